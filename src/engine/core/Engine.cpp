@@ -1,0 +1,457 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace ks {
+namespace {
+
+Engine* g_current = nullptr;
+
+// Game code must never take the loop down: a throwing hook is logged and the frame goes on.
+template <typename Fn>
+void Guarded(const Component& c, const char* hook, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error("{} of a component on '{}' failed: {}", hook, c.gameObject().path(), e.what());
+    } catch (...) {
+        Log::Error("{} of a component on '{}' failed.", hook, c.gameObject().path());
+    }
+}
+
+// Objects in pre-order, the order hooks run in.
+void PreOrder(GameObject& g, std::vector<GameObject*>& out, bool activeOnly) {
+    if (activeOnly && !g.activeInHierarchy()) return;
+    out.push_back(&g);
+    for (auto& c : g.children()) PreOrder(*c, out, activeOnly);
+}
+
+}  // namespace
+
+Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+    previous_ = g_current;
+    g_current = this;
+    Time::Reset();
+    startTime_ = clock_->Now();
+    active_ = std::make_unique<Scene>("Untitled", -1);
+    active_->loaded_ = true;
+    survivors_.loaded_ = true;
+}
+
+Engine::~Engine() {
+    g_current = this;
+    Unload(*active_);
+    Unload(survivors_);
+    PlayerPrefs::Store().Commit();
+    modules_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::Step(double dt) {
+    if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->Advance(dt);
+    Frame(dt);
+}
+
+void Engine::RunFor(double seconds, double frameTime) {
+    double end = Time::unscaledTime + seconds - Time::kTolerance;
+    while (Time::unscaledTime < end && !quitRequested_) Step(frameTime);
+}
+
+void Engine::Frame(double unscaledDt) {
+    g_current = this;
+    const double scaled = unscaledDt * Time::timeScale;
+    Time::unscaledDeltaTime = static_cast<float>(unscaledDt);
+    Time::deltaTime = static_cast<float>(scaled);
+    Time::time += scaled;
+    Time::unscaledTime += unscaledDt;
+    Time::realtimeSinceStartup = clock_->Now() - startTime_;
+    ++Time::frameCount;
+
+    for (auto& m : modules_) m->BeginFrame();
+    RunStarts();
+
+    fixedAccumulator_ += scaled;
+    while (fixedAccumulator_ >= Time::fixedDeltaTime - Time::kTolerance) {
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        Time::deltaTime = Time::fixedDeltaTime;
+        Time::fixedTime += Time::fixedDeltaTime;
+        const std::size_t n = live_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = live_[i];
+            if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
+                Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        }
+        for (auto& m : modules_) m->FixedStep(Time::fixedDeltaTime);
+    }
+    Time::deltaTime = static_cast<float>(scaled);
+
+    for (auto hook : {&Component::Update, &Component::LateUpdate}) {
+        const std::size_t n = live_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = live_[i];
+            if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
+                Guarded(*c, hook == &Component::Update ? "Update" : "LateUpdate", [c, hook] { (c->*hook)(); });
+        }
+    }
+
+    RunSequences();
+    RunInvokes();
+    EndOfFrame();
+    for (auto& m : modules_) m->Render();
+}
+
+void Engine::RunStarts() {
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : pending) {
+        Component* c = ref.get();
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        Guarded(*c, "Start", [c] { c->Start(); });
+    }
+}
+
+void Engine::EndOfFrame() {
+    ProcessDestroys();
+    ProcessSceneRequests();
+    Compact();
+    PlayerPrefs::Store().Commit();
+    for (auto& m : modules_) m->EndFrame();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::Wake(Component& c) {
+    c.awoken_ = true;
+    c.slot_ = live_.size();
+    live_.push_back(&c);
+    Guarded(c, "Awake", [&c] { c.Awake(); });
+}
+
+void Engine::Enable(Component& c) {
+    if (c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    Guarded(c, "OnEnable", [&c] { c.OnEnable(); });
+    if (!c.started_) pendingStart_.emplace_back(c);
+}
+
+void Engine::Disable(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void Engine::Attached(Component& c) {
+    Wake(c);
+    if (c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroying()) Enable(c);
+}
+
+void Engine::Activated(const std::vector<GameObject*>& objects) {
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    for (auto& ref : refs) {
+        GameObject* g = ref.get();
+        // A hook earlier in the list may have switched this one off again.
+        if (!g || !g->activeInHierarchy_ || g->destroying()) continue;
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->destroying()) continue;
+            if (!c->awoken_) Wake(*c);
+            if (c->enabled_ && g->activeInHierarchy_ && !c->destroying()) Enable(*c);
+        }
+    }
+}
+
+void Engine::Deactivated(const std::vector<GameObject*>& objects) {
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    for (auto& ref : refs) {
+        GameObject* g = ref.get();
+        if (!g || g->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            Disable(*c);
+            StopSequencesOf(*c);
+        }
+    }
+}
+
+void Engine::QueueDestroy(Object& o) {
+    // Everything below a destroyed object stops ticking now; it is freed at the end of the frame.
+    std::vector<Object*> stack{&o};
+    while (!stack.empty()) {
+        Object* x = stack.back();
+        stack.pop_back();
+        x->destroying_ = true;
+        if (auto* g = dynamic_cast<GameObject*>(x)) {
+            for (auto& c : g->components_) stack.push_back(c.get());
+            for (auto& ch : g->children_) stack.push_back(ch.get());
+        }
+    }
+    destroyQueue_.emplace_back(o);
+}
+
+void Engine::TearDown(Component& c) {
+    if (c.tornDown_) return;
+    c.tornDown_ = true;
+    c.destroying_ = true;
+    Disable(c);
+    StopSequencesOf(c);
+    CancelInvokes(c, nullptr);
+    if (c.awoken_) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
+    if (c.slot_ < live_.size() && live_[c.slot_] == &c) {
+        live_[c.slot_] = nullptr;
+        liveHasHoles_ = true;
+    }
+    c.slot_ = static_cast<std::size_t>(-1);
+}
+
+void Engine::TearDown(GameObject& g) {
+    g.destroying_ = true;
+    for (std::size_t i = 0; i < g.components_.size(); ++i) TearDown(*g.components_[i]);
+    for (std::size_t i = 0; i < g.children_.size(); ++i) TearDown(*g.children_[i]);
+}
+
+void Engine::ProcessDestroys() {
+    // OnDestroy may destroy more; keep going until nothing is left.
+    while (!destroyQueue_.empty()) {
+        auto batch = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : batch) {
+            Object* o = ref.get();
+            if (!o) continue;
+            if (auto* g = dynamic_cast<GameObject*>(o)) {
+                TearDown(*g);
+                if (!ref.alive()) continue;
+                if (GameObject* parent = g->parent_) {
+                    auto& siblings = parent->children_;
+                    std::erase_if(siblings, [g](auto& p) { return p.get() == g; });
+                } else {
+                    g->scene_->Take(*g);  // the returned owner frees it here
+                }
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                TearDown(*c);
+                if (!ref.alive()) continue;
+                std::erase_if(c->owner_->components_, [c](auto& p) { return p.get() == c; });
+            }
+        }
+    }
+}
+
+void Engine::Compact() {
+    if (!liveHasHoles_) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < live_.size(); ++i)
+        if (Component* c = live_[i]) {
+            c->slot_ = out;
+            live_[out++] = c;
+        }
+    live_.resize(out);
+    liveHasHoles_ = false;
+}
+
+// ---------------------------------------------------------------- sequences and delayed calls
+
+SequenceHandle Engine::StartSequence(Component& owner, Sequence sequence) {
+    if (!sequence.valid()) return {};
+    auto s = std::make_shared<SequenceState>();
+    s->owner = &owner;
+    s->root = std::move(sequence);
+    s->root.handle().promise().state = s.get();
+    s->leaf = s->root.handle();
+    s->wait = {SequenceWait::Kind::Frame, 0.0, Time::frameCount, {}};
+    ++owner.sequenceCount_;
+    sequences_.push_back(s);
+    Resume(s);
+    return SequenceHandle(s);
+}
+
+void Engine::Resume(const std::shared_ptr<SequenceState>& s) {
+    s->wait = {};
+    s->running = true;
+    s->leaf.resume();
+    s->running = false;
+    if (s->finished) {
+        if (auto& err = s->root.handle().promise().error) {
+            try {
+                std::rethrow_exception(err);
+            } catch (const std::exception& e) {
+                Log::Error("A sequence on '{}' failed: {}", s->owner->gameObject().path(), e.what());
+            } catch (...) {
+                Log::Error("A sequence on '{}' failed.", s->owner->gameObject().path());
+            }
+        }
+    }
+    if (s->finished || s->stopRequested) Stop(*s);
+}
+
+void Engine::Stop(SequenceState& s) {
+    if (s.running) {
+        // Stopped from inside itself: it is destroyed once it reaches its next wait.
+        s.stopRequested = true;
+        return;
+    }
+    if (!s.root.valid()) return;
+    s.stopRequested = true;
+    s.finished = true;
+    s.root = Sequence{};  // destroys the frames, innermost awaiters included
+    if (s.owner) --s.owner->sequenceCount_;
+}
+
+void Engine::StopSequencesOf(Component& owner) {
+    if (owner.sequenceCount_ == 0) return;
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+        auto s = sequences_[i];
+        if (s->owner == &owner && s->root.valid()) Stop(*s);
+    }
+}
+
+void Engine::RunSequences() {
+    const double scaled = Time::time + Time::kTolerance;
+    const double real = Time::unscaledTime + Time::kTolerance;
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+        std::shared_ptr<SequenceState> s = sequences_[i];
+        if (!s->root.valid() || s->running) continue;
+        bool ready = false;
+        switch (s->wait.kind) {
+            case SequenceWait::Kind::None: ready = true; break;
+            case SequenceWait::Kind::Frame: ready = Time::frameCount > s->wait.frame; break;
+            case SequenceWait::Kind::Scaled: ready = scaled >= s->wait.until; break;
+            case SequenceWait::Kind::Realtime: ready = real >= s->wait.until; break;
+            case SequenceWait::Kind::Until: ready = s->wait.condition(); break;
+        }
+        if (ready) Resume(s);
+    }
+    std::erase_if(sequences_, [](auto& s) { return !s->root.valid(); });
+}
+
+std::size_t Engine::runningSequenceCount() const {
+    return std::count_if(sequences_.begin(), sequences_.end(), [](auto& s) { return s->root.valid(); });
+}
+
+void Engine::AddInvoke(Component& owner, std::function<void()> fn, double seconds, std::string name) {
+    invokes_.push_back({&owner, Time::time + seconds, std::move(fn), std::move(name)});
+    ++owner.invokeCount_;
+}
+
+void Engine::CancelInvokes(const Component& owner, const std::string* name) {
+    if (owner.invokeCount_ == 0) return;
+    for (auto& inv : invokes_)
+        if (!inv.cancelled && inv.owner == &owner && (!name || inv.name == *name)) {
+            inv.cancelled = true;
+            --inv.owner->invokeCount_;
+        }
+}
+
+bool Engine::IsInvoking(const Component& owner, const std::string* name) const {
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
+        return !inv.cancelled && inv.owner == &owner && (!name || inv.name == *name);
+    });
+}
+
+void Engine::RunInvokes() {
+    const double now = Time::time + Time::kTolerance;
+    // Calls may add calls; those are appended and looked at from the next frame on.
+    const std::size_t n = invokes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (invokes_[i].cancelled || invokes_[i].until > now) continue;
+        invokes_[i].cancelled = true;
+        Component* owner = invokes_[i].owner;
+        --owner->invokeCount_;
+        auto fn = std::move(invokes_[i].fn);
+        Guarded(*owner, "A delayed call", fn);
+    }
+    std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+void Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '{}' is not registered; staying in '{}'.", name, active_->name());
+        return;
+    }
+    sceneRequests_.push_back({name, nullptr, Time::frameCount, nullptr});
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Log::Error("There is no scene {} in the build list; staying in '{}'.", buildIndex, active_->name());
+        return;
+    }
+    LoadScene(buildList_[buildIndex]);
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (!HasScene(name)) {
+        // The operation never completes, so a caller waiting on it stays where it is.
+        Log::Error("Scene '{}' is not registered; staying in '{}'.", name, active_->name());
+        return op;
+    }
+    sceneRequests_.push_back({name, op, Time::frameCount, nullptr});
+    return op;
+}
+
+std::unique_ptr<Scene> Engine::Build(const std::string& name) {
+    auto it = std::find(buildList_.begin(), buildList_.end(), name);
+    int index = it == buildList_.end() ? -1 : static_cast<int>(it - buildList_.begin());
+    auto scene = std::make_unique<Scene>(name, index);
+    builders_.at(name)(*scene);
+    return scene;
+}
+
+void Engine::ProcessSceneRequests() {
+    if (sceneRequests_.empty()) return;
+    SceneRequest& r = sceneRequests_.front();
+    if (!r.op) {
+        auto next = Build(r.name);
+        sceneRequests_.erase(sceneRequests_.begin());
+        Switch(std::move(next));
+        return;
+    }
+    // Asynchronous: build on the first frame after the request, switch on the one after that.
+    const std::uint64_t age = Time::frameCount - r.requestedFrame;
+    if (!r.built && age >= 1) {
+        r.built = Build(r.name);
+        r.op->progress_ = 0.9f;
+    } else if (r.built && age >= 2) {
+        auto next = std::move(r.built);
+        auto op = r.op;
+        sceneRequests_.erase(sceneRequests_.begin());
+        Switch(std::move(next));
+        op->progress_ = 1.0f;
+        op->done_ = true;
+    }
+}
+
+void Engine::Unload(Scene& scene) {
+    for (auto& m : modules_) m->SceneUnloading(scene);
+    for (std::size_t i = 0; i < scene.roots_.size(); ++i) TearDown(*scene.roots_[i]);
+    scene.loaded_ = false;
+    ProcessDestroys();
+    scene.roots_.clear();
+    Compact();
+}
+
+void Engine::Switch(std::unique_ptr<Scene> next) {
+    Unload(*active_);
+    active_ = std::move(next);
+    active_->loaded_ = true;
+    for (auto& m : modules_) m->SceneLoaded(*active_);
+    std::vector<GameObject*> objects;
+    for (std::size_t i = 0; i < active_->roots_.size(); ++i) PreOrder(*active_->roots_[i], objects, true);
+    Activated(objects);
+    Log::Info("Scene '{}' loaded.", active_->name());
+}
+
+}  // namespace ks

@@ -1,0 +1,62 @@
+// Position, rotation and scale of a GameObject, local to its parent, with world-space views.
+// Rotations are quaternions; Euler helpers use degrees, applied Z, then X, then Y.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace ks {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const;
+
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    glm::vec3 localEulerAngles() const { return ToEuler(localRotation_); }
+    void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 lossyScale() const;
+    void SetPosition(const glm::vec3& world);
+    void SetRotation(const glm::quat& world);
+    glm::vec3 eulerAngles() const { return ToEuler(rotation()); }
+    void SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
+
+    // Unit axes in world space (+Z forward, +Y up, +X right).
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+    void Translate(const glm::vec3& localDelta) { localPosition_ += localRotation_ * localDelta; }
+    // Rotates by Euler degrees about the object's own axes.
+    void Rotate(const glm::vec3& degrees) { SetLocalRotation(localRotation_ * FromEuler(degrees)); }
+    void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+
+    static glm::quat FromEuler(const glm::vec3& degrees);
+    static glm::vec3 ToEuler(const glm::quat& q);
+
+private:
+    GameObject* owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace ks

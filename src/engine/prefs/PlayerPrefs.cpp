@@ -1,0 +1,28 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace ks {
+namespace {
+PrefsStore* g_store = nullptr;
+}
+
+void PlayerPrefs::Use(PrefsStore* store) { g_store = store; }
+
+PrefsStore& PlayerPrefs::Store() {
+    static MemoryPrefs fallback;
+    return g_store ? *g_store : fallback;
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Store().GetInt(key, defaultValue); }
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    return Store().GetFloat(key, defaultValue);
+}
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+bool PlayerPrefs::HasKey(const std::string& key) { return Store().HasKey(key); }
+void PlayerPrefs::SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Store().SetFloat(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Store().SetString(key, value); }
+void PlayerPrefs::Save() { Store().Save(); }
+
+}  // namespace ks

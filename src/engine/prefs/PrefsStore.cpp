@@ -1,0 +1,54 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include "engine/core/Log.h"
+
+namespace ks {
+
+namespace {
+template <typename T>
+T Read(const std::map<std::string, PrefsStore::Value>& values, const std::string& key, T defaultValue) {
+    auto it = values.find(key);
+    if (it == values.end()) return defaultValue;
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    return defaultValue;
+}
+}  // namespace
+
+int PrefsStore::GetInt(const std::string& key, int defaultValue) const { return Read(values_, key, defaultValue); }
+float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
+    return Read(values_, key, defaultValue);
+}
+std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    return Read(values_, key, defaultValue);
+}
+bool PrefsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void PrefsStore::SetInt(const std::string& key, int value) { Set(key, value); }
+void PrefsStore::SetFloat(const std::string& key, float value) { Set(key, value); }
+void PrefsStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+
+void PrefsStore::Set(const std::string& key, Value value) {
+    values_[key] = value;
+    pending_[key] = std::move(value);
+}
+
+void PrefsStore::Load(std::vector<Entry> entries) {
+    for (auto& e : entries) values_[e.key] = std::move(e.value);
+}
+
+void PrefsStore::Commit() {
+    if (pending_.empty()) return;
+    std::vector<Entry> batch;
+    batch.reserve(pending_.size());
+    for (auto& [key, value] : pending_) batch.push_back({key, value});
+    if (WriteBatch(batch)) {
+        pending_.clear();
+        if (failing_) Log::Info("Preferences are being saved again.");
+        failing_ = false;
+    } else if (!failing_) {
+        failing_ = true;
+        Log::Error("Preferences could not be saved; the game keeps them in memory and tries again.");
+    }
+}
+
+}  // namespace ks

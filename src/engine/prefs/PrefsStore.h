@@ -1,0 +1,69 @@
+// The preference store: int, float and string values by key, read with a default.
+// Reads come from memory; writes are remembered and committed together at the end of the frame
+// (Commit), or at once by Save(). Backends only load everything and write batches.
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ks {
+
+class PrefsStore {
+public:
+    using Value = std::variant<int, float, std::string>;
+    struct Entry {
+        std::string key;
+        Value value;
+    };
+
+    virtual ~PrefsStore() = default;
+
+    // A key that is absent, or was written as another type, reads as the default.
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    bool HasKey(const std::string& key) const;
+
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    // Writes what is pending now. Called by the engine at the end of every frame.
+    void Commit();
+    // The game's explicit "save now".
+    void Save() { Commit(); }
+
+    std::size_t PendingCount() const { return pending_.size(); }
+
+protected:
+    // Fills the in-memory view; backends call it once when they open.
+    void Load(std::vector<Entry> entries);
+    // Writes one batch atomically. On failure it returns false and has changed nothing stored;
+    // the batch stays pending and is tried again at the next commit.
+    virtual bool WriteBatch(const std::vector<Entry>& batch) = 0;
+
+private:
+    void Set(const std::string& key, Value value);
+
+    std::map<std::string, Value> values_;
+    std::map<std::string, Value> pending_;
+    bool failing_ = false;  // the last commit failed: say so once, not every frame
+};
+
+// A store that keeps nothing between runs: for tests, and the fallback when no file can be used.
+class MemoryPrefs : public PrefsStore {
+public:
+    MemoryPrefs() = default;
+    explicit MemoryPrefs(std::vector<Entry> entries) { Load(std::move(entries)); }
+    int commits = 0;
+
+protected:
+    bool WriteBatch(const std::vector<Entry>&) override {
+        ++commits;
+        return true;
+    }
+};
+
+}  // namespace ks
