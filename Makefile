@@ -24,8 +24,8 @@ test: build
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKS_BUILD_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target kickstand_bench
-	./build-bench/kickstand_bench
+	cmake --build build-bench -j $(JOBS)
+	for b in build-bench/bench_*; do $$b; done
 
 asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON

@@ -1,0 +1,38 @@
+// The game's view of the program it runs in: quitting, frame rate, links, background and
+// foreground. The window backend installs the handlers that need a real platform; without them
+// (headless, tests) the calls are logged and do nothing harmful.
+#pragma once
+
+#include "engine/core/Event.h"
+
+#include <functional>
+#include <string>
+
+namespace ks {
+
+class Application {
+public:
+    // Frames per second the loop aims for; -1 means as the display allows.
+    static inline int targetFrameRate = -1;
+    static inline bool isFocused = true;
+    // Fires with true when the app goes to the background (window focus lost), false on return.
+    static inline Event<bool> onPause;
+
+    static void Quit();
+    // Opens an https address with the system's handler; anything else is refused and logged.
+    static bool OpenURL(const std::string& url);
+    // Reports a change of focus from the platform; fires onPause when it changes.
+    static void SetFocused(bool focused);
+
+    // Installed by the window backend.
+    static inline std::function<bool(const std::string&)> urlOpener;
+};
+
+// Services that exist only where something is drawn; null in the headless backend.
+class Services {
+public:
+    // Writes the next drawn frame to a PNG file; returns false when it could not.
+    static inline std::function<bool(const std::string& path)> takeScreenshot;
+};
+
+}  // namespace ks

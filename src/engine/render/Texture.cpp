@@ -1,0 +1,47 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ks {
+namespace {
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)), pixels_(std::size_t(width_) * height_ * 4, 0) {}
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba) : Texture(width, height) {
+    SetPixels(std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::Solid(glm::vec4 colour) {
+    auto t = std::make_shared<Texture>(1, 1);
+    t->SetPixel(0, 0, colour);
+    t->mipmaps = false;
+    return t;
+}
+
+void Texture::SetPixel(int x, int y, glm::vec4 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + x) * 4];
+    p[0] = Byte(c.r);
+    p[1] = Byte(c.g);
+    p[2] = Byte(c.b);
+    p[3] = Byte(c.a);
+}
+
+glm::vec4 Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0.0f);
+    const std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + x) * 4];
+    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+void Texture::SetPixels(std::vector<std::uint8_t> rgba) {
+    if (rgba.size() != pixels_.size())
+        throw std::invalid_argument("Texture::SetPixels: expected width*height*4 bytes");
+    pixels_ = std::move(rgba);
+    ++version_;
+}
+
+}  // namespace ks

@@ -1,0 +1,46 @@
+// An RGBA8 image made in code. The pixels live here; the renderer uploads them when it first
+// draws the texture and again whenever `version` changes. Textures are shared (std::shared_ptr):
+// a material or a UI image holds one, and the GPU copy goes when the last holder lets go.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ks {
+
+class Texture {
+public:
+    enum class Filter { Nearest, Linear };
+    enum class Wrap { Repeat, Clamp };
+
+    Texture(int width, int height);  // transparent black
+    Texture(int width, int height, std::vector<std::uint8_t> rgba);
+    static std::shared_ptr<Texture> Solid(glm::vec4 colour);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+    // Out-of-range coordinates are ignored on write and read as transparent.
+    void SetPixel(int x, int y, glm::vec4 colour);
+    glm::vec4 GetPixel(int x, int y) const;
+    void SetPixels(std::vector<std::uint8_t> rgba);  // must be width*height*4 bytes
+    // Call after writing through SetPixel, so the renderer uploads again.
+    void Apply() { ++version_; }
+    std::uint64_t version() const { return version_; }
+
+    Filter filter = Filter::Linear;
+    Wrap wrap = Wrap::Repeat;
+    bool mipmaps = true;
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t version_ = 1;
+};
+
+}  // namespace ks
