@@ -5,7 +5,10 @@
 
 #include "engine/core/Event.h"
 
+#include <glm/glm.hpp>
+
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ks {
@@ -33,6 +36,9 @@ class Services {
 public:
     // Writes the next drawn frame to a PNG file; returns false when it could not.
     static inline std::function<bool(const std::string& path)> takeScreenshot;
+    // Where a world point appears on screen through the main camera (pixels, origin top-left),
+    // or nothing when it is behind the camera or there is no camera. Installed by the renderer.
+    static inline std::function<std::optional<glm::vec2>(const glm::vec3& world)> worldToScreen;
 };
 
 }  // namespace ks
