@@ -1,0 +1,73 @@
+// The engine's audio: opens the sound output once, and at the end of every frame brings each
+// source's voices up to date (state, gain, pitch, place relative to the ears). Without a sound
+// device it runs silent with the same state: clips play, time moves on, clips end.
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/Ref.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ks {
+
+class AudioListener;
+class AudioSource;
+class OpenALOutput;
+struct AudioVoice;
+
+enum class AudioOutput {
+    Silent,    // no device at all: the headless backend and tests
+    Device,    // the default sound device; silent (and said once in the log) when there is none
+    WaveFile,  // OpenAL Soft's mix written to `waveFile` in real time, for tests of what is heard
+};
+
+struct AudioSettings {
+    AudioOutput output = AudioOutput::Silent;
+    std::filesystem::path waveFile;  // for AudioOutput::WaveFile
+    int sampleRate = 44100;
+};
+
+class AudioModule : public EngineModule {
+public:
+    // OpenAL Soft reads its configuration once per process, so the first module that opens a
+    // device fixes the output (device or wave file) for the rest of the run.
+    explicit AudioModule(AudioSettings settings = {});
+    ~AudioModule() override;
+
+    // The engine's audio module, added (silent) when it has none; null without an engine.
+    static AudioModule* Of(Engine* engine);
+
+    bool hasDevice() const { return output_ != nullptr; }
+    const std::string& deviceName() const { return deviceName_; }
+    // The listener in use (most recently enabled, still active and enabled), or null.
+    AudioListener* listener() const;
+    // AudioListener::volume while a listener is enabled, 0 otherwise, as of the last frame.
+    float listenerGain() const { return listenerGain_; }
+    std::size_t sourceCount() const { return sources_.size(); }
+
+    void EndFrame() override;
+
+private:
+    friend class AudioSource;
+    friend class AudioListener;
+
+    void Register(AudioSource& source);
+    void Unregister(AudioSource& source);
+    void Release(AudioVoice& voice);
+    void ListenerEnabled(AudioListener& listener);
+    void ListenerDisabled(AudioListener& listener);
+    void UpdateSource(AudioSource& source, float dt);
+
+    std::unique_ptr<OpenALOutput> output_;
+    std::string deviceName_;
+    std::vector<AudioSource*> sources_;  // each unregisters when it goes; cleared of us if we go first
+    std::vector<Ref<AudioListener>> listeners_;  // in enable order
+    float listenerGain_ = 0.0f;
+    unsigned framesSinceCollect_ = 0;
+};
+
+}  // namespace ks
