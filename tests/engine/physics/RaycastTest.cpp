@@ -1,0 +1,107 @@
+// Ray casts as the garage and the drive script use them: nearest collider, misses, triggers,
+// layers, and a body's child colliders told apart.
+#include "PhysicsFixture.h"
+
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+
+namespace ks::test {
+namespace {
+
+using RaycastTest = PhysicsFixture;
+
+const Ray kForward{{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 1.0f}};
+
+TEST_F(RaycastTest, ReturnsTheNearestColliderWithPointNormalAndDistance) {
+    StaticBox("Far", {0.0f, 0.0f, 5.0f}, glm::vec3(2.0f));
+    GameObject& near = StaticBox("Near", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+    auto hit = Physics::Raycast(kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), &near);
+    EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+}
+
+TEST_F(RaycastTest, MissesWhatIsOffTheLineOrBeyondReach) {
+    StaticBox("Box", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+    EXPECT_FALSE(Physics::Raycast(kForward, 8.5f));
+    EXPECT_FALSE(Physics::Raycast({{5.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 1.0f}}));
+    EXPECT_FALSE(Physics::Raycast({{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, -1.0f}}));
+    EXPECT_FALSE(Physics::Raycast({{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}}));  // no direction
+}
+
+TEST_F(RaycastTest, TriggersAreSeenOnlyWhenAskedFor) {
+    GameObject& gate = StaticBox("Gate", {0.0f, 0.0f, -3.0f}, glm::vec3(2.0f));
+    gate.GetComponent<BoxCollider>()->SetTrigger(true);
+    GameObject& wall = StaticBox("Wall", {0.0f, 0.0f, 3.0f}, glm::vec3(2.0f));
+    auto plain = Physics::Raycast(kForward);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(&plain->collider->gameObject(), &wall);
+    auto withTriggers = Physics::Raycast(kForward, Physics::kInfinity, Physics::kAllLayers, QueryTriggers::Collide);
+    ASSERT_TRUE(withTriggers);
+    EXPECT_EQ(&withTriggers->collider->gameObject(), &gate);
+}
+
+TEST_F(RaycastTest, LayerMaskSkipsOtherLayers) {
+    GameObject& near = StaticBox("Near", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+    near.SetLayer(5);
+    GameObject& far = StaticBox("Far", {0.0f, 0.0f, 5.0f}, glm::vec3(2.0f));
+    auto hit = Physics::Raycast(kForward, Physics::kInfinity, ~(1 << 5));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), &far);
+    EXPECT_FALSE(Physics::Raycast(kForward, Physics::kInfinity, 0));
+}
+
+TEST_F(RaycastTest, TellsApartTheChildCollidersOfABody) {
+    // A showroom bike: a body with a frame and two wheels; the camera ray must name the part.
+    GameObject& bike = GameObject::Create("Bike");
+    bike.AddComponent<Rigidbody>().SetKinematic(true);
+    GameObject& frame = bike.AddChild("Frame");
+    frame.AddComponent<BoxCollider>(glm::vec3(0.4f, 0.6f, 1.2f));
+    GameObject& front = bike.AddChild("FrontWheel");
+    front.transform().SetLocalPosition({0.0f, 0.0f, 1.0f});
+    front.AddComponent<CapsuleCollider>(0.3f, 0.3f, CapsuleCollider::Axis::X);
+    GameObject& rear = bike.AddChild("RearWheel");
+    rear.transform().SetLocalPosition({0.0f, 0.0f, -1.0f});
+    rear.AddComponent<SphereCollider>(0.3f);
+    bike.transform().SetPosition({0.0f, 0.0f, 20.0f});  // moved after the last step: still found
+
+    struct Case {
+        float z;
+        const GameObject* part;
+    };
+    for (Case c : {Case{21.0f, &front}, Case{19.0f, &rear}, Case{20.0f, &frame}}) {
+        auto hit = Physics::Raycast({{-5.0f, 0.0f, c.z}, {1.0f, 0.0f, 0.0f}});
+        ASSERT_TRUE(hit) << c.z;
+        EXPECT_EQ(&hit->collider->gameObject(), c.part) << c.z;
+        EXPECT_EQ(hit->collider->attachedRigidbody()->gameObject().name(), "Bike");
+    }
+}
+
+TEST_F(RaycastTest, HitsATriangleMeshAndFollowsItsTransform) {
+    GameObject& ramp = GameObject::Create("Ramp");
+    ramp.AddComponent<MeshCollider>(std::vector<glm::vec3>{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}},
+                                    std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
+    const Ray down{{0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
+    auto hit = Physics::Raycast(down);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
+    ramp.transform().SetPosition({0.0f, 2.0f, 0.0f});
+    hit = Physics::Raycast(down);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 2.0f, 1e-3f);
+    ramp.transform().SetPosition({10.0f, 2.0f, 0.0f});
+    EXPECT_FALSE(Physics::Raycast(down));
+}
+
+TEST_F(RaycastTest, ABadMeshCollidesWithNothingAndSaysSo) {
+    GameObject& junk = GameObject::Create("Junk");
+    junk.AddComponent<MeshCollider>(std::vector<glm::vec3>{{0, 0, 0}}, std::vector<std::uint32_t>{0, 1, 2});
+    EXPECT_FALSE(Physics::Raycast({{0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}));
+    EXPECT_TRUE(Log::Contains("index past its vertices"));
+}
+
+}  // namespace
+}  // namespace ks::test
