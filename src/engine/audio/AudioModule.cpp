@@ -117,14 +117,14 @@ void AudioModule::EndFrame() {
     listenerGain_ = ears ? Clamp01(AudioListener::volume) : 0.0f;
     if (output_) output_->SetListenerGain(listenerGain_);
     const float dt = std::isfinite(Time::unscaledDeltaTime) ? std::max(Time::unscaledDeltaTime, 0.0f) : 0.0f;
-    for (std::size_t i = 0; i < sources_.size(); ++i) UpdateSource(*sources_[i], dt);
+    for (std::size_t i = 0; i < sources_.size(); ++i) UpdateSource(*sources_[i], ears, dt);
     if (output_ && ++framesSinceCollect_ >= 120) {
         framesSinceCollect_ = 0;
         output_->Collect();
     }
 }
 
-void AudioModule::UpdateSource(AudioSource& s, float dt) {
+void AudioModule::UpdateSource(AudioSource& s, AudioListener* ears, float dt) {
     bool busy = !s.main_.idle();
     for (auto& v : s.shots_) busy = busy || !v.idle();
     if (!busy) {
@@ -135,7 +135,7 @@ void AudioModule::UpdateSource(AudioSource& s, float dt) {
     // Where the source is for the ears: their local frame (+Z ahead) turned into OpenAL's (-Z ahead).
     glm::vec3 local(0.0f, 0.0f, 1.0f);
     float distance = 0.0f;
-    if (AudioListener* ears = listener()) {
+    if (ears) {
         const Transform& e = ears->transform();
         local = glm::inverse(e.rotation()) * (s.transform().position() - e.position());
         distance = glm::length(local);

@@ -60,7 +60,7 @@ private:
     void Release(AudioVoice& voice);
     void ListenerEnabled(AudioListener& listener);
     void ListenerDisabled(AudioListener& listener);
-    void UpdateSource(AudioSource& source, float dt);
+    void UpdateSource(AudioSource& source, AudioListener* ears, float dt);
 
     std::unique_ptr<OpenALOutput> output_;
     std::string deviceName_;
