@@ -1,5 +1,7 @@
 // What audio costs a frame (the module's end-of-frame update over many 3D sources, silent output)
 // and what building sounds at start-up costs (a looping bar of music, an engine hum).
+#include <benchmark/benchmark.h>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
@@ -7,8 +9,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -35,10 +35,13 @@ void AudioFrameWithSources(benchmark::State& state) {
 BENCHMARK(AudioFrameWithSources)->Arg(10)->Arg(200);
 
 void SynthLoopingBar(benchmark::State& state) {
-    const Instrument lead{.wave = Waveform::Square, .envelope = {0.01f, 0.1f, 0.6f, 0.1f}, .amplitude = 0.3f,
+    const Instrument lead{.wave = Waveform::Square,
+                          .envelope = {0.01f, 0.1f, 0.6f, 0.1f},
+                          .amplitude = 0.3f,
                           .lowPassHz = 2500.0f};
     std::vector<float> melody;
-    for (int i = 0; i < 16; ++i) melody.push_back(i % 3 == 2 ? 0.0f : Synth::NoteFrequency(60 + (i * 5) % 12));
+    for (int i = 0; i < 16; ++i)
+        melody.push_back(i % 3 == 2 ? 0.0f : Synth::NoteFrequency(60 + (i * 5) % 12));
     for (auto _ : state) {
         Synth synth(44100, 1);
         const auto notes = Synth::Steps(120.0f, 4, melody);

@@ -10,7 +10,7 @@
 namespace ks {
 
 class AudioClip {
-public:
+  public:
     enum class Format { Int16, Float32 };
 
     // Samples are interleaved (left, right, left, ...) for stereo. A bad shape (channels other
@@ -35,7 +35,7 @@ public:
     // One sample as -1..1 whatever the format; 0 outside the clip.
     float Sample(std::size_t frame, int channel = 0) const;
 
-private:
+  private:
     AudioClip(std::string name, Format format, int channels, int sampleRate, std::size_t sampleCount);
 
     std::string name_;

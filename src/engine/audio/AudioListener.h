@@ -7,7 +7,7 @@
 namespace ks {
 
 class AudioListener : public Component {
-public:
+  public:
     // Master volume 0..1, applied at the listener so every source's own volume keeps its meaning.
     static inline float volume = 1.0f;
     // True freezes every source (except those that ignore it) where it is; false lets those that

@@ -1,6 +1,9 @@
 // The per-frame work of the audio: listener, gains, 3D placement, and keeping time when silent.
 #include "engine/audio/AudioModule.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OpenALOutput.h"
@@ -8,15 +11,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace ks {
 namespace {
 
 // Game code writes these fields freely; a NaN or a wild value must not reach the output.
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-float ClampPitch(float p) { return std::isfinite(p) ? std::clamp(p, 0.01f, 8.0f) : 1.0f; }
+float Clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+float ClampPitch(float p) {
+    return std::isfinite(p) ? std::clamp(p, 0.01f, 8.0f) : 1.0f;
+}
 
 float Attenuation(float distance, const AudioSource& s) {
     const float near = std::isfinite(s.minDistance) ? std::max(s.minDistance, 0.001f) : 1.0f;

@@ -3,14 +3,14 @@
 // device it runs silent with the same state: clips play, time moves on, clips end.
 #pragma once
 
-#include "engine/core/Engine.h"
-#include "engine/core/EngineModule.h"
-#include "engine/core/Ref.h"
-
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/Ref.h"
 
 namespace ks {
 
@@ -32,7 +32,7 @@ struct AudioSettings {
 };
 
 class AudioModule : public EngineModule {
-public:
+  public:
     // OpenAL Soft reads its configuration once per process, so the first module that opens a
     // device fixes the output (device or wave file) for the rest of the run.
     explicit AudioModule(AudioSettings settings = {});
@@ -51,7 +51,7 @@ public:
 
     void EndFrame() override;
 
-private:
+  private:
     friend class AudioSource;
     friend class AudioListener;
 

@@ -1,10 +1,10 @@
 // Source state changes; the audio module carries them to the output at the end of the frame.
 #include "engine/audio/AudioSource.h"
 
-#include "engine/audio/AudioModule.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/audio/AudioModule.h"
 
 namespace ks {
 namespace {
@@ -21,7 +21,9 @@ void StartVoice(AudioVoice& v, std::shared_ptr<const AudioClip> clip, bool loop,
 
 }  // namespace
 
-AudioSource::~AudioSource() { Unlink(); }
+AudioSource::~AudioSource() {
+    Unlink();
+}
 
 void AudioSource::Link() {
     if (module_) return;
@@ -40,7 +42,9 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     Stop();

@@ -3,12 +3,12 @@
 // spatialBlend. The audio module applies the fields to the output at the end of every frame.
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/core/Component.h"
-
-#include <array>
-#include <memory>
 
 namespace ks {
 
@@ -20,7 +20,7 @@ enum class AudioRolloff {
 };
 
 class AudioSource : public Component {
-public:
+  public:
     static constexpr std::size_t kOneShotVoices = 6;
 
     ~AudioSource() override;
@@ -31,8 +31,8 @@ public:
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
-    bool playOnAwake = true;  // plays on the first enable after Awake
-    bool mute = false;        // keeps playing, unheard
+    bool playOnAwake = true;    // plays on the first enable after Awake
+    bool mute = false;          // keeps playing, unheard
     float spatialBlend = 0.0f;  // 0: 2D (no distance, centred), 1: fully 3D from this Transform
     float minDistance = 1.0f;   // full volume up to here
     float maxDistance = 500.0f;
@@ -65,7 +65,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class AudioModule;
 
     void Link();    // registers with the module so it is updated every frame

@@ -1,8 +1,6 @@
 // OpenAL Soft output: quiet device probing, clip buffers shared by voices, one AL source per voice.
 #include "engine/audio/OpenALOutput.h"
 
-#include "engine/audio/AudioModule.h"
-
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -15,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioModule.h"
+
 namespace ks {
 namespace {
 
@@ -25,7 +25,7 @@ std::string g_firstSetup;
 // ALSA and OpenAL print their probing failures to stderr; a machine without a sound card would
 // greet every player with a screenful. Point stderr at /dev/null around the calls that probe.
 class QuietStderr {
-public:
+  public:
     QuietStderr() {
         if (std::getenv("KS_AUDIO_VERBOSE")) return;  // a developer chasing a device problem
         std::fflush(stderr);
@@ -49,7 +49,7 @@ public:
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 
@@ -77,8 +77,10 @@ std::string WriteWaveConfig(const std::filesystem::path& wav, int rate, std::str
         whyNot = "could not write a sound configuration file";
         return {};
     }
-    const std::string text = "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nhrtf=false\n"
-                             "frequency=" + std::to_string(rate) + "\n[wave]\nfile=" + target + "\n";
+    const std::string text =
+        "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nhrtf=false\n"
+        "frequency=" +
+        std::to_string(rate) + "\n[wave]\nfile=" + target + "\n";
     const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     close(fd);
     if (!ok) {
@@ -214,7 +216,7 @@ void OpenALOutput::Unbind(AudioVoice& voice) {
 bool OpenALOutput::Sync(AudioVoice& voice, const VoiceParams& params) {
     using State = AudioVoice::State;
     MakeCurrent();
-    const State desired = voice.sounding() ? State::Playing
+    const State desired = voice.sounding()                ? State::Playing
                           : voice.state == State::Stopped ? State::Stopped
                                                           : State::Paused;
     if (voice.handle == 0) {

@@ -2,20 +2,19 @@
 // source per voice. Kept apart so nothing else sees AL types and the silent path needs none.
 #pragma once
 
-#include "engine/audio/AudioVoice.h"
-
 #include <glm/vec3.hpp>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
+
+#include "engine/audio/AudioVoice.h"
 
 namespace ks {
 
 struct AudioSettings;
 
 class OpenALOutput {
-public:
+  public:
     struct VoiceParams {
         float gain;
         float pitch;
@@ -38,7 +37,7 @@ public:
     // Frees the buffers of clips no voice holds any more.
     void Collect();
 
-private:
+  private:
     OpenALOutput() = default;
     void MakeCurrent();
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);

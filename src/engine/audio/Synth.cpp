@@ -38,8 +38,8 @@ float Synth::NextNoise() {
     return static_cast<float>(noise_) / 2147483648.0f - 1.0f;
 }
 
-std::vector<float> Synth::Tone(Waveform wave, float frequency, double seconds, float amplitude, float toFrequency,
-                               float duty) {
+std::vector<float> Synth::Tone(Waveform wave, float frequency, double seconds, float amplitude,
+                               float toFrequency, float duty) {
     const std::size_t n = SampleCount(seconds);
     std::vector<float> out(n);
     const double from = std::max(0.0f, frequency);
@@ -49,11 +49,21 @@ std::vector<float> Synth::Tone(Waveform wave, float frequency, double seconds, f
     for (std::size_t i = 0; i < n; ++i) {
         float v = 0.0f;
         switch (wave) {
-            case Waveform::Sine: v = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase)); break;
-            case Waveform::Square: v = phase < duty ? 1.0f : -1.0f; break;
-            case Waveform::Saw: v = static_cast<float>(2.0 * phase - 1.0); break;
-            case Waveform::Triangle: v = static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5)); break;
-            case Waveform::Noise: v = from > 0.0 ? held : NextNoise(); break;
+            case Waveform::Sine:
+                v = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+                break;
+            case Waveform::Square:
+                v = phase < duty ? 1.0f : -1.0f;
+                break;
+            case Waveform::Saw:
+                v = static_cast<float>(2.0 * phase - 1.0);
+                break;
+            case Waveform::Triangle:
+                v = static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5));
+                break;
+            case Waveform::Noise:
+                v = from > 0.0 ? held : NextNoise();
+                break;
         }
         out[i] = v * amplitude;
         const double f = from + (to - from) * (static_cast<double>(i) / static_cast<double>(n));
@@ -86,15 +96,15 @@ void Synth::LowPass(std::vector<float>& samples, float cutoffHz) const {
 
 std::vector<float> Synth::Play(const Instrument& instrument, float frequency, double held, float velocity) {
     const double length = std::max(0.0, held) + std::max(0.0f, instrument.envelope.release);
-    std::vector<float> s = Tone(instrument.wave, frequency, length, instrument.amplitude * velocity, 0.0f,
-                                instrument.duty);
+    std::vector<float> s =
+        Tone(instrument.wave, frequency, length, instrument.amplitude * velocity, 0.0f, instrument.duty);
     ApplyEnvelope(s, instrument.envelope, held);
     LowPass(s, instrument.lowPassHz);
     return s;
 }
 
-std::vector<float> Synth::Sequence(const Instrument& instrument, const std::vector<Note>& notes, double seconds,
-                                   bool wrap) {
+std::vector<float> Synth::Sequence(const Instrument& instrument, const std::vector<Note>& notes,
+                                   double seconds, bool wrap) {
     std::vector<float> out(SampleCount(seconds));
     for (const Note& note : notes) {
         if (!std::isfinite(note.time) || note.time < 0.0) continue;
@@ -106,7 +116,8 @@ std::vector<float> Synth::Sequence(const Instrument& instrument, const std::vect
     return out;
 }
 
-void Synth::Mix(std::vector<float>& into, const std::vector<float>& add, float gain, std::size_t offset, bool wrap) {
+void Synth::Mix(std::vector<float>& into, const std::vector<float>& add, float gain, std::size_t offset,
+                bool wrap) {
     if (wrap && !into.empty()) {
         for (std::size_t i = 0; i < add.size(); ++i) into[(offset + i) % into.size()] += add[i] * gain;
         return;
@@ -123,12 +134,14 @@ void Synth::Normalize(std::vector<float>& samples, float peak) {
     for (float& v : samples) v *= k;
 }
 
-std::vector<Note> Synth::Steps(float bpm, int stepsPerBeat, const std::vector<float>& frequencies, float gate) {
+std::vector<Note> Synth::Steps(float bpm, int stepsPerBeat, const std::vector<float>& frequencies,
+                               float gate) {
     std::vector<Note> notes;
     if (!(bpm > 0.0f) || stepsPerBeat < 1) return notes;
     const double step = 60.0 / bpm / stepsPerBeat;
     for (std::size_t i = 0; i < frequencies.size(); ++i)
-        if (frequencies[i] > 0.0f) notes.push_back({static_cast<double>(i) * step, frequencies[i], step * gate});
+        if (frequencies[i] > 0.0f)
+            notes.push_back({static_cast<double>(i) * step, frequencies[i], step * gate});
     return notes;
 }
 

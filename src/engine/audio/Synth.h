@@ -3,12 +3,12 @@
 // and the same calls give the same samples, so content builds identical sounds on every run.
 #pragma once
 
-#include "engine/audio/AudioClip.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/audio/AudioClip.h"
 
 namespace ks {
 
@@ -41,7 +41,7 @@ struct Note {
 };
 
 class Synth {
-public:
+  public:
     explicit Synth(int sampleRate = 44100, std::uint32_t seed = 1);
 
     int sampleRate() const { return rate_; }
@@ -53,7 +53,8 @@ public:
     std::vector<float> Tone(Waveform wave, float frequency, double seconds, float amplitude = 1.0f,
                             float toFrequency = 0.0f, float duty = 0.5f);
     // One note: the held part plus the release tail, enveloped and filtered.
-    std::vector<float> Play(const Instrument& instrument, float frequency, double held, float velocity = 1.0f);
+    std::vector<float> Play(const Instrument& instrument, float frequency, double held,
+                            float velocity = 1.0f);
     // Every note on one instrument into `seconds` of samples. With `wrap`, tails that run past
     // the end continue from the start, so the result loops without a click.
     std::vector<float> Sequence(const Instrument& instrument, const std::vector<Note>& notes, double seconds,
@@ -78,7 +79,7 @@ public:
     // A mono float clip of the samples, clamped to -1..1.
     std::shared_ptr<AudioClip> Clip(std::string name, std::vector<float> samples) const;
 
-private:
+  private:
     float NextNoise();
 
     int rate_;

@@ -2,15 +2,15 @@
 // writing a clip out so a developer can hear what the synthesiser made.
 #pragma once
 
-#include "engine/audio/AudioClip.h"
-
 #include <filesystem>
 #include <memory>
+
+#include "engine/audio/AudioClip.h"
 
 namespace ks {
 
 class WavFile {
-public:
+  public:
     // 16-bit PCM or 32-bit float, plain or extensible header, mono or stereo. Anything else, or a
     // damaged file, throws std::runtime_error naming the file and what was wrong.
     static std::shared_ptr<AudioClip> Read(const std::filesystem::path& path);

@@ -1,5 +1,7 @@
 // Sources and the listener through the silent output: what plays, for how long, and how loud the
 // player would hear it, as the game's switches, sliders and pauses change.
+#include <gtest/gtest.h>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
@@ -9,15 +11,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
-#include <gtest/gtest.h>
-
 namespace ks {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
 class Audio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::Init({.console = false});
         AudioListener::volume = 1.0f;
@@ -238,10 +238,11 @@ TEST_F(Audio, ThreeDSoundsFadeWithDistanceFromTheEarsAndTwoDSoundsDoNot) {
         float distance;
         float heard;
     };
-    for (const Case& c : {Case{1, AudioRolloff::Logarithmic, 1, 1.0f}, Case{1, AudioRolloff::Logarithmic, 8, 0.25f},
-                          Case{1, AudioRolloff::Logarithmic, 40, 0.1f}, Case{1, AudioRolloff::Linear, 11, 0.5f},
-                          Case{1, AudioRolloff::Linear, 25, 0.0f}, Case{0, AudioRolloff::Linear, 25, 1.0f},
-                          Case{0.5f, AudioRolloff::Logarithmic, 8, 0.625f}}) {
+    for (const Case& c :
+         {Case{1, AudioRolloff::Logarithmic, 1, 1.0f}, Case{1, AudioRolloff::Logarithmic, 8, 0.25f},
+          Case{1, AudioRolloff::Logarithmic, 40, 0.1f}, Case{1, AudioRolloff::Linear, 11, 0.5f},
+          Case{1, AudioRolloff::Linear, 25, 0.0f}, Case{0, AudioRolloff::Linear, 25, 1.0f},
+          Case{0.5f, AudioRolloff::Logarithmic, 8, 0.625f}}) {
         SCOPED_TRACE(testing::Message() << c.blend << " at " << c.distance);
         source->spatialBlend = c.blend;
         source->rolloff = c.rolloff;

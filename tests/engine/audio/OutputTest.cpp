@@ -2,15 +2,6 @@
 // disabled listener, the global pause or a stop make silence. Also the no-device start-up and
 // the WAV reader that listens. OpenAL Soft fixes its output once per process, so every recording
 // is made in a child process of its own.
-#include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioModule.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/Synth.h"
-#include "engine/audio/WavFile.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -21,6 +12,15 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
+#include "engine/audio/WavFile.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace ks {
 namespace {
@@ -91,7 +91,8 @@ int Record(const fs::path& wav, Then then) {
     AudioListener::volume = 1.0f;
     AudioListener::pause = false;
     Engine engine;
-    auto& audio = engine.AddModule<AudioModule>(AudioSettings{.output = AudioOutput::WaveFile, .waveFile = wav});
+    auto& audio =
+        engine.AddModule<AudioModule>(AudioSettings{.output = AudioOutput::WaveFile, .waveFile = wav});
     if (!audio.hasDevice()) return 3;
     auto& ears = GameObject::Create("Camera").AddComponent<AudioListener>();
     auto& source = GameObject::Create("Speaker").AddComponent<AudioSource>();
@@ -101,10 +102,17 @@ int Record(const fs::path& wav, Then then) {
     source.Play();
     RunRealtime(engine, 0.25);
     switch (then) {
-        case Then::KeepPlaying: break;
-        case Then::DisableListener: ears.SetEnabled(false); break;
-        case Then::PauseAll: AudioListener::pause = true; break;
-        case Then::Stop: source.Stop(); break;
+        case Then::KeepPlaying:
+            break;
+        case Then::DisableListener:
+            ears.SetEnabled(false);
+            break;
+        case Then::PauseAll:
+            AudioListener::pause = true;
+            break;
+        case Then::Stop:
+            source.Stop();
+            break;
         case Then::PauseAndResume:
             AudioListener::pause = true;
             RunRealtime(engine, 0.15);
@@ -145,14 +153,14 @@ TEST_P(Recorded, TheMixIsHeardOnlyWhileSomethingShouldBe) {
     fs::remove(err);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WaveWriter, Recorded,
-    ::testing::Values(Recording{"KeepPlaying", Then::KeepPlaying, true},
-                      Recording{"DisableListener", Then::DisableListener, false},
-                      Recording{"PauseAll", Then::PauseAll, false}, Recording{"Stop", Then::Stop, false},
-                      Recording{"PauseAndResume", Then::PauseAndResume, true},
-                      Recording{"MoveRightOfTheEars", Then::MoveRightOfTheEars, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WaveWriter, Recorded,
+                         ::testing::Values(Recording{"KeepPlaying", Then::KeepPlaying, true},
+                                           Recording{"DisableListener", Then::DisableListener, false},
+                                           Recording{"PauseAll", Then::PauseAll, false},
+                                           Recording{"Stop", Then::Stop, false},
+                                           Recording{"PauseAndResume", Then::PauseAndResume, true},
+                                           Recording{"MoveRightOfTheEars", Then::MoveRightOfTheEars, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoundDevice, WithoutOneTheGameRunsSilentSaysSoOnceAndPrintsNothing) {
     const fs::path err = TempPath("device.err");
@@ -213,8 +221,8 @@ TEST(WaveWriterPath, AFileNameThatCouldRewriteTheSoundConfigurationIsRefused) {
         [] {
             Log::Init({.console = false});
             Engine engine;
-            auto& audio = engine.AddModule<AudioModule>(
-                AudioSettings{.output = AudioOutput::WaveFile, .waveFile = "/tmp/x.wav\n[general]\ndrivers=alsa"});
+            auto& audio = engine.AddModule<AudioModule>(AudioSettings{
+                .output = AudioOutput::WaveFile, .waveFile = "/tmp/x.wav\n[general]\ndrivers=alsa"});
             return !audio.hasDevice() && Log::Contains("runs silent") ? 0 : 1;
         },
         err);

@@ -1,10 +1,10 @@
 // Code-made sounds: right length and pitch, envelopes and filters that shape them, loops that wrap,
 // and the same samples on every run.
-#include "engine/audio/Synth.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/audio/Synth.h"
 
 namespace ks {
 namespace {
