@@ -33,6 +33,13 @@ void PreOrder(GameObject& g, std::vector<GameObject*>& out, bool activeOnly) {
 
 }  // namespace
 
+template <typename Fn>
+void Engine::ForEachModule(Fn&& fn) {
+    // By index: a hook may add a module (a component finding its module missing), which is then
+    // called from the next hook on.
+    for (std::size_t i = 0; i < modules_.size(); ++i) fn(*modules_[i]);
+}
+
 Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
     previous_ = g_current;
     g_current = this;
@@ -76,7 +83,7 @@ void Engine::Frame(double unscaledDt) {
     Time::realtimeSinceStartup = clock_->Now() - startTime_;
     ++Time::frameCount;
 
-    for (auto& m : modules_) m->BeginFrame();
+    ForEachModule([&](EngineModule& m) { m.BeginFrame(); });
     RunStarts();
 
     fixedAccumulator_ += scaled;
@@ -90,7 +97,7 @@ void Engine::Frame(double unscaledDt) {
             if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
                 Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
-        for (auto& m : modules_) m->FixedStep(Time::fixedDeltaTime);
+        ForEachModule([&](EngineModule& m) { m.FixedStep(Time::fixedDeltaTime); });
     }
     Time::deltaTime = static_cast<float>(scaled);
 
@@ -106,7 +113,7 @@ void Engine::Frame(double unscaledDt) {
     RunSequences();
     RunInvokes();
     EndOfFrame();
-    for (auto& m : modules_) m->Render();
+    ForEachModule([&](EngineModule& m) { m.Render(); });
 }
 
 void Engine::RunStarts() {
@@ -125,7 +132,7 @@ void Engine::EndOfFrame() {
     ProcessSceneRequests();
     Compact();
     PlayerPrefs::Store().Commit();
-    for (auto& m : modules_) m->EndFrame();
+    ForEachModule([&](EngineModule& m) { m.EndFrame(); });
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -435,7 +442,7 @@ void Engine::ProcessSceneRequests() {
 }
 
 void Engine::Unload(Scene& scene) {
-    for (auto& m : modules_) m->SceneUnloading(scene);
+    ForEachModule([&](EngineModule& m) { m.SceneUnloading(scene); });
     for (std::size_t i = 0; i < scene.roots_.size(); ++i) TearDown(*scene.roots_[i]);
     scene.loaded_ = false;
     ProcessDestroys();
@@ -447,7 +454,7 @@ void Engine::Switch(std::unique_ptr<Scene> next) {
     Unload(*active_);
     active_ = std::move(next);
     active_->loaded_ = true;
-    for (auto& m : modules_) m->SceneLoaded(*active_);
+    ForEachModule([&](EngineModule& m) { m.SceneLoaded(*active_); });
     std::vector<GameObject*> objects;
     for (std::size_t i = 0; i < active_->roots_.size(); ++i) PreOrder(*active_->roots_[i], objects, true);
     Activated(objects);

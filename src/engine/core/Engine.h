@@ -131,6 +131,8 @@ private:
     void Switch(std::unique_ptr<Scene> next);
     void Unload(Scene& scene);
     void Compact();
+    template <typename Fn>
+    void ForEachModule(Fn&& fn);
 
     std::unique_ptr<Clock> clock_;
     double startTime_ = 0.0;
