@@ -1,0 +1,28 @@
+// The keys the game reads, independent of SDL so game code and drive scripts name them plainly.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <optional>
+#include <string_view>
+
+namespace ks {
+
+enum class KeyCode {
+    None,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Escape, Space, Return, Backspace, Tab, Delete, Home, End,
+    LeftArrow, RightArrow, UpArrow, DownArrow,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+// Escape is also what Android's back key arrives as (SDLK_AC_BACK).
+KeyCode KeyCodeFromSdl(SDL_Keycode key);
+SDL_Keycode SdlFromKeyCode(KeyCode key);
+// "Escape", "Enter", "Left", "a", "7", "F11" ... case-insensitive; nothing for an unknown name.
+std::optional<KeyCode> KeyCodeFromName(std::string_view name);
+
+}  // namespace ks

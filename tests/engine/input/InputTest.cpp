@@ -1,0 +1,194 @@
+// Keys across frames, the pointer and its touch, SDL fingers, typed text, tilt and gamepads, all
+// fed through the event queue as the platform or the drive script feeds it.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/platform/Screen.h"
+
+#include <gtest/gtest.h>
+
+namespace ks::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class Inputs : public ::testing::Test {
+protected:
+    void SetUp() override { Log::Init({.console = false}); }
+    void Step() { engine.Step(kFrame); }
+    Engine engine;
+    InputModule& input = engine.AddModule<InputModule>();
+};
+
+TEST_F(Inputs, KeyIsDownOneFrameHeldUntilReleasedAndUpOneFrame) {
+    struct Frame {
+        const char* action;
+        bool down, held, up;
+    };
+    const Frame frames[] = {
+        {"press", true, true, false}, {"", false, true, false},   {"", false, true, false},
+        {"release", false, false, true}, {"", false, false, false},
+    };
+    for (const Frame& f : frames) {
+        if (std::string(f.action) == "press") input.PressKey(KeyCode::Escape);
+        if (std::string(f.action) == "release") input.ReleaseKey(KeyCode::Escape);
+        Step();
+        SCOPED_TRACE(Time::frameCount);
+        EXPECT_EQ(Input::GetKeyDown(KeyCode::Escape), f.down);
+        EXPECT_EQ(Input::GetKey(KeyCode::Escape), f.held);
+        EXPECT_EQ(Input::GetKeyUp(KeyCode::Escape), f.up);
+        EXPECT_FALSE(Input::GetKey(KeyCode::H));
+    }
+}
+
+TEST_F(Inputs, PlatformEventsAreQueuedUntilTheNextFrameAndRepeatsAreNotPresses) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_AC_BACK;  // the phone's back key is Escape
+    input.HandleEvent(e);
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+    Step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    e.key.repeat = 1;
+    input.HandleEvent(e);
+    Step();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKeyRepeat(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+}
+
+TEST_F(Inputs, MouseIsFire1AndTouchZeroWithPhases) {
+    input.PressPointer({100, 200});
+    Step();
+    EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+    EXPECT_FALSE(Input::GetButtonDown("Fire2"));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+
+    Step();
+    EXPECT_TRUE(Input::GetButton("Fire1"));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+
+    input.MovePointer({130, 190});
+    Step();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, glm::vec2(30, -10));
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(130, 190));  // pixels, y down from the top
+
+    input.ReleasePointer({130, 190});
+    Step();
+    EXPECT_TRUE(Input::GetButtonUp("Fire1"));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Step();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::GetTouch(3).phase, TouchPhase::Ended);  // out of range is harmless
+}
+
+TEST_F(Inputs, ATapWithinOneFrameShowsBeganThenEnded) {
+    input.PressPointer({10, 10});
+    input.ReleasePointer({10, 10});
+    Step();
+    EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+    EXPECT_TRUE(Input::GetButtonUp("Fire1"));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Step();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(Inputs, FingersBecomeTouchesInScreenPixels) {
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        input.HandleEvent(e);
+    };
+    finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 78, 0.75f, 0.5f);
+    Step();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(320, 360));
+    EXPECT_NE(Input::GetTouch(0).fingerId, Input::GetTouch(1).fingerId);
+    finger(SDL_FINGERMOTION, 78, 0.80f, 0.5f);
+    finger(SDL_FINGERUP, 77, 0.25f, 0.5f);
+    Step();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
+    EXPECT_NEAR(Input::GetTouch(1).deltaPosition.x, 64.0f, 1e-3);
+    Step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+}
+
+TEST_F(Inputs, LongTypedTextArrivesWhole) {
+    const std::string name = "Ðaniel the very fast rider from the snowy north";
+    input.TypeText(name);
+    EXPECT_GT(input.queuedCount(), 1u);
+    Step();
+    EXPECT_EQ(Input::inputString(), name);
+    Step();
+    EXPECT_EQ(Input::inputString(), "");
+}
+
+TEST_F(Inputs, TiltComesFromKeysOrTheGamepadStick) {
+    input.PressKey(KeyCode::LeftArrow);
+    Step();
+    EXPECT_FLOAT_EQ(Input::acceleration().x, -1.0f);
+    input.ReleaseKey(KeyCode::LeftArrow);
+    input.PressKey(KeyCode::D);
+    Step();
+    EXPECT_FLOAT_EQ(Input::acceleration().x, 1.0f);
+    input.ReleaseKey(KeyCode::D);
+
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.which = 3;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    axis.caxis.value = -16384;
+    input.HandleEvent(axis);
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    button.cbutton.which = 3;
+    button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    input.HandleEvent(button);
+    Step();
+    EXPECT_EQ(Input::gamepadCount(), 1);
+    EXPECT_NEAR(Input::GetGamepadAxis(GamepadAxis::LeftX), -0.5f, 1e-3);
+    EXPECT_NEAR(Input::acceleration().x, -0.5f, 1e-3);
+    EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::A));
+    EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX, 5), 0.0f);  // no such pad
+    Step();
+    EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::A));
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::A));
+
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 3;
+    input.HandleEvent(removed);
+    Step();
+    EXPECT_EQ(Input::gamepadCount(), 0);
+    EXPECT_FLOAT_EQ(Input::acceleration().x, 0.0f);
+}
+
+TEST(KeyNames, ScriptNamesMapToKeys) {
+    EXPECT_EQ(KeyCodeFromName("escape"), KeyCode::Escape);
+    EXPECT_EQ(KeyCodeFromName("Enter"), KeyCode::Return);
+    EXPECT_EQ(KeyCodeFromName("h"), KeyCode::H);
+    EXPECT_EQ(KeyCodeFromName("7"), KeyCode::Alpha7);
+    EXPECT_EQ(KeyCodeFromName("F11"), KeyCode::F11);
+    EXPECT_EQ(KeyCodeFromName("Left"), KeyCode::LeftArrow);
+    EXPECT_FALSE(KeyCodeFromName("Hyper"));
+    EXPECT_EQ(KeyCodeFromSdl(SdlFromKeyCode(KeyCode::W)), KeyCode::W);
+}
+
+}  // namespace
+}  // namespace ks::test
