@@ -1,0 +1,112 @@
+// Font loading and atlas baking (stb_truetype; the implementation is linked from libstb).
+#include "engine/ui/Font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace ks {
+namespace {
+
+// Latin-1 plus the few symbols the game's labels use (euro, ellipsis, bullet, arrows, tick, star).
+constexpr int kExtras[] = {0x20AC, 0x2026, 0x2022, 0x2190, 0x2191, 0x2192, 0x2193, 0x2713, 0x2605, 0x2014, 0x2013,
+                           0x2018, 0x2019, 0x201C, 0x201D};
+
+std::unique_ptr<Font> g_regular;
+std::unique_ptr<Font> g_bold;
+
+}  // namespace
+
+struct Font::Info {
+    stbtt_fontinfo font;
+};
+
+Font::Font(const std::filesystem::path& file) : file_(file), info_(std::make_unique<Info>()) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot open the font file " + file.string() + " (install fonts-dejavu-core)");
+    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (data_.empty() || !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+        throw std::runtime_error("The font file " + file.string() + " is not a TrueType font");
+}
+
+Font::~Font() = default;
+
+const Font::Glyph* Font::Atlas::Find(char32_t c) const {
+    auto it = glyphs.find(c);
+    if (it == glyphs.end()) it = glyphs.find(U'?');
+    return it == glyphs.end() ? nullptr : &it->second;
+}
+
+const Font::Atlas& Font::AtlasFor(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return it->second;
+
+    std::vector<int> codepoints;
+    for (int c = 32; c < 127; ++c) codepoints.push_back(c);
+    for (int c = 160; c < 256; ++c) codepoints.push_back(c);
+    codepoints.insert(codepoints.end(), std::begin(kExtras), std::end(kExtras));
+    std::vector<stbtt_packedchar> packed(codepoints.size());
+
+    // Grow the atlas until everything fits; a glyph takes about size x 0.7 size pixels.
+    int side = 128;
+    while (side * side < static_cast<int>(codepoints.size()) * pixelSize * pixelSize && side < 4096) side *= 2;
+    std::vector<unsigned char> alpha;
+    for (;; side *= 2) {
+        alpha.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+        stbtt_pack_context ctx;
+        if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) continue;
+        stbtt_pack_range range{};
+        range.font_size = static_cast<float>(pixelSize);
+        range.array_of_unicode_codepoints = codepoints.data();
+        range.num_chars = static_cast<int>(codepoints.size());
+        range.chardata_for_range = packed.data();
+        const int ok = stbtt_PackFontRanges(&ctx, data_.data(), 0, &range, 1);
+        stbtt_PackEnd(&ctx);
+        if (ok || side >= 4096) break;
+    }
+
+    Atlas atlas;
+    std::vector<std::uint8_t> rgba(alpha.size() * 4);
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = alpha[i];
+    }
+    atlas.texture = std::make_shared<Texture>(side, side, std::move(rgba));
+    atlas.texture->wrap = Texture::Wrap::Clamp;
+    atlas.texture->mipmaps = false;
+    const float inv = 1.0f / static_cast<float>(side);
+    for (std::size_t i = 0; i < codepoints.size(); ++i) {
+        const stbtt_packedchar& p = packed[i];
+        Glyph g;
+        g.uvMin = {p.x0 * inv, p.y0 * inv};
+        g.uvMax = {p.x1 * inv, p.y1 * inv};
+        g.offsetMin = {p.xoff, p.yoff};
+        g.offsetMax = {p.xoff2, p.yoff2};
+        g.advance = p.xadvance;
+        atlas.glyphs[static_cast<char32_t>(codepoints[i])] = g;
+    }
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+    atlas.ascent = static_cast<float>(ascent) * scale;
+    atlas.descent = static_cast<float>(descent) * scale;
+    atlas.lineHeight = static_cast<float>(ascent - descent + gap) * scale;
+    return atlases_.emplace(pixelSize, std::move(atlas)).first->second;
+}
+
+void Font::LoadDefaults(const std::filesystem::path& dir) {
+    if (g_regular && g_bold) return;
+    auto regular = std::make_unique<Font>(dir / "DejaVuSans.ttf");
+    auto bold = std::make_unique<Font>(dir / "DejaVuSans-Bold.ttf");
+    g_regular = std::move(regular);
+    g_bold = std::move(bold);
+}
+
+bool Font::defaultsLoaded() { return g_regular && g_bold; }
+Font* Font::Regular() { return g_regular.get(); }
+Font* Font::Bold() { return g_bold.get(); }
+
+}  // namespace ks

@@ -1,0 +1,57 @@
+// A TrueType font and its glyph atlases, one per pixel size in use, baked with stb_truetype so
+// text is crisp at every canvas scale. The game's two faces are DejaVu Sans and DejaVu Sans Bold.
+#pragma once
+
+#include "engine/render/Texture.h"
+
+#include <glm/glm.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ks {
+
+class Font {
+public:
+    struct Glyph {
+        glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+        glm::vec2 offsetMin{0.0f}, offsetMax{0.0f};  // from the pen on the baseline, pixels, y down
+        float advance = 0.0f;
+    };
+    struct Atlas {
+        std::shared_ptr<Texture> texture;
+        std::unordered_map<char32_t, Glyph> glyphs;
+        float ascent = 0.0f, descent = 0.0f, lineHeight = 0.0f;  // pixels; descent is negative
+        const Glyph* Find(char32_t c) const;  // '?' for what the atlas lacks, null if not even that
+    };
+
+    // Throws std::runtime_error naming the file when it is missing or not a font.
+    explicit Font(const std::filesystem::path& file);
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
+    // Bakes on first use; sizes are clamped to 4..256 pixels.
+    const Atlas& AtlasFor(int pixelSize);
+    const std::filesystem::path& file() const { return file_; }
+
+    // The game's faces. LoadDefaults throws (naming the file) when one is missing: a start-up error.
+    static constexpr const char* kDefaultDir = "/usr/share/fonts/truetype/dejavu";
+    static void LoadDefaults(const std::filesystem::path& dir = kDefaultDir);
+    static bool defaultsLoaded();
+    static Font* Regular();
+    static Font* Bold();
+
+private:
+    struct Info;
+    std::filesystem::path file_;
+    std::vector<unsigned char> data_;
+    std::unique_ptr<Info> info_;
+    std::map<int, Atlas> atlases_;
+};
+
+}  // namespace ks

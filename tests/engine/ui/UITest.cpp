@@ -1,0 +1,414 @@
+// Pointer hit-testing and clicks, listener kinds, widgets' events, layout at other screen sizes
+// and what the overlay receives.
+#include "UiTestSupport.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputModule.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Theme.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIModule.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ks::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class UI : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::Init({.console = false});
+        input = &engine.AddModule<InputModule>();
+        ui = &engine.AddModule<UIModule>();
+        canvas = &MakeCanvas(GameObject::Create("Canvas"));
+        engine.Step(kFrame);
+    }
+    void TearDown() override {
+        Screen::width = Screen::kReferenceWidth;
+        Screen::height = Screen::kReferenceHeight;
+    }
+    void Press(glm::vec2 screen) {
+        input->PressPointer(screen);
+        engine.Step(kFrame);
+    }
+    void Release(glm::vec2 screen) {
+        input->ReleasePointer(screen);
+        engine.Step(kFrame);
+    }
+    void Click(glm::vec2 screen) {
+        Press(screen);
+        Release(screen);
+    }
+    void Key(KeyCode k) {
+        input->PressKey(k);
+        engine.Step(kFrame);
+        input->ReleaseKey(k);
+        engine.Step(kFrame);
+    }
+
+    Engine engine;
+    InputModule* input = nullptr;
+    UIModule* ui = nullptr;
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(UI, ClickReachesOnlyTheTopmostActiveInteractableUncoveredButton) {
+    struct Case {
+        const char* name;
+        void (*arrange)(GameObject& canvas, Button& back, Button& front);
+        int backClicks, frontClicks;
+    };
+    const Case cases[] = {
+        {"later sibling is on top", [](GameObject&, Button&, Button&) {}, 0, 1},
+        {"hidden front lets the back one be hit",
+         [](GameObject&, Button&, Button& front) { front.gameObject().SetActive(false); }, 1, 0},
+        {"non-interactable front takes the press and does nothing",
+         [](GameObject&, Button&, Button& front) { front.interactable = false; }, 0, 0},
+        {"a full-screen panel covers both",
+         [](GameObject& c, Button&, Button&) { MakeImage(c, "Panel", {0, 0}, {1280, 720}).GetComponent<Image>()->colour = Theme::panel; },
+         0, 0},
+        {"a panel that is not a raycast target covers nothing",
+         [](GameObject& c, Button&, Button&) {
+             MakeImage(c, "Panel", {0, 0}, {1280, 720}).GetComponent<Image>()->raycastTarget = false;
+         },
+         0, 1},
+        {"a higher sorting order wins over hierarchy order",
+         [](GameObject&, Button&, Button&) {
+             GameObject& top = MakeCanvas(GameObject::Create("Overlay"), 5);
+             MakeButton(top, "Shield", {0, 0}, {1280, 720});
+         },
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& root = canvas->AddChild("Root");
+        root.AddComponent<RectTransform>().Stretch();
+        Button& back = MakeButton(root, "Back", {100, 100});
+        Button& front = MakeButton(root, "Front", {150, 120});
+        int backClicks = 0, frontClicks = 0;
+        back.onClick.AddListener([&] { ++backClicks; });
+        front.onClick.AddListener([&] { ++frontClicks; });
+        c.arrange(root, back, front);
+        engine.Step(kFrame);
+        Click(At({200, 150}));  // inside both
+        EXPECT_EQ(backClicks, c.backClicks);
+        EXPECT_EQ(frontClicks, c.frontClicks);
+        Object::Destroy(root);
+        if (GameObject* o = GameObject::Find("Overlay")) Object::Destroy(o);
+        engine.Step(kFrame);
+    }
+}
+
+TEST_F(UI, AClickNeedsPressAndReleaseOnTheSameButton) {
+    Button& a = MakeButton(*canvas, "A", {100, 100});
+    Button& b = MakeButton(*canvas, "B", {400, 100});
+    int clicks = 0;
+    a.onClick.AddListener([&] { ++clicks; });
+    b.onClick.AddListener([&] { ++clicks; });
+    engine.Step(kFrame);
+    Press(At({150, 140}));
+    Release(At({450, 140}));
+    EXPECT_EQ(clicks, 0);
+
+    // A tap whose press and release arrive within one frame is still a click.
+    input->PressPointer(At({150, 140}));
+    input->ReleasePointer(At({150, 140}));
+    engine.Step(kFrame);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UI, RemoveAllListenersKeepsTheScenesListeners) {
+    Button& yes = MakeButton(*canvas, "Yes", {100, 100});
+    std::vector<std::string> calls;
+    yes.onClick.AddPersistentListener([&] { calls.push_back("scene"); });
+    engine.Step(kFrame);
+
+    // A reused prompt: each time it opens, the code's listener is replaced.
+    for (const char* use : {"buy", "quit"}) {
+        yes.onClick.RemoveAllListeners();
+        yes.onClick.AddListener([&calls, use] { calls.push_back(use); });
+        Click(At({150, 140}));
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"scene", "buy", "scene", "quit"}));
+    EXPECT_EQ(yes.onClick.persistentListenerCount(), 1u);
+    EXPECT_EQ(yes.onClick.listenerCount(), 1u);
+}
+
+TEST_F(UI, ButtonColoursShowPressedAndDisabledStates) {
+    Button& b = MakeButton(*canvas, "B", {100, 100});
+    Image& img = *b.gameObject().GetComponent<Image>();
+    engine.Step(kFrame);
+    Press(At({150, 140}));
+    EXPECT_EQ(img.tint, b.colours.pressed);
+    Release(At({150, 140}));
+    b.interactable = false;
+    engine.Step(kFrame);
+    EXPECT_EQ(img.tint, b.colours.disabled);
+}
+
+class Field : public UI {
+protected:
+    void SetUp() override {
+        UI::SetUp();
+        GameObject& g = MakeImage(*canvas, "Name", {100, 100}, {400, 64});
+        field = &g.AddComponent<InputField>();
+        field->characterLimit = 5;
+        GameObject& t = g.AddChild("Text");
+        t.AddComponent<RectTransform>().Stretch();
+        field->textComponent = &t.AddComponent<Text>();
+        MakeButton(*canvas, "Elsewhere", {800, 100});
+        field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); });
+        field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
+        engine.Step(kFrame);
+    }
+    InputField* field = nullptr;
+    std::vector<std::string> changes, ends;
+};
+
+TEST_F(Field, TypingStopsAtTheLimitInCodePointsAndEnterEndsTheEdit) {
+    Click(At({200, 130}));
+    ASSERT_TRUE(field->isFocused());
+    input->TypeText("Zoë");
+    engine.Step(kFrame);
+    input->TypeText("Rider");
+    engine.Step(kFrame);
+    EXPECT_EQ(field->text(), "ZoëRi");  // five code points, six bytes
+    EXPECT_EQ(changes, (std::vector<std::string>{"Zoë", "ZoëRi"}));
+    EXPECT_EQ(field->textComponent->text, "ZoëRi");
+    Key(KeyCode::Backspace);
+    EXPECT_EQ(field->text(), "ZoëR");
+    EXPECT_TRUE(ends.empty());
+    Key(KeyCode::Return);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ends, (std::vector<std::string>{"ZoëR"}));
+    // Typing after the edit ended goes nowhere.
+    input->TypeText("x");
+    engine.Step(kFrame);
+    EXPECT_EQ(field->text(), "ZoëR");
+}
+
+TEST_F(Field, FocusLossEndsTheEditAndUnfocusedFieldsIgnoreTyping) {
+    input->TypeText("Max");
+    engine.Step(kFrame);
+    EXPECT_EQ(field->text(), "");
+    Click(At({200, 130}));
+    input->TypeText("Max");
+    engine.Step(kFrame);
+    Click(At({850, 130}));
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ends, (std::vector<std::string>{"Max"}));
+    field->SetTextWithoutNotify("Longer than five");
+    EXPECT_EQ(field->text(), "Longe");
+    EXPECT_EQ(changes, (std::vector<std::string>{"Max"}));
+}
+
+TEST_F(UI, SliderFollowsTheDragAndSetValueWithoutNotifyIsSilent) {
+    GameObject& g = MakeImage(*canvas, "Volume", {100, 100}, {400, 64});
+    Slider& s = g.AddComponent<Slider>();
+    GameObject& fill = g.AddChild("Fill");
+    auto& fr = fill.AddComponent<RectTransform>();
+    fr.anchorMin = {0, 0};
+    fr.anchorMax = {1, 1};
+    fr.sizeDelta = {0, 0};
+    s.fillRect = &fr;
+    std::vector<float> values;
+    s.onValueChanged.AddListener([&](float v) { values.push_back(v); });
+    engine.Step(kFrame);
+
+    Press(At({200, 130}));  // a quarter along
+    input->MovePointer(At({400, 130}));
+    engine.Step(kFrame);
+    input->MovePointer(At({900, 130}));  // past the end clamps
+    engine.Step(kFrame);
+    Release(At({900, 130}));
+    EXPECT_EQ(values, (std::vector<float>{0.25f, 0.75f, 1.0f}));
+    EXPECT_FLOAT_EQ(fr.anchorMax.x, 1.0f);
+
+    s.SetValueWithoutNotify(0.5f);
+    EXPECT_FLOAT_EQ(s.value(), 0.5f);
+    EXPECT_FLOAT_EQ(fr.anchorMax.x, 0.5f);
+    s.wholeNumbers = true;
+    s.maxValue = 10;
+    s.SetValue(3.4f);
+    EXPECT_FLOAT_EQ(s.value(), 3.0f);
+    EXPECT_EQ(values.size(), 4u);
+}
+
+TEST_F(UI, DropdownOpensChoosesAndClosesOnAnOutsideClick) {
+    GameObject& g = MakeImage(*canvas, "Quality", {100, 500}, {300, 64});
+    Dropdown& d = g.AddComponent<Dropdown>();
+    d.options = {"Low", "Medium", "High"};
+    GameObject& caption = g.AddChild("Caption");
+    caption.AddComponent<RectTransform>().Stretch();
+    d.captionText = &caption.AddComponent<Text>();
+    d.RefreshShownValue();
+    MakeButton(*canvas, "Behind", {100, 300}, {300, 64});  // where the list will open
+    int behindClicks = 0;
+    GameObject::Find("Behind")->GetComponent<Button>()->onClick.AddListener([&] { ++behindClicks; });
+    std::vector<int> chosen;
+    d.onValueChanged.AddListener([&](int v) { chosen.push_back(v); });
+    engine.Step(kFrame);
+    EXPECT_EQ(d.captionText->text, "Low");
+
+    Click(At({250, 530}));
+    ASSERT_TRUE(d.isExpanded());
+    ASSERT_NE(d.listItem(2), nullptr);
+    Click(Canvas::ToScreen(RectTransform::CanvasRectOf(*d.listItem(2))).centre());
+    EXPECT_FALSE(d.isExpanded());
+    EXPECT_EQ(d.value(), 2);
+    EXPECT_EQ(d.captionText->text, "High");
+    EXPECT_EQ(chosen, (std::vector<int>{2}));
+
+    // Open, then click outside the list: it closes, nothing is chosen and nothing behind is pressed.
+    Click(At({250, 530}));
+    ASSERT_TRUE(d.isExpanded());
+    Click(At({1000, 100}));
+    EXPECT_FALSE(d.isExpanded());
+    Click(At({250, 330}));
+    EXPECT_EQ(behindClicks, 1);
+    EXPECT_EQ(chosen, (std::vector<int>{2}));
+
+    d.SetValueWithoutNotify(1);
+    EXPECT_EQ(d.captionText->text, "Medium");
+    EXPECT_EQ(chosen.size(), 1u);
+}
+
+TEST_F(UI, TogglesInAGroupAreExclusive) {
+    GameObject& groupObject = canvas->AddChild("Steering");
+    ToggleGroup& group = groupObject.AddComponent<ToggleGroup>();
+    Toggle& touch = MakeImage(*canvas, "Touch", {100, 100}, {64, 64}).AddComponent<Toggle>();
+    Toggle& tilt = MakeImage(*canvas, "Tilt", {300, 100}, {64, 64}).AddComponent<Toggle>();
+    touch.SetIsOnWithoutNotify(true);
+    touch.SetGroup(&group);
+    tilt.SetGroup(&group);
+    std::vector<bool> tiltEvents;
+    tilt.onValueChanged.AddListener([&](bool on) { tiltEvents.push_back(on); });
+    engine.Step(kFrame);
+
+    Click(At({330, 130}));
+    EXPECT_TRUE(tilt.isOn());
+    EXPECT_FALSE(touch.isOn());
+    Click(At({330, 130}));  // the one that is on stays on
+    EXPECT_TRUE(tilt.isOn());
+    EXPECT_EQ(tiltEvents, (std::vector<bool>{true}));
+}
+
+TEST_F(UI, AnchorsPlaceElementsAtOtherScreenSizes) {
+    auto place = [&](const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 size,
+                     glm::vec2 pos) -> RectTransform& {
+        auto& rt = canvas->AddChild(name).AddComponent<RectTransform>();
+        rt.anchorMin = anchorMin;
+        rt.anchorMax = anchorMax;
+        rt.pivot = pivot;
+        rt.sizeDelta = size;
+        rt.anchoredPosition = pos;
+        return rt;
+    };
+    // The main action bottom-right, 24 units in; a panel stretched with 24-unit margins; a HUD at the top-left.
+    RectTransform& play = place("Play", {1, 0}, {1, 0}, {1, 0}, {200, 80}, {-24, 24});
+    RectTransform& panel = place("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-48, -48}, {0, 0});
+    RectTransform& hud = place("Position", {0, 1}, {0, 1}, {0, 1}, {160, 64}, {24, -24});
+
+    struct Size {
+        int w, h;
+        UIRect play, panel, hud;
+    };
+    const Size sizes[] = {
+        {1280, 720, {{1056, 616}, {1256, 696}}, {{24, 24}, {1256, 696}}, {{24, 24}, {184, 88}}},
+        {1920, 1080, {{1584, 924}, {1884, 1044}}, {{36, 36}, {1884, 1044}}, {{36, 36}, {276, 132}}},
+        // A wide phone: the same height in canvas units, more width.
+        {2400, 1080, {{2064, 924}, {2364, 1044}}, {{36, 36}, {2364, 1044}}, {{36, 36}, {276, 132}}},
+    };
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Screen::width = s.w;
+        Screen::height = s.h;
+        for (auto [rt, want] : {std::pair{&play, s.play}, {&panel, s.panel}, {&hud, s.hud}}) {
+            const UIRect got = rt->screenRect();
+            EXPECT_NEAR(got.min.x, want.min.x, 1e-3);
+            EXPECT_NEAR(got.min.y, want.min.y, 1e-3);
+            EXPECT_NEAR(got.max.x, want.max.x, 1e-3);
+            EXPECT_NEAR(got.max.y, want.max.y, 1e-3);
+        }
+    }
+    // Hit-testing uses the same layout: at 1920x1080 the play button is where it is drawn.
+    Screen::width = 1920;
+    Screen::height = 1080;
+    play.gameObject().AddComponent<Image>();
+    int clicks = 0;
+    play.gameObject().AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+    engine.Step(kFrame);
+    Click({1700, 1000});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UI, OverlayIsRefilledInCanvasOrderWithTextAndFills) {
+    GameObject& hud = MakeCanvas(GameObject::Create("Hud"), 2);
+    GameObject& bar = MakeImage(hud, "Bar", {0, 0}, {100, 10});
+    Image& barImage = *bar.GetComponent<Image>();
+    barImage.colour = Theme::accent;
+    barImage.fillMethod = Image::FillMethod::Horizontal;
+    barImage.SetFillAmount(1.7f);
+    GameObject& back = MakeImage(*canvas, "Back", {0, 0}, {1280, 720});
+    back.GetComponent<Image>()->colour = Theme::panel;
+    GameObject& label = canvas->AddChild("Speed");
+    label.AddComponent<RectTransform>().Stretch();
+    Text& t = label.AddComponent<Text>();
+    t.text = "88";
+    t.fontSize = Theme::hudSize;
+    t.effect = Text::Effect::Outline;
+    engine.Step(kFrame);
+
+    const auto& quads = DrawList2D::Overlay().quads();
+    // Back panel, then 9 copies of two glyphs (outline + fill), then the other canvas's bar.
+    ASSERT_EQ(quads.size(), 1u + 9u * 2u + 1u);
+    EXPECT_EQ(quads.front().colour, Theme::panel);
+    ASSERT_NE(quads[1].texture, nullptr);
+    EXPECT_EQ(quads.back().fill, Quad2D::Fill::Horizontal);
+    EXPECT_FLOAT_EQ(quads.back().fillAmount, 1.0f);
+    EXPECT_FLOAT_EQ(quads.back().max.y, 720.0f);
+
+    back.SetActive(false);
+    engine.Step(kFrame);
+    EXPECT_EQ(DrawList2D::Overlay().quads().size(), 9u * 2u + 1u);
+}
+
+TEST_F(UI, TextWrapsAtWordsInsideItsRect) {
+    GameObject& g = canvas->AddChild("Body");
+    auto& rt = g.AddComponent<RectTransform>();
+    rt.sizeDelta = {200, 200};
+    Text& t = g.AddComponent<Text>();
+    t.text = "Win three races in a row to unlock the snow track";
+    t.alignment = TextAnchor::UpperLeft;
+    engine.Step(kFrame);
+    const UIRect r = rt.screenRect();
+    float minY = 1e9f, maxY = -1e9f;
+    for (const Quad2D& q : DrawList2D::Overlay().quads()) {
+        EXPECT_GE(q.min.x, r.min.x - 2.0f);
+        EXPECT_LE(q.max.x, r.max.x + 2.0f);
+        minY = std::min(minY, q.min.y);
+        maxY = std::max(maxY, q.max.y);
+    }
+    EXPECT_GT(maxY - minY, 2.0f * 22.0f);  // three lines or more
+}
+
+TEST(Fonts, AMissingFontFileIsAnErrorThatNamesIt) {
+    try {
+        Font font("/nonexistent/DejaVuSans.ttf");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/DejaVuSans.ttf"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace ks::test
