@@ -1,6 +1,7 @@
 // kickstand: parses the command line, opens the log and the preference store, registers the
 // scenes and runs the game loop.
 #include "content/Scenes.h"
+#include "engine/app/WindowBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -27,10 +30,45 @@ struct Options {
     double seconds = -1.0;
     double frameTime = 1.0 / 60.0;
     std::string scene;
+    // The window.
+    bool fullscreen = false;
+    bool windowed = false;
+    std::string size;
+    bool noVsync = false;
+    std::string screenshot;
+    double screenshotAfter = 1.0;
+    bool fpsReport = false;
 };
+
+// "1280x720" → {1280, 720}; nothing for anything else.
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+    static const std::regex form(R"(^([0-9]{3,5})x([0-9]{3,5})$)");
+    std::smatch m;
+    if (!std::regex_match(text, m, form)) return std::nullopt;
+    return std::pair{std::stoi(m[1]), std::stoi(m[2])};
+}
+
+void RunHeadless(ks::Engine& engine, const Options& opt) {
+    using namespace ks;
+    const auto frame = std::chrono::duration<double>(opt.frameTime);
+    auto next = std::chrono::steady_clock::now();
+    while (!engine.quitRequested() && !g_stop &&
+           (opt.seconds < 0 || Time::unscaledTime < opt.seconds - Time::kTolerance)) {
+        engine.Step(opt.frameTime);
+        if (opt.realtime) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
 
 int Run(const Options& opt) {
     using namespace ks;
+    // Said before anything else is printed, so a player without a screen reads just this.
+    if (!opt.headless && !WindowBackend::DisplayAvailable()) {
+        std::fprintf(stderr, "%s\n", NoDisplayError::kMessage);
+        return 1;
+    }
     const std::filesystem::path dataDir = opt.dataDir.empty() ? Paths::DefaultDataDir() : std::filesystem::path(opt.dataDir);
     // With --data-dir everything the run writes stays in that directory.
     const std::filesystem::path logDir = opt.dataDir.empty() ? Paths::DefaultStateDir() : dataDir;
@@ -46,11 +84,27 @@ int Run(const Options& opt) {
     }
     PlayerPrefs::Use(prefs.get());
 
-    if (!opt.headless) Log::Info("This build has no window yet; running headless.");
+    // The window outlives the engine: the renderer's GPU objects belong to its context.
+    std::unique_ptr<WindowBackend> window;
+    if (!opt.headless) {
+        WindowOptions wo;
+        wo.fullscreen = opt.fullscreen && !opt.windowed;
+        wo.vsync = !opt.noVsync;
+        wo.fallbackScreenshotDir = dataDir;
+        if (auto size = ParseSize(opt.size)) std::tie(wo.width, wo.height) = *size;
+        try {
+            window = std::make_unique<WindowBackend>(wo);
+        } catch (const NoDisplayError& e) {
+            PlayerPrefs::Use(nullptr);
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
 
     int exitCode = 0;
     {
         Engine engine(std::make_unique<SteadyClock>());
+        if (window) window->Attach(engine);
         content::RegisterScenes(engine);
         std::string first = opt.scene.empty() ? engine.buildList().front() : opt.scene;
         if (!engine.HasScene(first)) {
@@ -58,19 +112,22 @@ int Run(const Options& opt) {
             exitCode = 1;
         } else {
             engine.LoadScene(first);
-            const auto frame = std::chrono::duration<double>(opt.frameTime);
-            auto next = std::chrono::steady_clock::now();
-            while (!engine.quitRequested() && !g_stop &&
-                   (opt.seconds < 0 || Time::unscaledTime < opt.seconds - Time::kTolerance)) {
-                engine.Step(opt.frameTime);
-                if (opt.realtime) {
-                    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
-                    std::this_thread::sleep_until(next);
-                }
+            if (window) {
+                RunOptions ro;
+                ro.seconds = opt.seconds;
+                ro.screenshot = opt.screenshot;
+                ro.screenshotAfter = opt.screenshotAfter;
+                ro.fpsReport = opt.fpsReport;
+                ro.stopRequested = [] { return g_stop.load(); };
+                exitCode = window->Run(engine, ro);
+            } else {
+                if (!opt.screenshot.empty()) Log::Info("Nothing is drawn headless; no screenshot is taken.");
+                RunHeadless(engine, opt);
             }
             Log::Info("Stopped after {:.2f} s of game-loop time ({} frames).", Time::unscaledTime, Time::frameCount);
         }
     }
+    window.reset();
     PlayerPrefs::Use(nullptr);
     return exitCode;
 }
@@ -88,6 +145,17 @@ int main(int argc, char** argv) {
     app.add_option("--frame-time", opt.frameTime, "Seconds per headless frame (default 1/60)")
         ->check(CLI::PositiveNumber);
     app.add_option("--scene", opt.scene, "Open the scene NAME directly")->type_name("NAME");
+    app.add_flag("-f,--fullscreen", opt.fullscreen, "Open the window full screen (F11 toggles)");
+    app.add_flag("-w,--windowed", opt.windowed, "Open in a window (the default; wins over --fullscreen)");
+    app.add_option("-s,--size", opt.size, "Window size in points, e.g. 1280x720")
+        ->type_name("WxH")
+        ->check([](const std::string& v) { return ParseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1280x720"; });
+    app.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display's refresh");
+    app.add_option("--screenshot", opt.screenshot, "Write a PNG of the window to FILE, then quit")->type_name("FILE");
+    app.add_option("--screenshot-after", opt.screenshotAfter, "Seconds of game-loop time before --screenshot (default 1)")
+        ->type_name("S")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--fps-report", opt.fpsReport, "Log the average frames per second every 5 seconds");
     CLI11_PARSE(app, argc, argv);
 
     std::signal(SIGINT, OnSignal);

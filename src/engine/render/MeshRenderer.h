@@ -1,0 +1,41 @@
+// Draws a mesh with its materials where its object is. A mesh holds one set of triangles, so one
+// material is used; extra materials are kept for game code that swaps them.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace ks {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)) {
+        materials.push_back(std::move(mat));
+    }
+
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> materials;
+    bool castShadows = true;  // a blob shadow on the ground below it
+
+    // The first material, or null.
+    std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials.front(); }
+    void SetMaterial(std::shared_ptr<Material> m) {
+        if (materials.empty()) materials.push_back(std::move(m));
+        else materials.front() = std::move(m);
+    }
+    // The mesh's bounds in world space (an axis-aligned box round the transformed corners).
+    Bounds worldBounds() const;
+
+    // Every renderer that is enabled and active, in the order they became so.
+    static const std::vector<MeshRenderer*>& All();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace ks

@@ -1,0 +1,43 @@
+#include "engine/render/QualitySettings.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace ks {
+namespace {
+// Tuned for Mesa's software renderer at the bottom and a phone GPU at the top: multisampling and
+// render scale are what cost most fill rate.
+const std::vector<QualityLevel>& Levels() {
+    static const std::vector<QualityLevel> levels = {
+        {"Low", 0, 0.75f, false, 0.25f, 150.0f},
+        {"Medium", 0, 1.0f, true, 0.5f, 300.0f},
+        {"High", 2, 1.0f, true, 1.0f, 600.0f},
+        {"Ultra", 4, 1.0f, true, 1.0f, 1200.0f},
+    };
+    return levels;
+}
+}  // namespace
+
+std::vector<std::string> QualitySettings::names() {
+    std::vector<std::string> out;
+    for (const auto& l : Levels()) out.push_back(l.name);
+    return out;
+}
+
+int QualitySettings::count() { return static_cast<int>(Levels().size()); }
+
+const QualityLevel& QualitySettings::level(int index) { return Levels()[std::clamp(index, 0, count() - 1)]; }
+
+const QualityLevel& QualitySettings::current() { return level(current_); }
+
+void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
+    const int clamped = std::clamp(index, 0, count() - 1);
+    if (clamped == current_) return;
+    current_ = clamped;
+    if (applyExpensiveChanges) ++targetsVersion_;
+    Log::Info("Quality level: {}", level(clamped).name);
+    onChanged.Invoke(clamped);
+}
+
+}  // namespace ks

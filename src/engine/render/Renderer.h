@@ -1,0 +1,45 @@
+// The GL renderer: an engine module that draws every camera's view (sky, opaque meshes, blob
+// shadows, transparent meshes, particles) and then the UI overlay, once per frame in Render().
+// It needs a current OpenGL 3.3 core context when made; the headless backend simply has none,
+// and every component and all camera math work without it.
+#pragma once
+
+#include "engine/core/EngineModule.h"
+#include "engine/render/PngFile.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace ks {
+
+class Renderer : public EngineModule {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int particles = 0;
+        int culled = 0;  // renderers skipped as outside the view or beyond the draw distance
+    };
+
+    Renderer();  // installs Services::takeScreenshot and Services::worldToScreen
+    ~Renderer() override;
+
+    void Render() override;
+    void EndFrame() override;  // frees the GPU copies of meshes and textures nobody holds
+
+    // Draws the current state of the world now and returns the pixels (rows top to bottom).
+    Image Capture();
+    // Capture() written to a PNG; logged either way.
+    bool TakeScreenshot(const std::filesystem::path& path);
+
+    const Stats& stats() const;
+    // The GL renderer's own name (e.g. "llvmpipe (LLVM 15.0.6, 256 bits)").
+    std::string deviceName() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ks
