@@ -80,7 +80,8 @@ private:
     int group_ = 0;
     glm::vec3 pushedPosition_{0.0f};
     glm::quat pushedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Rigidbody* body_ = nullptr;  // the body whose compound holds this shape
+    Rigidbody* body_ = nullptr;     // the body whose compound holds this shape
+    Rigidbody* follows_ = nullptr;  // standing alone but carried by this body (triggers, meshes)
     std::uint64_t serial_ = 0;   // changes each time it enters the world, so a trigger sees a new entry
     std::vector<std::uint64_t> inside_;  // triggers: serials of the bodies touching it last step
     std::vector<std::uint64_t> touching_;

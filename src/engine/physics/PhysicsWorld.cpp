@@ -126,9 +126,12 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     rb.compound_ = std::make_unique<btCompoundShape>(true, 0);
     rb.body_->setCollisionShape(rb.compound_.get());
     rb.dirty_ = true;
-    // Standalone colliders that followed it must be refiled too.
+    // Standalone colliders it carried are refiled at the next sync too.
     for (Collider* c : colliders_)
-        if (c->inWorld_ && c->group_ == bt::kKinematicGroup) RemoveStandalone(*c);
+        if (c->follows_ == &rb) {
+            RemoveStandalone(*c);
+            c->follows_ = nullptr;
+        }
     Erase(bodies_, &rb);
     rb.world_ = nullptr;
 }
@@ -180,6 +183,7 @@ void PhysicsWorld::AddStandalone(Collider& c, Rigidbody* follows) {
         c.object_->setUserPointer(&c);
         c.object_->setUserIndex(bt::kColliderObject);
     }
+    c.follows_ = follows;
     btCollisionObject& o = *c.object_;
     o.setCollisionShape(c.shape_.get());
     int flags = o.getCollisionFlags() &
@@ -231,7 +235,8 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     const bool shapeStale = !c.builtOnce_ || c.builtVersion_ != c.version_ || !SameScale(scale, c.builtScale_);
     const bool compound = want && !c.isTrigger_ && c.Compoundable();
     int group = c.isTrigger_ ? bt::kTriggerGroup : want ? bt::kKinematicGroup : bt::kStaticGroup;
-    const bool misplaced = compound ? c.body_ != want : (c.body_ || !c.inWorld_ || c.group_ != group);
+    const bool misplaced =
+        compound ? c.body_ != want : (c.body_ || !c.inWorld_ || c.group_ != group || c.follows_ != want);
     if (shapeStale || misplaced) {
         Detach(c);
         if (shapeStale) {
@@ -294,19 +299,33 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb) {
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& rb, float dt) {
-    bool rebuild = rb.dirty_;
-    if (!rebuild) {
-        // A child collider moved relative to the body (an animated part): its place in the compound is stale.
+    if (rb.dirty_) {
+        RebuildCompound(rb);
+    } else if (!rb.members_.empty()) {
+        // A child collider moved relative to the body (an animated part): move it in the compound.
         const glm::vec3 bp = rb.transform().position();
         const glm::quat inv = glm::inverse(rb.transform().rotation());
-        for (std::size_t i = 0; i < rb.members_.size() && !rebuild; ++i) {
-            const Transform& t = rb.members_[i]->transform();
+        bool moved = false;
+        for (std::size_t i = 0; i < rb.members_.size(); ++i) {
+            Collider& m = *rb.members_[i];
+            const Transform& t = m.transform();
             if (&t == &rb.transform()) continue;
-            rebuild = !bt::SamePose(inv * (t.position() - bp), inv * t.rotation(), rb.memberPositions_[i],
-                                    rb.memberRotations_[i]);
+            const glm::vec3 rp = inv * (t.position() - bp);
+            const glm::quat rq = inv * t.rotation();
+            if (bt::SamePose(rp, rq, rb.memberPositions_[i], rb.memberRotations_[i])) continue;
+            rb.memberPositions_[i] = rp;
+            rb.memberRotations_[i] = rq;
+            const glm::vec3 offset = m.center_ * m.builtScale_ + m.ShapeOrigin(m.builtScale_);
+            rb.compound_->updateChildTransform(static_cast<int>(i),
+                                               bt::Pose(rp + rq * offset - rb.centerOfMass_, rq), false);
+            moved = true;
+        }
+        if (moved) {
+            rb.compound_->recalculateLocalAabb();
+            rb.ApplyMass();
+            if (rb.inWorld_) world_->updateSingleAabb(rb.body_.get());
         }
     }
-    if (rebuild) RebuildCompound(rb);
     if (!rb.inWorld_) return;
 
     const glm::vec3 p = rb.transform().position();
@@ -398,13 +417,13 @@ void PhysicsWorld::CollectTriggerEntries() {
             serial = otherBody->serial_;
         } else if (otherObject->getUserIndex() == bt::kColliderObject) {
             other = static_cast<Collider*>(otherObject->getUserPointer());
-            otherBody = other->attachedRigidbody();
+            otherBody = other->follows_;
             serial = other->serial_;
         } else {
             continue;
         }
         // A trigger carried by a body does not fire for that body.
-        if (otherBody && otherBody == trigger->attachedRigidbody()) continue;
+        if (otherBody && otherBody == trigger->follows_) continue;
         if (Contains(trigger->touching_, serial)) continue;
         trigger->touching_.push_back(serial);
         if (!Contains(trigger->inside_, serial)) entries_.push_back({Ref<Collider>(trigger), Ref<Collider>(other)});

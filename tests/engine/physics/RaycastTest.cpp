@@ -80,6 +80,21 @@ TEST_F(RaycastTest, TellsApartTheChildCollidersOfABody) {
     }
 }
 
+TEST_F(RaycastTest, AChildColliderMovedWithinItsBodyIsFoundWhereItNowIs) {
+    GameObject& rider = GameObject::Create("Rider");
+    rider.AddComponent<Rigidbody>().SetKinematic(true);
+    rider.AddComponent<BoxCollider>(glm::vec3(0.2f));
+    GameObject& arm = rider.AddChild("Arm");
+    arm.AddComponent<SphereCollider>(0.2f);
+    arm.transform().SetLocalPosition({0.0f, 0.0f, 3.0f});
+    Steps(1);
+    arm.transform().SetLocalPosition({0.0f, 0.0f, 6.0f});  // an animator moved it
+    auto hit = Physics::Raycast({{-5.0f, 0.0f, 6.0f}, {1.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), &arm);
+    EXPECT_FALSE(Physics::Raycast({{-5.0f, 0.0f, 3.0f}, {1.0f, 0.0f, 0.0f}}));
+}
+
 TEST_F(RaycastTest, HitsATriangleMeshAndFollowsItsTransform) {
     GameObject& ramp = GameObject::Create("Ramp");
     ramp.AddComponent<MeshCollider>(std::vector<glm::vec3>{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}},
