@@ -1,0 +1,205 @@
+// Drive scripts against a small menu scene: a passing run, failures that name the line and what was
+// found, clicks that hit-testing refuses, the widget verbs and the script's parse errors.
+#include "engine/ui/UiTestSupport.h"  // tests/engine/ui
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/drive/DriveModule.h"
+#include "engine/input/InputModule.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIModule.h"
+
+#include <gtest/gtest.h>
+
+namespace ks::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Menu: a Settings button opens settingsPanel (title, volume, auto-acceleration, quality, name);
+// a Shop button sits under a full-screen Curtain; Play loads the Play scene.
+void BuildMenu(Scene& s) {
+    GameObject& canvas = MakeCanvas(s.CreateObject("Canvas"));
+    GameObject& panel = canvas.AddChild("settingsPanel");
+    panel.AddComponent<RectTransform>().Stretch();
+    panel.SetActive(false);
+    GameObject& title = panel.AddChild("title");
+    title.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {400, 60}, {0, -40});
+    title.AddComponent<Text>().text = "SETTINGS";
+
+    Slider& volume = MakeImage(panel, "Volume", {100, 500}, {400, 64}).AddComponent<Slider>();
+    volume.onValueChanged.AddPersistentListener([](float v) { PlayerPrefs::SetFloat("volume", v); });
+    Toggle& auto_ = MakeImage(panel, "AutoAccel", {100, 400}, {64, 64}).AddComponent<Toggle>();
+    auto_.onValueChanged.AddPersistentListener([](bool on) { PlayerPrefs::SetInt("autoAccel", on ? 1 : 0); });
+    Dropdown& quality = MakeImage(panel, "Quality", {100, 300}, {300, 64}).AddComponent<Dropdown>();
+    quality.options = {"Low", "Medium", "High"};
+    quality.onValueChanged.AddPersistentListener([](int q) { PlayerPrefs::SetInt("quality", q); });
+    InputField& name = MakeImage(panel, "PlayerName", {600, 500}, {400, 64}).AddComponent<InputField>();
+    name.characterLimit = 8;
+    name.onEndEdit.AddPersistentListener([](const std::string& n) { PlayerPrefs::SetString("name", n); });
+
+    Button& settings = MakeButton(canvas, "Settings", {24, 24}, {200, 80}, "SETTINGS");
+    Ref<GameObject> panelRef(panel);
+    settings.onClick.AddPersistentListener([panelRef] {
+        if (panelRef) panelRef->SetActive(true);
+        Log::Info("settings opened");
+    });
+    MakeButton(canvas, "Play", {1056, 24}, {200, 80}, "PLAY").onClick.AddPersistentListener([] {
+        SceneManager::LoadScene("Play");
+    });
+    GameObject& shopPanel = canvas.AddChild("shopPanel");
+    shopPanel.SetActive(false);
+    Button& shop = MakeButton(canvas, "Shop", {500, 24}, {200, 80});
+    Ref<GameObject> shopRef(shopPanel);
+    shop.onClick.AddPersistentListener([shopRef] {
+        if (shopRef) shopRef->SetActive(true);
+    });
+    MakeImage(canvas, "Curtain", {400, 0}, {400, 200});  // covers Shop
+}
+
+void BuildPlay(Scene& s) { s.CreateObject("Track"); }
+
+struct Outcome {
+    int exitCode = -1;
+    std::string failure;
+    std::string printed;
+    int frames = 0;
+};
+
+Outcome Drive(const std::string& text) {
+    Log::Init({.console = false});
+    MemoryPrefs prefs;
+    PlayerPrefs::Use(&prefs);
+    Outcome run;
+    {
+        Engine engine;
+        engine.RegisterScene("Menu", BuildMenu);
+        engine.RegisterScene("Play", BuildPlay);
+        auto& drive = engine.AddModule<DriveModule>(DriveScript::FromString(text, "menu.drive"));
+        engine.AddModule<InputModule>();
+        engine.AddModule<UIModule>();
+        drive.print = [&](std::string_view s) { run.printed += std::string(s) + "\n"; };
+        drive.printError = [&](std::string_view s) { run.printed += std::string(s) + "\n"; };
+        engine.LoadScene("Menu");
+        while (!drive.finished() && run.frames < 20000) {
+            engine.Step(kFrame);
+            ++run.frames;
+        }
+        run.exitCode = drive.exitCode();
+        run.failure = drive.failure();
+    }
+    PlayerPrefs::Use(nullptr);
+    return run;
+}
+
+TEST(Drive, AScriptThatClicksAndChecksPasses) {
+    const Outcome run = Drive(R"(# open the settings and check what a player would see
+wait-frames 1
+expect scene Menu
+expect inactive settingsPanel
+click Settings
+expect active settingsPanel
+expect active Canvas/settingsPanel/title
+expect text title "SETTINGS"
+expect text Settings SETTINGS
+expect log "settings opened"
+expect no-log "crashed"
+
+set pref coins int 250
+set pref nick string "Red Baron"
+expect pref coins 250
+expect pref nick "Red Baron"
+expect no-pref gems
+wait 0.5
+click Play
+wait-for scene Play 2
+quit
+expect scene Menu
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.printed;
+    EXPECT_EQ(run.failure, "");
+    EXPECT_GE(run.frames, 30);  // the half-second wait ran on game-loop time
+}
+
+TEST(Drive, AFailedExpectationNamesTheLineAndWhatWasFoundAndExitsTwo) {
+    struct Case {
+        const char* script;
+        const char* wanted;  // in the failure message
+    };
+    const Case cases[] = {
+        {"click Settings\n\nexpect text title \"OPTIONS\"\n", "menu.drive:3: expect text title \"OPTIONS\": the text is \"SETTINGS\""},
+        {"# a comment\nexpect active settingsPanel\n", "menu.drive:2: expect active settingsPanel: settingsPanel is inactive"},
+        {"set pref coins int 5\nexpect pref coins 6\n", "coins holds int 5"},
+        {"expect active Ghost\n", "there is no object called Ghost in scene Menu"},
+        {"expect active Label\n", "2 objects are called Label, use a path: Canvas/Settings/Label Canvas/Play/Label"},
+        {"wait-for scene Play 0.5\n", "menu.drive:1: wait-for scene Play 0.5: still not so after 0.5 s: the scene is Menu"},
+        {"expect log \"never said\"\n", "no log line contains \"never said\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Outcome run = Drive(c.script);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.failure.find(c.wanted), std::string::npos) << run.failure;
+        EXPECT_NE(run.printed.find(run.failure), std::string::npos);
+    }
+}
+
+TEST(Drive, ClicksGoThroughHitTesting) {
+    // Shop is under the curtain; Settings made non-interactable ignores the click.
+    const Outcome covered = Drive("click Shop\nexpect inactive shopPanel\nexpect not-interactable Settings\n");
+    EXPECT_EQ(covered.exitCode, 2);
+    EXPECT_NE(covered.failure.find("Settings is interactable"), std::string::npos) << covered.failure;
+
+    // A tap at the Settings button's centre in viewport coordinates (origin top-left) opens it.
+    const Outcome tap = Drive("tap 0.0969 0.9111\nexpect active settingsPanel\n");
+    EXPECT_EQ(tap.exitCode, 0) << tap.printed;
+}
+
+TEST(Drive, WidgetVerbsWorkThroughThePointerAndKeyboard) {
+    const Outcome run = Drive(R"(click Settings
+slide Volume 0.5
+expect fill Volume 0.5
+expect pref volume 0.5
+toggle AutoAccel
+expect pref autoAccel 1
+choose Quality 2
+expect text Quality High
+expect pref quality 2
+type PlayerName "Valentino Rossi"
+expect text PlayerName Valentin
+expect pref name Valentin
+key Escape
+dump
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.printed;
+    EXPECT_NE(run.printed.find("Canvas/settingsPanel/PlayerName active text=\"Valentin\""), std::string::npos)
+        << run.printed;
+    EXPECT_NE(run.printed.find("Canvas/settingsPanel/Volume active value=0.5"), std::string::npos);
+}
+
+TEST(DriveScripts, ParseErrorsNameTheLine) {
+    const char* bad[] = {
+        "clik Settings",         "wait soon",           "wait-for scene",          "key Hyper",
+        "expect colour X red",   "set pref a bool 1",   "expect text \"unclosed",  "tap 0.5",
+        "choose Quality -1",     "expect fill Bar most", "wait-for text t",
+    };
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        try {
+            DriveScript::FromString(std::string("# first\nwait 1\n") + line + "\n", "x.drive");
+            ADD_FAILURE() << "accepted";
+        } catch (const DriveScriptError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("x.drive:3: ", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_EQ(DriveScript::Split(R"(expect text title "say \"hi\"")"),
+              (std::vector<std::string>{"expect", "text", "title", "say \"hi\""}));
+}
+
+}  // namespace
+}  // namespace ks::test
