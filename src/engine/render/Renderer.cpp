@@ -116,7 +116,8 @@ void main() {
     // One triangle that covers the screen.
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the opaque meshes, it only shades pixels they left empty.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -628,13 +629,13 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     glUniform3fv(sky["uSunDir"], 1, glm::value_ptr(sunDir));
     glUniform3fv(sky["uSunColor"], 1, glm::value_ptr(s.sunColor));
     glUniform1f(sky["uSunSize"], s.sunSize);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
@@ -657,7 +658,6 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     case Camera::ClearFlags::Nothing: break;
     }
     glDisable(GL_SCISSOR_TEST);
-    if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam);
 
     // Visible renderers: in front of the near plane, inside the frustum, within the draw distance.
     const QualityLevel& q = QualitySettings::current();
@@ -770,6 +770,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         i = j;
     }
 
+    if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam);
     if (q.shadows) DrawSprites(cam, true);
 
     glEnable(GL_BLEND);
@@ -956,6 +957,8 @@ Renderer::~Renderer() {
 void Renderer::Render() { impl_->RenderFrame(); }
 
 void Renderer::EndFrame() { impl_->SweepDead(); }
+
+void Renderer::Finish() { glFinish(); }
 
 const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
 

@@ -33,6 +33,10 @@ public:
     // Capture() written to a PNG; logged either way.
     bool TakeScreenshot(const std::filesystem::path& path);
 
+    // Waits until the GPU has drawn everything asked of it; software GL lags otherwise, so
+    // timing a frame needs this.
+    void Finish();
+
     const Stats& stats() const;
     // The GL renderer's own name (e.g. "llvmpipe (LLVM 15.0.6, 256 bits)").
     std::string deviceName() const;

@@ -1,0 +1,165 @@
+// Draws through a real GL context (SDL's offscreen driver: EGL and Mesa, no X server) and reads
+// the pixels back: UI quads with rounded corners, fills, clipping and textures, and materials
+// whose shared texture changes under two models. No context means these tests fail.
+#include "engine/app/WindowBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace ks {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+class AppGlPixels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Log::Init({.console = false});
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        QualitySettings::SetQualityLevel(1);  // no multisampling, full scale: exact colours
+        window = new WindowBackend(WindowOptions{});
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override {
+        window->Attach(engine);
+        renderer = engine.GetModule<Renderer>();
+        GameObject& cam = GameObject::Create("Cam");
+        camera = &cam.AddComponent<Camera>();
+        camera->clearFlags = Camera::ClearFlags::SolidColor;
+        camera->backgroundColor = {0, 0, 0, 1};
+        DrawList2D::Overlay().Clear();
+    }
+    void TearDown() override { DrawList2D::Overlay().Clear(); }
+
+    void Grab() { image = renderer->Capture(); }
+    // Pixels from the top-left, as the overlay's coordinates are.
+    Rgb At(int x, int y) const {
+        const std::size_t i = (std::size_t(y) * image.width + x) * 4;
+        return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+    }
+    Rgb AtWorld(glm::vec3 p) const {
+        const glm::vec3 s = camera->WorldToScreenPoint(p);
+        return At(int(s.x), image.height - 1 - int(s.y));
+    }
+
+    static inline WindowBackend* window = nullptr;
+    Engine engine;
+    Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
+    Image image;
+};
+
+const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kWhite{255, 255, 255}, kBlue{0, 0, 255};
+
+TEST_F(AppGlPixels, OverlayQuadsAreShapedFilledAndClippedInTheFragmentShader) {
+    auto quad = [](glm::vec2 min, glm::vec2 max) {
+        Quad2D q;
+        q.min = min;
+        q.max = max;
+        q.colour = {1, 0, 0, 1};
+        return q;
+    };
+    auto& list = DrawList2D::Overlay();
+    list.Add(quad({100, 100}, {200, 200}));
+    Quad2D rounded = quad({300, 100}, {400, 200});
+    rounded.cornerRadius = 30;
+    list.Add(rounded);
+    Quad2D half = quad({500, 100}, {600, 200});
+    half.fill = Quad2D::Fill::Horizontal;
+    half.fillAmount = 0.5f;
+    list.Add(half);
+    Quad2D quarter = quad({700, 100}, {800, 200});
+    quarter.fill = Quad2D::Fill::Radial;
+    quarter.fillAmount = 0.25f;  // clockwise from twelve: the top-right quarter
+    list.Add(quarter);
+    Quad2D clipped = quad({900, 100}, {1000, 200});
+    clipped.clip = true;
+    clipped.clipMin = {900, 100};
+    clipped.clipMax = {950, 200};
+    list.Add(clipped);
+    auto texture = std::make_shared<Texture>(2, 1);
+    texture->SetPixel(0, 0, {1, 0, 0, 1});
+    texture->SetPixel(1, 0, {0, 0, 1, 1});
+    texture->filter = Texture::Filter::Nearest;
+    texture->mipmaps = false;
+    texture->Apply();
+    Quad2D textured = quad({100, 300}, {200, 400});
+    textured.colour = {1, 1, 1, 1};
+    textured.texture = texture;
+    list.Add(textured);
+    list.Add(quad({300, 300}, {400, 400}));  // later quads cover earlier ones
+    Quad2D veil = quad({300, 300}, {400, 400});
+    veil.colour = {1, 1, 1, 0.5f};
+    list.Add(veil);
+    Grab();
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgb expected;
+    } probes[] = {
+        {"plain", 150, 150, kRed},          {"outside", 250, 150, kBlack},
+        {"rounded centre", 350, 150, kRed}, {"rounded corner cut", 302, 102, kBlack},
+        {"rounded edge kept", 350, 101, kRed},
+        {"filled half", 520, 150, kRed},    {"unfilled half", 580, 150, kBlack},
+        {"radial shown", 775, 125, kRed},   {"radial before twelve", 725, 125, kBlack},
+        {"radial past three", 775, 175, kBlack},
+        {"inside clip", 925, 150, kRed},    {"clipped away", 975, 150, kBlack},
+        {"texture left", 125, 350, kRed},   {"texture right", 175, 350, kBlue},
+        {"half-white over red", 350, 350, Rgb{255, 128, 128}},
+    };
+    for (const auto& p : probes) {
+        const Rgb c = At(p.x, p.y);
+        EXPECT_LE(std::abs(c.r - p.expected.r) + std::abs(c.g - p.expected.g) + std::abs(c.b - p.expected.b), 6)
+            << p.what << " at " << p.x << "," << p.y << " is " << c;
+    }
+}
+
+TEST_F(AppGlPixels, ASharedMaterialsNewTextureShowsOnBothModelsAndEditsReupload) {
+    auto material = Material::Create();
+    material->lit = false;  // colours as they are, to compare exactly
+    auto red = Texture::Solid({1, 0, 0, 1});
+    material->mainTexture = red;
+    auto cube = Mesh::Box({1, 1, 1});
+    const glm::vec3 left{-1.5f, 0, 5}, right{1.5f, 0, 5};
+    for (glm::vec3 at : {left, right}) {
+        GameObject& g = GameObject::Create("Cube");
+        g.transform().SetPosition(at);
+        g.AddComponent<MeshRenderer>(cube, material).castShadows = false;
+    }
+    engine.Step(1.0 / 60);
+    Grab();
+    EXPECT_EQ(AtWorld(left), kRed);
+    EXPECT_EQ(AtWorld(right), kRed);
+    EXPECT_EQ(At(640, 40), kBlack);  // the camera's background above them
+
+    material->mainTexture = Texture::Solid({0, 0, 1, 1});
+    Grab();
+    EXPECT_EQ(AtWorld(left), kBlue);
+    EXPECT_EQ(AtWorld(right), kBlue);
+
+    // Editing pixels of a texture already on the GPU shows once applied.
+    material->mainTexture = red;
+    red->SetPixel(0, 0, {1, 1, 1, 1});
+    red->Apply();
+    Grab();
+    EXPECT_EQ(AtWorld(left), kWhite);
+}
+
+}  // namespace
+}  // namespace ks
