@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/drive/DriveModule.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
+#include "engine/platform/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -64,6 +66,21 @@ void BuildMenu(Scene& s) {
 
 void BuildPlay(Scene& s) { s.CreateObject("Track"); }
 
+// Says where the primary pointer went down, as a 3D object's tap handler would see it.
+class PointerProbe : public Component {
+public:
+    void Update() override {
+        if (Input::GetButtonDown("Fire1"))
+            Log::Info("Fire1 at {},{}", Input::mousePosition().x, Input::mousePosition().y);
+    }
+};
+
+void BuildGarage(Scene& s) {
+    GameObject& bike = s.CreateObject("Bike");
+    bike.transform().SetPosition({0, 0, 10});
+    bike.AddComponent<PointerProbe>();
+}
+
 struct Outcome {
     int exitCode = -1;
     std::string failure;
@@ -71,7 +88,7 @@ struct Outcome {
     int frames = 0;
 };
 
-Outcome Drive(const std::string& text) {
+Outcome Drive(const std::string& text, const char* firstScene = "Menu") {
     Log::Init({.console = false});
     MemoryPrefs prefs;
     PlayerPrefs::Use(&prefs);
@@ -80,12 +97,13 @@ Outcome Drive(const std::string& text) {
         Engine engine;
         engine.RegisterScene("Menu", BuildMenu);
         engine.RegisterScene("Play", BuildPlay);
+        engine.RegisterScene("Garage", BuildGarage);
         auto& drive = engine.AddModule<DriveModule>(DriveScript::FromString(text, "menu.drive"));
         engine.AddModule<InputModule>();
         engine.AddModule<UIModule>();
         drive.print = [&](std::string_view s) { run.printed += std::string(s) + "\n"; };
         drive.printError = [&](std::string_view s) { run.printed += std::string(s) + "\n"; };
-        engine.LoadScene("Menu");
+        engine.LoadScene(firstScene);
         while (!drive.finished() && run.frames < 20000) {
             engine.Step(kFrame);
             ++run.frames;
@@ -160,6 +178,19 @@ TEST(Drive, ClicksGoThroughHitTesting) {
     EXPECT_EQ(tap.exitCode, 0) << tap.printed;
 }
 
+TEST(Drive, ClickingA3DObjectPressesWhereTheCameraShowsIt) {
+    const Outcome none = Drive("click Bike\n", "Garage");
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.failure.find("nothing here projects 3D objects"), std::string::npos) << none.failure;
+
+    Services::worldToScreen = [](const glm::vec3& p) -> std::optional<glm::vec2> {
+        return glm::vec2{640.0f + p.x, 360.0f - p.y};
+    };
+    const Outcome run = Drive("click Bike\nexpect log \"Fire1 at 640,360\"\n", "Garage");
+    Services::worldToScreen = nullptr;
+    EXPECT_EQ(run.exitCode, 0) << run.printed;
+}
+
 TEST(Drive, WidgetVerbsWorkThroughThePointerAndKeyboard) {
     const Outcome run = Drive(R"(click Settings
 slide Volume 0.5
@@ -182,7 +213,7 @@ dump
     EXPECT_NE(run.printed.find("Canvas/settingsPanel/Volume active value=0.5"), std::string::npos);
 }
 
-TEST(DriveScripts, ParseErrorsNameTheLine) {
+TEST(DriveParse, ParseErrorsNameTheLine) {
     const char* bad[] = {
         "clik Settings",         "wait soon",           "wait-for scene",          "key Hyper",
         "expect colour X red",   "set pref a bool 1",   "expect text \"unclosed",  "tap 0.5",

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class Inputs : public ::testing::Test {
+class InputQueue : public ::testing::Test {
 protected:
     void SetUp() override { Log::Init({.console = false}); }
     void Step() { engine.Step(kFrame); }
@@ -22,7 +22,7 @@ protected:
     InputModule& input = engine.AddModule<InputModule>();
 };
 
-TEST_F(Inputs, KeyIsDownOneFrameHeldUntilReleasedAndUpOneFrame) {
+TEST_F(InputQueue, KeyIsDownOneFrameHeldUntilReleasedAndUpOneFrame) {
     struct Frame {
         const char* action;
         bool down, held, up;
@@ -43,7 +43,7 @@ TEST_F(Inputs, KeyIsDownOneFrameHeldUntilReleasedAndUpOneFrame) {
     }
 }
 
-TEST_F(Inputs, PlatformEventsAreQueuedUntilTheNextFrameAndRepeatsAreNotPresses) {
+TEST_F(InputQueue, PlatformEventsAreQueuedUntilTheNextFrameAndRepeatsAreNotPresses) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_AC_BACK;  // the phone's back key is Escape
@@ -59,7 +59,7 @@ TEST_F(Inputs, PlatformEventsAreQueuedUntilTheNextFrameAndRepeatsAreNotPresses) 
     EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
 }
 
-TEST_F(Inputs, MouseIsFire1AndTouchZeroWithPhases) {
+TEST_F(InputQueue, MouseIsFire1AndTouchZeroWithPhases) {
     input.PressPointer({100, 200});
     Step();
     EXPECT_TRUE(Input::GetButtonDown("Fire1"));
@@ -88,7 +88,7 @@ TEST_F(Inputs, MouseIsFire1AndTouchZeroWithPhases) {
     EXPECT_EQ(Input::GetTouch(3).phase, TouchPhase::Ended);  // out of range is harmless
 }
 
-TEST_F(Inputs, ATapWithinOneFrameShowsBeganThenEnded) {
+TEST_F(InputQueue, ATapWithinOneFrameShowsBeganThenEnded) {
     input.PressPointer({10, 10});
     input.ReleasePointer({10, 10});
     Step();
@@ -103,7 +103,7 @@ TEST_F(Inputs, ATapWithinOneFrameShowsBeganThenEnded) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
-TEST_F(Inputs, FingersBecomeTouchesInScreenPixels) {
+TEST_F(InputQueue, FingersBecomeTouchesInScreenPixels) {
     auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
         SDL_Event e{};
         e.type = type;
@@ -129,7 +129,7 @@ TEST_F(Inputs, FingersBecomeTouchesInScreenPixels) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
 }
 
-TEST_F(Inputs, LongTypedTextArrivesWhole) {
+TEST_F(InputQueue, LongTypedTextArrivesWhole) {
     const std::string name = "Ðaniel the very fast rider from the snowy north";
     input.TypeText(name);
     EXPECT_GT(input.queuedCount(), 1u);
@@ -139,7 +139,7 @@ TEST_F(Inputs, LongTypedTextArrivesWhole) {
     EXPECT_EQ(Input::inputString(), "");
 }
 
-TEST_F(Inputs, TiltComesFromKeysOrTheGamepadStick) {
+TEST_F(InputQueue, TiltComesFromKeysOrTheGamepadStick) {
     input.PressKey(KeyCode::LeftArrow);
     Step();
     EXPECT_FLOAT_EQ(Input::acceleration().x, -1.0f);
@@ -179,7 +179,7 @@ TEST_F(Inputs, TiltComesFromKeysOrTheGamepadStick) {
     EXPECT_FLOAT_EQ(Input::acceleration().x, 0.0f);
 }
 
-TEST(KeyNames, ScriptNamesMapToKeys) {
+TEST(InputKeyNames, ScriptNamesMapToKeys) {
     EXPECT_EQ(KeyCodeFromName("escape"), KeyCode::Escape);
     EXPECT_EQ(KeyCodeFromName("Enter"), KeyCode::Return);
     EXPECT_EQ(KeyCodeFromName("h"), KeyCode::H);

@@ -155,7 +155,7 @@ TEST_F(UI, ButtonColoursShowPressedAndDisabledStates) {
     EXPECT_EQ(img.tint, b.colours.disabled);
 }
 
-class Field : public UI {
+class UIField : public UI {
 protected:
     void SetUp() override {
         UI::SetUp();
@@ -174,7 +174,7 @@ protected:
     std::vector<std::string> changes, ends;
 };
 
-TEST_F(Field, TypingStopsAtTheLimitInCodePointsAndEnterEndsTheEdit) {
+TEST_F(UIField, TypingStopsAtTheLimitInCodePointsAndEnterEndsTheEdit) {
     Click(At({200, 130}));
     ASSERT_TRUE(field->isFocused());
     input->TypeText("Zoë");
@@ -196,7 +196,7 @@ TEST_F(Field, TypingStopsAtTheLimitInCodePointsAndEnterEndsTheEdit) {
     EXPECT_EQ(field->text(), "ZoëR");
 }
 
-TEST_F(Field, FocusLossEndsTheEditAndUnfocusedFieldsIgnoreTyping) {
+TEST_F(UIField, FocusLossEndsTheEditAndUnfocusedFieldsIgnoreTyping) {
     input->TypeText("Max");
     engine.Step(kFrame);
     EXPECT_EQ(field->text(), "");
@@ -401,7 +401,7 @@ TEST_F(UI, TextWrapsAtWordsInsideItsRect) {
     EXPECT_GT(maxY - minY, 2.0f * 22.0f);  // three lines or more
 }
 
-TEST(Fonts, AMissingFontFileIsAnErrorThatNamesIt) {
+TEST(UIFonts, AMissingFontFileIsAnErrorThatNamesIt) {
     try {
         Font font("/nonexistent/DejaVuSans.ttf");
         FAIL() << "no error";
