@@ -117,7 +117,7 @@ void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
     // On the far plane: drawn after the opaque meshes, it only shades pixels they left empty.
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane, or it is clipped away
 }
 )";
 
@@ -632,10 +632,12 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // its one triangle winds the other way from our meshes
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {

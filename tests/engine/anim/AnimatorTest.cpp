@@ -90,6 +90,17 @@ TEST_F(AnimatorTest, ClipsInterpolateAndWrapOrHold) {
     EXPECT_NEAR(body.transform().localPosition().x, 0.0f, 1e-4f);
 }
 
+TEST_F(AnimatorTest, AProceduralPoseBlendsLikeAKeyframedOne) {
+    auto wobble = std::make_shared<AnimationClip>("Wobble", WrapMode::Loop);
+    wobble->SetLength(2.0f);
+    wobble->SetPoseFunction([](float t, AnimationPose& pose) { pose.SetPosition("Body", {0.0f, t, 0.0f}); });
+    animator.AddBlend1D("Mix", "Amount", {{0.0f, Pose("Still", {0, 0, 0}, 0)}, {1.0f, wobble}});
+    animator.SetFloat("Amount", 0.5f);
+    // Blended clips share normalised time: half-way through the 1 s state the 2 s clip is at 1 s.
+    Frames(5);
+    EXPECT_NEAR(body.transform().localPosition().y, 0.5f * 1.0f, 1e-4f);
+}
+
 TEST_F(AnimatorTest, DisabledAnimatorAndPausedTimeLeaveThePose) {
     auto slide = std::make_shared<AnimationClip>("Slide", WrapMode::Loop);
     slide->AddPositionKey("Body", 0.0f, {0, 0, 0});

@@ -66,6 +66,15 @@ TEST_F(TriggerTest, AFallingDynamicBodyIsReported) {
     EXPECT_LT(ball.transform().position().y, -3.0f);  // it fell through: triggers push nothing
 }
 
+TEST_F(TriggerTest, ABodyDozingInsideIsNotReportedAgain) {
+    StaticBox("Floor", {0.0f, -1.5f, 0.0f}, {10.0f, 1.0f, 10.0f});
+    GameObject& bike = DynamicBall("Bike", {0.0f, 0.0f, 0.0f}, 200.0f);
+    bike.SetTag("Player");
+    Steps(300);
+    EXPECT_TRUE(bike.GetComponent<Rigidbody>()->IsSleeping());
+    EXPECT_EQ(log.tags.size(), 1u);
+}
+
 TEST_F(TriggerTest, DisabledTriggerIsSilentAndReArmsWithABodyInside) {
     GameObject& bike = KinematicBall("Bike", "Player", outside);
     Steps(1);

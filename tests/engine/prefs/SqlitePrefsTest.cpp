@@ -1,0 +1,476 @@
+// The preference file on disk: values and their types across restarts, recovery from files that
+// are damaged or not ours, the one-game-per-directory lock, failing writes and file modes.
+#include "engine/prefs/SqlitePrefs.h"
+
+#include "engine/prefs/PrefsTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kstest::CountLog;
+using kstest::Sql;
+using kstest::TempDir;
+using ks::PrefsStore;
+using ks::SqlitePrefs;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::unique_ptr<SqlitePrefs> OpenQuietly(const fs::path& dir) {
+    auto store = SqlitePrefs::Open(dir);
+    EXPECT_TRUE(store->persistent()) << "no usable file in " << dir;
+    return store;
+}
+
+fs::path FileIn(const TempDir& dir) { return dir / SqlitePrefs::kFileName; }
+
+std::vector<fs::path> Asides(const TempDir& dir) {
+    std::vector<fs::path> found;
+    for (const auto& p : kstest::FilesStartingWith(dir.path(), "prefs.sqlite3.corrupt-"))
+        if (!p.string().ends_with("-wal")) found.push_back(p);
+    return found;
+}
+
+// prefs.sqlite3.corrupt-20261223T061700Z: the UTC time it was found damaged.
+bool IsAsideName(const std::string& name) {
+    const std::string prefix = "prefs.sqlite3.corrupt-";
+    const std::string shape = std::string(8, 'd') + "T" + std::string(6, 'd') + "Z";
+    if (name.size() != prefix.size() + shape.size() || name.rfind(prefix, 0) != 0) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = name[prefix.size() + i];
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+    }
+    return true;
+}
+
+unsigned Mode(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+TEST(SqlitePrefs, ValuesKeepTheirTypeAcrossRestart) {
+    ks::Log::Init({.console = false});
+    TempDir dir;
+    const std::vector<PrefsStore::Entry> entries = {
+        {"int.zero", 0},
+        {"int.min", INT_MIN},
+        {"int.max", INT_MAX},
+        {"float.tenth", 0.1f},
+        {"float.negative.zero", -0.0f},
+        {"float.tiny", std::numeric_limits<float>::denorm_min()},
+        {"float.max", std::numeric_limits<float>::max()},
+        {"float.infinity", -std::numeric_limits<float>::infinity()},
+        {"float.nan", std::numeric_limits<float>::quiet_NaN()},
+        {"string.empty", std::string()},
+        {"string.quotes", std::string("it's \"quoted\" \\ `x`")},
+        {"string.utf8", std::string("Großer Preis — 日本 🏍")},
+        {"string.sql", std::string("'); DROP TABLE prefs; --")},
+        {"string.nul", std::string("before\0after", 12)},
+        {"string.long", std::string(200'000, 'x')},
+        {"'); DROP TABLE prefs; --", std::string("key that looks like SQL")},
+        {"", 5},
+        {"ключ", 1.5f},
+    };
+    {
+        auto store = OpenQuietly(dir.path());
+        store->SetString("switches.type", "first a string");
+        store->Commit();
+        for (const auto& e : entries)
+            std::visit([&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int>) store->SetInt(e.key, v);
+                if constexpr (std::is_same_v<T, float>) store->SetFloat(e.key, v);
+                if constexpr (std::is_same_v<T, std::string>) store->SetString(e.key, v);
+            }, e.value);
+        store->SetInt("switches.type", 3);
+        store->Commit();
+    }
+    auto store = OpenQuietly(dir.path());
+    for (const auto& e : entries) {
+        SCOPED_TRACE("key '" + e.key + "'");
+        ASSERT_TRUE(store->HasKey(e.key));
+        // Read as its own type it is exact; read as either other type it is the default.
+        if (const int* i = std::get_if<int>(&e.value)) {
+            EXPECT_EQ(store->GetInt(e.key, -7), *i);
+            EXPECT_EQ(store->GetFloat(e.key, -7.5f), -7.5f);
+            EXPECT_EQ(store->GetString(e.key, "dflt"), "dflt");
+        } else if (const float* f = std::get_if<float>(&e.value)) {
+            const float got = store->GetFloat(e.key, -7.5f);
+            if (std::isnan(*f)) {
+                EXPECT_TRUE(std::isnan(got));
+            } else {
+                EXPECT_EQ(got, *f);
+                EXPECT_EQ(std::signbit(got), std::signbit(*f));
+            }
+            EXPECT_EQ(store->GetInt(e.key, -7), -7);
+            EXPECT_EQ(store->GetString(e.key, "dflt"), "dflt");
+        } else {
+            EXPECT_EQ(store->GetString(e.key, "dflt"), std::get<std::string>(e.value));
+            EXPECT_EQ(store->GetInt(e.key, -7), -7);
+            EXPECT_EQ(store->GetFloat(e.key, -7.5f), -7.5f);
+        }
+    }
+    EXPECT_EQ(store->GetInt("switches.type", -1), 3);
+    EXPECT_EQ(store->GetString("switches.type", "dflt"), "dflt");
+    EXPECT_FALSE(store->HasKey("never.written"));
+    EXPECT_EQ(store->GetInt("never.written", 42), 42);
+    EXPECT_EQ(store->GetString("never.written", "none"), "none");
+}
+
+TEST(SqlitePrefs, ValuesAreStoredWithMatchingSqliteTypes) {
+    // Other tools (and a player's sqlite3 shell) see plain typed values, not text.
+    ks::Log::Init({.console = false});
+    TempDir dir;
+    {
+        auto store = OpenQuietly(dir.path());
+        store->SetInt("i", 1);
+        store->SetFloat("f", 0.5f);
+        store->SetString("s", "x");
+        store->Commit();
+    }
+    EXPECT_THAT(Sql(FileIn(dir), "SELECT key || ' ' || type || ' ' || typeof(value) FROM prefs ORDER BY key"),
+                ElementsAre("f float real", "i int integer", "s string text"));
+    EXPECT_THAT(Sql(FileIn(dir), "PRAGMA journal_mode"), ElementsAre("wal"));
+}
+
+TEST(SqlitePrefs, HandEditedRowsThatDoNotFitTheirTypeReadAsDefaults) {
+    ks::Log::Init({.console = false});
+    TempDir dir;
+    OpenQuietly(dir.path()).reset();
+    Sql(FileIn(dir), "INSERT INTO prefs VALUES"
+                     "('text.as.int', 'int', '12'), ('too.big', 'int', 5000000000),"
+                     "('whole.float', 'float', 3), ('huge.float', 'float', 1e300),"
+                     "('blob.string', 'string', x'41'), ('odd.type', 'bool', 1), (NULL, 'int', 4),"
+                     "('fine', 'string', 'kept')");
+    auto store = OpenQuietly(dir.path());
+    EXPECT_EQ(store->GetInt("text.as.int", -1), -1);
+    EXPECT_EQ(store->GetInt("too.big", -1), -1);
+    EXPECT_EQ(store->GetFloat("whole.float", -1), 3.0f);
+    EXPECT_EQ(store->GetFloat("huge.float", -1), -1.0f);
+    EXPECT_EQ(store->GetString("blob.string", "dflt"), "dflt");
+    EXPECT_EQ(store->GetInt("odd.type", -1), -1);
+    EXPECT_EQ(store->GetString("fine"), "kept");
+    // Odd rows are the player's business, not damage.
+    EXPECT_TRUE(Asides(dir).empty());
+    EXPECT_EQ(CountLog("error", ""), 0);
+}
+
+TEST(SqlitePrefs, PendingWritesReachTheFileOnlyOnCommitOrSave) {
+    ks::Log::Init({.console = false});
+    TempDir dir;
+    {
+        auto store = OpenQuietly(dir.path());
+        store->SetInt("lost", 1);
+        EXPECT_EQ(store->GetInt("lost"), 1);  // visible at once in memory
+        EXPECT_THAT(Sql(FileIn(dir), "SELECT count(*) FROM prefs"), ElementsAre("0"));
+    }
+    {
+        auto store = OpenQuietly(dir.path());
+        EXPECT_FALSE(store->HasKey("lost"));  // closing does not commit
+        store->SetInt("committed", 2);
+        store->Commit();
+        store->SetInt("saved", 3);
+        store->Save();
+        EXPECT_EQ(store->PendingCount(), 0u);
+    }
+    auto store = OpenQuietly(dir.path());
+    EXPECT_EQ(store->GetInt("committed"), 2);
+    EXPECT_EQ(store->GetInt("saved"), 3);
+}
+
+// A store of the game's own with enough rows to span many pages.
+void WriteRealStore(const fs::path& dir) {
+    auto store = SqlitePrefs::Open(dir);
+    for (int i = 0; i < 400; ++i) store->SetString("track." + std::to_string(i), std::string(200, 'a' + i % 26));
+    store->Commit();
+}
+
+void TruncateTo(const fs::path& file, double fraction, std::uintmax_t minus) {
+    const auto size = fs::file_size(file);
+    fs::resize_file(file, static_cast<std::uintmax_t>(static_cast<double>(size) * fraction) - minus);
+}
+
+TEST(SqlitePrefs, DamagedOrForeignFilesAreMovedAsideAndReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& dir, const fs::path& file)> make;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const fs::path&, const fs::path&) {}, false},
+        {"zero bytes", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, ""); }, false},
+        {"truncated to half",
+         [](const fs::path& dir, const fs::path& file) {
+             WriteRealStore(dir);
+             TruncateTo(file, 0.5, 0);
+         },
+         true},
+        // Cut inside the last page: every query still runs, only the integrity check sees it.
+        {"truncated mid-page",
+         [](const fs::path& dir, const fs::path& file) {
+             WriteRealStore(dir);
+             TruncateTo(file, 1.0, 1000);
+         },
+         true},
+        {"garbage", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, std::string(8192, '\x5a')); },
+         true},
+        {"a few bytes", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, "hello"); }, true},
+        {"another program's database",
+         [](const fs::path&, const fs::path& file) {
+             Sql(file, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 3)");
+         },
+         true},
+        {"a prefs table with other columns",
+         [](const fs::path&, const fs::path& file) {
+             Sql(file, "CREATE TABLE prefs(name TEXT, val INTEGER); INSERT INTO prefs VALUES('volume', 3)");
+         },
+         true},
+        {"our table beside another program's",
+         [](const fs::path&, const fs::path& file) {
+             Sql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                       "CREATE TABLE scores(name TEXT)");
+         },
+         true},
+        {"a directory in its place", [](const fs::path&, const fs::path& file) { fs::create_directory(file); },
+         true},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = FileIn(dir);
+        c.make(dir.path(), file);
+        const bool wasFile = fs::is_regular_file(file);
+        const std::string before = wasFile ? kstest::ReadFile(file) : "";
+        ks::Log::Init({.console = false});
+
+        {
+            auto store = SqlitePrefs::Open(dir.path());
+            ASSERT_TRUE(store->persistent());
+            EXPECT_EQ(store->GetInt("after", -1), -1);
+            store->SetInt("after", 7);
+            store->Commit();
+        }
+        const auto asides = Asides(dir);
+        if (c.damaged) {
+            ASSERT_EQ(asides.size(), 1u);
+            EXPECT_TRUE(IsAsideName(asides[0].filename().string())) << asides[0];
+            // Kept as found: it is the player's data, or another program's.
+            if (wasFile) {
+                EXPECT_EQ(kstest::ReadFile(asides[0]), before);
+            }
+            EXPECT_EQ(CountLog("error", file.string()), 1);
+            EXPECT_EQ(CountLog("error", asides[0].string()), 1);
+        } else {
+            EXPECT_TRUE(asides.empty());
+            EXPECT_EQ(CountLog("error", ""), 0);
+        }
+
+        auto reopened = SqlitePrefs::Open(dir.path());
+        EXPECT_TRUE(reopened->persistent());
+        EXPECT_EQ(reopened->GetInt("after", -1), 7);
+        EXPECT_EQ(Asides(dir).size(), asides.size());
+    }
+}
+
+TEST(SqlitePrefs, SecondGameOnTheSameDirectoryIsRefusedUntilTheFirstCloses) {
+    ks::Log::Init({.console = false});
+    TempDir dir;
+    auto first = OpenQuietly(dir.path());
+    first->SetInt("coins", 10);
+    first->Commit();
+    try {
+        SqlitePrefs::Open(dir.path());
+        FAIL() << "a second store opened the same directory";
+    } catch (const ks::StoreLockedError& e) {
+        EXPECT_THAT(e.what(), HasSubstr(dir.path().string()));
+        EXPECT_THAT(e.what(), HasSubstr("already running"));
+    }
+    // The refused attempt left the first game's file alone.
+    first->SetInt("coins", 11);
+    first->Commit();
+    EXPECT_EQ(CountLog("error", ""), 0);
+    first.reset();
+
+    auto second = OpenQuietly(dir.path());
+    EXPECT_EQ(second->GetInt("coins"), 11);
+}
+
+TEST(SqlitePrefs, FailedWritesKeepTheGameGoingAndLandOnceTheCauseIsGone) {
+    struct Case {
+        const char* what;
+        std::function<void(sqlite3*)> block, unblock;
+        const char* reason;  // as SQLite words it
+    };
+    const std::vector<Case> cases = {
+        {"full disk",
+         [](sqlite3* db) { Sql(db, "PRAGMA max_page_count=" + Sql(db, "PRAGMA page_count").at(0)); },
+         [](sqlite3* db) { Sql(db, "PRAGMA max_page_count=1073741823"); }, "database or disk is full"},
+        // Refused while binding, so SQLite leaves the transaction open for us to roll back.
+        {"value over the length limit", [](sqlite3* db) { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000); },
+         [](sqlite3* db) { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1'000'000'000); }, "too big"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ks::Log::Init({.console = false});
+        TempDir dir;
+        const fs::path file = FileIn(dir);
+        {
+            auto store = OpenQuietly(dir.path());
+            store->SetInt("coins", 100);
+            store->SetString("rider", "ann");
+            store->Commit();
+
+            c.block(store->handle());
+            store->SetInt("coins", 50);
+            for (int i = 0; i < 20; ++i) store->SetString("replay." + std::to_string(i), std::string(64 * 1024, 'r'));
+            for (int frame = 0; frame < 5; ++frame) store->Commit();
+
+            EXPECT_EQ(CountLog("error", "could not be saved"), 1);
+            EXPECT_EQ(CountLog("info", c.reason), 1);
+            EXPECT_EQ(store->GetInt("coins"), 50);
+            EXPECT_EQ(store->PendingCount(), 21u);
+            // Each failed batch was undone entirely.
+            EXPECT_THAT(Sql(file, "SELECT value FROM prefs WHERE key = 'coins'"), ElementsAre("100"));
+            EXPECT_THAT(Sql(file, "SELECT count(*) FROM prefs"), ElementsAre("2"));
+
+            c.unblock(store->handle());
+            store->Commit();
+            EXPECT_EQ(store->PendingCount(), 0u);
+            EXPECT_EQ(CountLog("info", "saved again"), 1);
+        }
+        auto store = OpenQuietly(dir.path());
+        EXPECT_EQ(store->GetInt("coins"), 50);
+        EXPECT_EQ(store->GetString("rider"), "ann");
+        EXPECT_EQ(store->GetString("replay.19").size(), 64u * 1024);
+    }
+}
+
+TEST(SqlitePrefs, FilesArePrivate) {
+    ks::Log::Init({.console = false});
+    TempDir root;
+    const fs::path dir = root / "nested" / "data";
+    const mode_t previous = ::umask(0);  // the modes must come from us, not from a strict umask
+    auto store = SqlitePrefs::Open(dir);
+    store->SetInt("coins", 1);
+    store->Commit();
+    ::umask(previous);
+
+    EXPECT_EQ(Mode(dir), 0700u);
+    for (const char* name : {"prefs.sqlite3", "prefs.sqlite3-wal", "prefs.sqlite3-shm", "prefs.lock"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Mode(dir / name), 0600u);
+    }
+}
+
+TEST(SqlitePrefs, DirectoryThatCannotBeMadeRunsFromMemory) {
+    ks::Log::Init({.console = false});
+    TempDir root;
+    kstest::WriteFile(root / "plain-file", "x");
+    auto store = SqlitePrefs::Open(root / "plain-file" / "data");
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(CountLog("error", "plain-file"), 1);
+
+    store->SetInt("coins", 3);
+    store->Commit();
+    EXPECT_EQ(store->GetInt("coins"), 3);
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(CountLog("error", "could not be saved"), 0);  // nothing to nag about every frame
+}
+
+TEST(SqlitePrefs, FileHeldByAnotherProgramIsLeftAlone) {
+    ks::Log::Init({.console = false});
+    TempDir dir;
+    const fs::path file = FileIn(dir);
+    {
+        auto store = OpenQuietly(dir.path());
+        store->SetInt("coins", 5);
+        store->Commit();
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_THAT(Sql(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 6"),
+                ElementsAre("exclusive"));
+    {
+        auto store = SqlitePrefs::Open(dir.path());
+        EXPECT_FALSE(store->persistent());
+        EXPECT_EQ(CountLog("error", file.string()), 1);
+        EXPECT_TRUE(Asides(dir).empty());
+    }
+    Sql(other, "ROLLBACK");
+    sqlite3_close(other);
+
+    auto store = OpenQuietly(dir.path());
+    EXPECT_EQ(store->GetInt("coins"), 5);
+}
+
+// Runs the body in a child that cannot write where root could, and returns its exit code.
+int RunWithoutPrivileges(const fs::path& tree, const std::function<int()>& body) {
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    if (root)
+        for (const auto& p : fs::recursive_directory_iterator(tree))
+            if (::chown(p.path().c_str(), kNobody, kNobody) != 0) return 100;
+    if (root && ::chown(tree.c_str(), kNobody, kNobody) != 0) return 100;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(101);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// Files we may not write are the player's to fix, not damage.
+TEST(SqlitePrefs, ReadOnlyFilesAreNeverMovedAside) {
+    struct Case {
+        const char* what;
+        fs::path (*protect)(const TempDir& dir);  // what is made read-only
+        unsigned mode, usual;
+        bool readable;  // SQLite cannot read a WAL file in a directory where it cannot make the -shm
+    };
+    const Case cases[] = {
+        {"read-only file", [](const TempDir& d) { return FileIn(d); }, 0400, 0600, true},
+        {"read-only directory", [](const TempDir& d) { return d.path(); }, 0500, 0700, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ks::Log::Init({.console = false});
+        TempDir dir;
+        {
+            auto store = OpenQuietly(dir.path());
+            store->SetInt("coins", 5);
+            store->Commit();
+        }
+        const std::string before = kstest::ReadFile(FileIn(dir));
+        ASSERT_EQ(::chmod(c.protect(dir).c_str(), c.mode), 0);
+
+        const int result = RunWithoutPrivileges(dir.path(), [&] {
+            auto store = SqlitePrefs::Open(dir.path());
+            if (store->persistent() != c.readable) return 1;
+            if (store->GetInt("coins") != (c.readable ? 5 : 0)) return 2;
+            if (!c.readable && CountLog("error", FileIn(dir).string()) != 1) return 3;
+            store->SetInt("coins", 9);
+            store->Commit();
+            return store->GetInt("coins") == 9 ? 0 : 4;  // the game goes on with what it has
+        });
+        EXPECT_EQ(result, 0);
+        ::chmod(c.protect(dir).c_str(), c.usual);
+        EXPECT_TRUE(Asides(dir).empty());
+        EXPECT_EQ(kstest::ReadFile(FileIn(dir)), before);
+    }
+}
+
+}  // namespace
