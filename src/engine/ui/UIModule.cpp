@@ -7,8 +7,10 @@
 #include "engine/input/InputModule.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Theme.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ks {
 namespace {
@@ -50,6 +52,14 @@ void Visit(const GameObject& g, const UIRect& parentRect, float scale,
 UIModule::UIModule() {
     Font::LoadDefaults();
     if (Engine* e = Engine::Current(); e && !e->GetModule<InputModule>()) e->AddModule<InputModule>();
+}
+
+void UIModule::PrewarmFonts() {
+    if (!Font::defaultsLoaded()) return;
+    const float scale = Canvas::scaleFactor();
+    auto px = [scale](int size) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale))); };
+    for (int size : {Theme::titleSize, Theme::buttonSize, Theme::hudSize}) Font::Bold()->AtlasFor(px(size));
+    Font::Regular()->AtlasFor(px(Theme::bodySize));
 }
 
 UIModule* UIModule::Find() {

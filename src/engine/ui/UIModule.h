@@ -22,6 +22,10 @@ public:
     // there, added before this one.
     UIModule();
 
+    // Bakes the theme's text sizes at the current screen scale, so the first menu or HUD shown
+    // does not stall a frame baking atlases (tens of ms at large sizes). Call at start-up.
+    static void PrewarmFonts();
+
     // The running engine's UI module, or null.
     static UIModule* Find();
     // The running engine's UI module, added when missing (outside any module hook).
