@@ -8,6 +8,7 @@
 #include "engine/anim/AnimationTarget.h"
 #include "engine/core/Component.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,7 +71,7 @@ private:
     float StateLength(const State& s) const;
     void Advance(float dt);
 
-    std::vector<State> states_;
+    std::deque<State> states_;  // references handed out by Add* stay valid
     std::map<std::string, float, std::less<>> floats_;
     std::string current_;
     double time_ = 0.0;

@@ -37,7 +37,8 @@ std::unique_ptr<btCollisionShape> HeightFieldCollider::BuildShape(const glm::vec
                    gameObject().path(), countX_, countZ_, heights_.size());
         return nullptr;
     }
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(countX_, countZ_, heights_.data(), minHeight_,
+    built_ = heights_;
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(countX_, countZ_, built_.data(), minHeight_,
                                                              maxHeight_, 1, false);
     glm::vec3 s = glm::abs(scale);
     shape->setLocalScaling(btVector3(cellSize_.x * s.x, s.y, cellSize_.y * s.z));

@@ -35,7 +35,8 @@ private:
     int countX_ = 0;
     int countZ_ = 0;
     glm::vec2 cellSize_{1.0f};
-    std::vector<float> heights_;  // Bullet reads these in place
+    std::vector<float> heights_;
+    std::vector<float> built_;  // what the built shape reads in place; replaced only on a rebuild
     float minHeight_ = 0.0f;
     float maxHeight_ = 0.0f;
 };

@@ -168,13 +168,17 @@ TEST_F(AnimatorTest, AHandlerMayPlayAnotherStateOrDestroyTheObject) {
     first->AddEvent(0.1f, [&] { ++b; });  // skipped: the state changed under it
     auto second = std::make_shared<AnimationClip>("Second", WrapMode::Clamp);
     second->SetLength(1.0f);
-    second->AddEvent(0.05f, [&] { Object::Destroy(rider); });
+    std::string stateWhenDestroyed;
+    second->AddEvent(0.05f, [&] {
+        stateWhenDestroyed = animator.currentState();
+        Object::Destroy(rider);
+    });
     animator.AddState("First", first);
     animator.AddState("Second", second);
     Frames(4);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 0);
-    EXPECT_EQ(animator.currentState(), "Second");
+    EXPECT_EQ(stateWhenDestroyed, "Second");
     EXPECT_EQ(GameObject::Find("Rider"), nullptr);
 }
 
