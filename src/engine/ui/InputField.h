@@ -21,6 +21,7 @@ public:
     const std::string& text() const { return text_; }
     void SetText(const std::string& text) { Set(text, true); }
     void SetTextWithoutNotify(const std::string& text) { Set(text, false); }
+    void SetValueWithoutNotify(const std::string& text) { Set(text, false); }  // the name every widget shares
     bool isFocused() const { return focused_; }
     int caretPosition() const { return caret_; }  // in code points
     void SetCaretPosition(int position);

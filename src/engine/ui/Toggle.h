@@ -15,6 +15,7 @@ public:
     bool isOn() const { return isOn_; }
     void SetIsOn(bool on) { Set(on, true); }
     void SetIsOnWithoutNotify(bool on) { Set(on, false); }
+    void SetValueWithoutNotify(bool on) { Set(on, false); }  // the name every widget shares
     ToggleGroup* group() const { return group_.get(); }
     void SetGroup(ToggleGroup* group);
 
