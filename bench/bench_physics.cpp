@@ -1,5 +1,11 @@
 // One physics step of a race: six 200 kg bikes (a frame and two wheels each) driven over a
 // 256x256 height field, among 30 static props and 10 trigger volumes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,18 +15,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <string>
-#include <vector>
-
 namespace {
 
 using namespace ks;
 
 class Counter : public Component {
-public:
+  public:
     int entries = 0;
     void OnTriggerEnter(Collider&) override { ++entries; }
 };

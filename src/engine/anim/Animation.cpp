@@ -1,10 +1,10 @@
 #include "engine/anim/Animation.h"
 
+#include <exception>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-
-#include <exception>
 
 namespace ks {
 
@@ -19,7 +19,9 @@ void Animation::Play() {
     ++playSerial_;
 }
 
-void Animation::Stop() { playing_ = false; }
+void Animation::Stop() {
+    playing_ = false;
+}
 
 void Animation::Start() {
     if (playAutomatically && clip && !playing_) Play();
@@ -33,7 +35,9 @@ void Animation::Update() {
     const AnimationClipPtr playing = clip;  // a handler may swap the clip
     const std::uint64_t serial = playSerial_;
     Ref<Component> self(this);
-    auto keepGoing = [&] { return self.alive() && isActiveAndEnabled() && playing_ && playSerial_ == serial; };
+    auto keepGoing = [&] {
+        return self.alive() && isActiveAndEnabled() && playing_ && playSerial_ == serial;
+    };
     try {
         playing->FireEvents(before, time_, keepGoing);
     } catch (const std::exception& e) {

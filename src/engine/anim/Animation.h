@@ -1,16 +1,16 @@
 // Plays one clip on its object (a start-up logo, a spinning prop) with its events; no parameters.
 #pragma once
 
+#include <memory>
+
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationTarget.h"
 #include "engine/core/Component.h"
 
-#include <memory>
-
 namespace ks {
 
 class Animation : public Component {
-public:
+  public:
     explicit Animation(AnimationClipPtr clip = nullptr) : clip(std::move(clip)) {}
 
     AnimationClipPtr clip;
@@ -26,7 +26,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     std::unique_ptr<AnimationTarget> target_;
     AnimationPose pose_;
     bool playing_ = false;

@@ -1,30 +1,36 @@
 #include "engine/anim/AnimationClip.h"
 
-#include "engine/core/Transform.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Transform.h"
 
 namespace ks {
 namespace {
 
 template <typename K, typename V>
 void Insert(std::vector<K>& keys, float time, const V& value) {
-    auto it = std::lower_bound(keys.begin(), keys.end(), time, [](const K& k, float t) { return k.time < t; });
+    auto it =
+        std::lower_bound(keys.begin(), keys.end(), time, [](const K& k, float t) { return k.time < t; });
     if (it != keys.end() && it->time == time)
         it->value = value;
     else
         keys.insert(it, K{time, value});
 }
 
-glm::vec3 Blend(const glm::vec3& a, const glm::vec3& b, float f) { return glm::mix(a, b, f); }
-glm::quat Blend(const glm::quat& a, const glm::quat& b, float f) { return glm::slerp(a, b, f); }
+glm::vec3 Blend(const glm::vec3& a, const glm::vec3& b, float f) {
+    return glm::mix(a, b, f);
+}
+glm::quat Blend(const glm::quat& a, const glm::quat& b, float f) {
+    return glm::slerp(a, b, f);
+}
 
 template <typename K>
 auto SampleKeys(const std::vector<K>& keys, float time) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    auto hi = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const K& k) { return t < k.time; });
+    auto hi =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const K& k) { return t < k.time; });
     auto lo = hi - 1;
     const float span = hi->time - lo->time;
     const float f = span > 0.0f ? (time - lo->time) / span : 0.0f;

@@ -3,13 +3,13 @@
 // events that call a function when playback passes a time.
 #pragma once
 
-#include "engine/anim/AnimationPose.h"
-
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/anim/AnimationPose.h"
 
 namespace ks {
 
@@ -24,7 +24,7 @@ struct AnimationEvent {
 };
 
 class AnimationClip {
-public:
+  public:
     using PoseFunction = std::function<void(float time, AnimationPose& pose)>;
 
     explicit AnimationClip(std::string name = {}, WrapMode wrap = WrapMode::Clamp)
@@ -56,7 +56,7 @@ public:
     float LocalTime(double playbackTime) const;
     void Sample(float time, AnimationPose& out) const;
 
-private:
+  private:
     template <typename V>
     struct Key {
         float time;

@@ -4,7 +4,6 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +11,7 @@
 namespace ks {
 
 class AnimationPose {
-public:
+  public:
     enum Channel : unsigned { kPosition = 1, kRotation = 2, kScale = 4 };
 
     struct Entry {
@@ -46,7 +45,7 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     Entry& At(std::string_view path) {
         for (Entry& e : entries_)
             if (e.path == path) return e;

@@ -24,7 +24,9 @@ AnimationTarget::Bound& AnimationTarget::Bind(const std::string& path) {
     return bound_.back();
 }
 
-const AnimationPose::Entry& AnimationTarget::Rest(const std::string& path) { return Bind(path).rest; }
+const AnimationPose::Entry& AnimationTarget::Rest(const std::string& path) {
+    return Bind(path).rest;
+}
 
 void AnimationTarget::Apply(const AnimationPose& pose) {
     for (const AnimationPose::Entry& e : pose.entries()) {
@@ -62,7 +64,8 @@ void AnimationTarget::Blend(const std::vector<const AnimationPose*>& poses, cons
             }
             if (channels & AnimationPose::kPosition) out.SetPosition(e.path, position);
             if (channels & AnimationPose::kRotation)
-                out.SetRotation(e.path, glm::length(rotation) > 1e-6f ? glm::normalize(rotation) : rest.rotation);
+                out.SetRotation(e.path,
+                                glm::length(rotation) > 1e-6f ? glm::normalize(rotation) : rest.rotation);
             if (channels & AnimationPose::kScale) out.SetScale(e.path, scale);
         }
     }

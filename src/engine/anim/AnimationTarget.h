@@ -3,18 +3,18 @@
 // local position, rotation and scale.
 #pragma once
 
-#include "engine/anim/AnimationPose.h"
-#include "engine/core/Ref.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/anim/AnimationPose.h"
+#include "engine/core/Ref.h"
 
 namespace ks {
 
 class GameObject;
 
 class AnimationTarget {
-public:
+  public:
     explicit AnimationTarget(GameObject& root) : root_(&root) {}
 
     // The object's local pose as it was before the first write through this target.
@@ -22,9 +22,10 @@ public:
     // Writes every channel present in the pose; paths that name no object are skipped (logged once).
     void Apply(const AnimationPose& pose);
     // Blends poses by weight (summing to 1); a channel missing from a pose counts as its rest value.
-    void Blend(const std::vector<const AnimationPose*>& poses, const std::vector<float>& weights, AnimationPose& out);
+    void Blend(const std::vector<const AnimationPose*>& poses, const std::vector<float>& weights,
+               AnimationPose& out);
 
-private:
+  private:
     struct Bound {
         std::string path;
         Ref<GameObject> object;

@@ -1,12 +1,12 @@
 #include "engine/anim/Animator.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace ks {
 
@@ -41,7 +41,9 @@ Animator::State& Animator::AddDirectBlend(const std::string& name, AnimationClip
     return states_.back();
 }
 
-bool Animator::HasState(const std::string& name) const { return Find(name) != nullptr; }
+bool Animator::HasState(const std::string& name) const {
+    return Find(name) != nullptr;
+}
 
 const Animator::State* Animator::Find(const std::string& name) const {
     for (const State& s : states_)
@@ -82,7 +84,9 @@ std::vector<float> Animator::Weights(const State& s) const {
     std::vector<float> w(s.motions.size(), 0.0f);
     if (w.empty()) return w;
     switch (s.kind) {
-        case State::Kind::Single: w[0] = 1.0f; break;
+        case State::Kind::Single:
+            w[0] = 1.0f;
+            break;
         case State::Kind::Blend1D: {
             const float v = GetFloat(s.parameter);
             const std::size_t n = s.motions.size();
@@ -150,7 +154,9 @@ void Animator::Start() {
     if (current_.empty() && !states_.empty()) Play(states_.front().name);
 }
 
-void Animator::Update() { Advance(Time::deltaTime); }
+void Animator::Update() {
+    Advance(Time::deltaTime);
+}
 
 void Animator::Advance(float dt) {
     const State* s = Find(current_);

@@ -4,10 +4,6 @@
 // animator leaves the pose alone.
 #pragma once
 
-#include "engine/anim/AnimationClip.h"
-#include "engine/anim/AnimationTarget.h"
-#include "engine/core/Component.h"
-
 #include <deque>
 #include <map>
 #include <memory>
@@ -16,10 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationTarget.h"
+#include "engine/core/Component.h"
+
 namespace ks {
 
 class Animator : public Component {
-public:
+  public:
     struct Motion {
         AnimationClipPtr clip;
         float threshold = 0.0f;  // 1D blends: the parameter value where this clip is whole
@@ -29,14 +29,15 @@ public:
         enum class Kind { Single, Blend1D, Direct };
         std::string name;
         Kind kind = Kind::Single;
-        std::string parameter;  // 1D blends
+        std::string parameter;        // 1D blends
         std::vector<Motion> motions;  // direct blends: the base clip first
         float speed = 1.0f;
     };
 
     // The first state added plays when the animator starts, unless Play picked one already.
     State& AddState(const std::string& name, AnimationClipPtr clip);
-    // Clips by threshold; between two thresholds the two neighbours blend, beyond the ends the end clip holds.
+    // Clips by threshold; between two thresholds the two neighbours blend, beyond the ends the end clip
+    // holds.
     State& AddBlend1D(const std::string& name, const std::string& parameter,
                       std::vector<std::pair<float, AnimationClipPtr>> clips);
     // Each layered clip weighs its parameter (clamped to 0..1); the base takes what is left, and
@@ -65,7 +66,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     const State* Find(const std::string& name) const;
     std::vector<float> Weights(const State& s) const;
     float StateLength(const State& s) const;

@@ -6,7 +6,7 @@
 namespace ks {
 
 class BoxCollider : public Collider {
-public:
+  public:
     explicit BoxCollider(const glm::vec3& size = glm::vec3(1.0f)) : size_(size) {}
 
     const glm::vec3& size() const { return size_; }
@@ -15,10 +15,10 @@ public:
         Changed();
     }
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) override;
 
-private:
+  private:
     glm::vec3 size_;
 };
 

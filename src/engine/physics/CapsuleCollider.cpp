@@ -14,9 +14,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& s
     // A capsule shorter than its two caps is a sphere.
     float straight = std::max(std::abs(height_) * s[axis] - 2.0f * r, 0.0f);
     switch (axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(r, straight);
-        case 2: return std::make_unique<btCapsuleShapeZ>(r, straight);
-        default: return std::make_unique<btCapsuleShape>(r, straight);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(r, straight);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(r, straight);
+        default:
+            return std::make_unique<btCapsuleShape>(r, straight);
     }
 }
 

@@ -6,7 +6,7 @@
 namespace ks {
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     enum class Axis { X = 0, Y = 1, Z = 2 };
 
     CapsuleCollider(float radius = 0.5f, float height = 2.0f, Axis direction = Axis::Y)
@@ -28,10 +28,10 @@ public:
         Changed();
     }
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) override;
 
-private:
+  private:
     float radius_;
     float height_;
     Axis direction_;

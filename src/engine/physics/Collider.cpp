@@ -9,7 +9,9 @@ namespace ks {
 
 Collider::Collider() = default;
 
-Collider::~Collider() { Withdraw(); }
+Collider::~Collider() {
+    Withdraw();
+}
 
 void Collider::Withdraw() {
     if (world_) world_->Unregister(*this);
@@ -18,7 +20,8 @@ void Collider::Withdraw() {
 Rigidbody* Collider::attachedRigidbody() const {
     for (const GameObject* g = &gameObject(); g; g = g->parent())
         for (auto& c : g->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->enabled() && !rb->destroying()) return rb;
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->enabled() && !rb->destroying())
+                return rb;
     return nullptr;
 }
 
@@ -31,6 +34,8 @@ void Collider::OnEnable() {
     if (PhysicsWorld* w = PhysicsWorld::Get()) w->Register(*this);
 }
 
-void Collider::OnDisable() { Withdraw(); }
+void Collider::OnDisable() {
+    Withdraw();
+}
 
 }  // namespace ks

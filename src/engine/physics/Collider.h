@@ -2,14 +2,13 @@
 // shape the physics world builds from it. Shapes are (re)built lazily before a step or a query.
 #pragma once
 
-#include "engine/core/Component.h"
-
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Component.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -21,7 +20,7 @@ class PhysicsWorld;
 class Rigidbody;
 
 class Collider : public Component {
-public:
+  public:
     Collider();
     ~Collider() override;
 
@@ -51,7 +50,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     // The shape at the given lossy scale, centred on the collider's own origin; null when the
     // collider has nothing to collide with (an empty mesh).
     virtual std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) = 0;
@@ -66,11 +65,11 @@ protected:
     // destructor, before that data goes.
     void Withdraw();
 
-private:
+  private:
     friend class PhysicsWorld;
 
     // State kept by the physics world.
-    PhysicsWorld* world_ = nullptr;             // set while registered
+    PhysicsWorld* world_ = nullptr;            // set while registered
     std::unique_ptr<btCollisionShape> shape_;  // the built shape
     std::uint64_t builtVersion_ = 0;
     glm::vec3 builtScale_{0.0f};
@@ -82,7 +81,7 @@ private:
     glm::quat pushedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Rigidbody* body_ = nullptr;     // the body whose compound holds this shape
     Rigidbody* follows_ = nullptr;  // standing alone but carried by this body (triggers, meshes)
-    std::uint64_t serial_ = 0;   // changes each time it enters the world, so a trigger sees a new entry
+    std::uint64_t serial_ = 0;      // changes each time it enters the world, so a trigger sees a new entry
     std::vector<std::uint64_t> inside_;  // triggers: serials of the bodies touching it last step
     std::vector<std::uint64_t> touching_;
 

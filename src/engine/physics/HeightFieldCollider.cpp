@@ -1,12 +1,12 @@
 #include "engine/physics/HeightFieldCollider.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace ks {
 
@@ -33,8 +33,9 @@ float HeightFieldCollider::HeightAt(int x, int z) const {
 
 std::unique_ptr<btCollisionShape> HeightFieldCollider::BuildShape(const glm::vec3& scale) {
     if (countX_ < 2 || countZ_ < 2 || heights_.size() != static_cast<std::size_t>(countX_) * countZ_) {
-        Log::Error("Height field on '{}' needs at least 2x2 samples and one height per sample ({}x{}, {} heights).",
-                   gameObject().path(), countX_, countZ_, heights_.size());
+        Log::Error(
+            "Height field on '{}' needs at least 2x2 samples and one height per sample ({}x{}, {} heights).",
+            gameObject().path(), countX_, countZ_, heights_.size());
         return nullptr;
     }
     built_ = heights_;

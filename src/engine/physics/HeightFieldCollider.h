@@ -2,18 +2,19 @@
 // so the grid's corner is at the object's origin and it spreads along +X and +Z.
 #pragma once
 
-#include "engine/physics/Collider.h"
-
 #include <vector>
+
+#include "engine/physics/Collider.h"
 
 namespace ks {
 
 class HeightFieldCollider : public Collider {
-public:
+  public:
     HeightFieldCollider() = default;
     ~HeightFieldCollider() override { Withdraw(); }
     // heights holds countX * countZ values, row by row along +Z (index z * countX + x).
-    HeightFieldCollider(int countX, int countZ, std::vector<float> heights, glm::vec2 cellSize = {1.0f, 1.0f}) {
+    HeightFieldCollider(int countX, int countZ, std::vector<float> heights,
+                        glm::vec2 cellSize = {1.0f, 1.0f}) {
         SetHeights(countX, countZ, std::move(heights), cellSize);
     }
 
@@ -26,12 +27,12 @@ public:
     // The height at a sample, 0 outside the grid.
     float HeightAt(int x, int z) const;
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) override;
     glm::vec3 ShapeOrigin(const glm::vec3& scale) const override;
     bool Compoundable() const override { return false; }
 
-private:
+  private:
     int countX_ = 0;
     int countZ_ = 0;
     glm::vec2 cellSize_{1.0f};

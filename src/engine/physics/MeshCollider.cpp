@@ -1,9 +1,9 @@
 #include "engine/physics/MeshCollider.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-
-#include <btBulletCollisionCommon.h>
 
 namespace ks {
 
@@ -11,7 +11,9 @@ MeshCollider::MeshCollider(std::vector<glm::vec3> vertices, std::vector<std::uin
     SetMesh(std::move(vertices), std::move(indices));
 }
 
-MeshCollider::~MeshCollider() { Withdraw(); }
+MeshCollider::~MeshCollider() {
+    Withdraw();
+}
 
 void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices) {
     vertices_ = std::move(vertices);
@@ -36,7 +38,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const glm::vec3& scal
         }
         triangles_.insert(triangles_.end(), {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)});
     }
-    if (dropped) Log::Error("Mesh collider on '{}': {} triangles index past its vertices.", gameObject().path(), dropped);
+    if (dropped)
+        Log::Error("Mesh collider on '{}': {} triangles index past its vertices.", gameObject().path(),
+                   dropped);
     if (triangles_.empty()) {
         array_.reset();
         return nullptr;

@@ -2,17 +2,17 @@
 // body's Transform but adds nothing to its mass: Bullet's triangle meshes cannot be dynamic.
 #pragma once
 
-#include "engine/physics/Collider.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/physics/Collider.h"
 
 class btTriangleIndexVertexArray;
 
 namespace ks {
 
 class MeshCollider : public Collider {
-public:
+  public:
     MeshCollider() = default;
     MeshCollider(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices);
     ~MeshCollider() override;
@@ -22,11 +22,11 @@ public:
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) override;
     bool Compoundable() const override { return false; }
 
-private:
+  private:
     std::vector<glm::vec3> vertices_;
     std::vector<std::uint32_t> indices_;
     // What the built shape points into; Bullet does not copy mesh data.

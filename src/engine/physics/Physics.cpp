@@ -4,7 +4,8 @@
 
 namespace ks {
 
-std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggers triggers) {
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, int layerMask,
+                                           QueryTriggers triggers) {
     PhysicsWorld* w = PhysicsWorld::Get();
     if (!w) return std::nullopt;
     return w->Raycast(ray, maxDistance, layerMask, triggers == QueryTriggers::Collide);

@@ -1,15 +1,15 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-
-#include <algorithm>
-#include <cmath>
-#include <exception>
 
 namespace ks {
 namespace {
@@ -32,7 +32,9 @@ void Erase(std::vector<T*>& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
-bool Contains(const std::vector<std::uint64_t>& v, std::uint64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool Contains(const std::vector<std::uint64_t>& v, std::uint64_t x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
 
 bool SameScale(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = glm::abs(a - b);
@@ -69,7 +71,9 @@ PhysicsWorld* PhysicsWorld::Get() {
     return &e->AddModule<PhysicsWorld>();
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return bt::ToGlm(world_->getGravity()); }
+glm::vec3 PhysicsWorld::gravity() const {
+    return bt::ToGlm(world_->getGravity());
+}
 
 void PhysicsWorld::SetGravity(const glm::vec3& g) {
     world_->setGravity(bt::ToBt(g));  // every body that uses gravity gets it
@@ -78,10 +82,13 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
 
 Collider* PhysicsWorld::MemberAt(const Rigidbody& rb, int index) {
     if (rb.members_.empty()) return nullptr;
-    return index >= 0 && index < static_cast<int>(rb.members_.size()) ? rb.members_[index] : rb.members_.front();
+    return index >= 0 && index < static_cast<int>(rb.members_.size()) ? rb.members_[index]
+                                                                      : rb.members_.front();
 }
 
-int PhysicsWorld::objectCount() const { return world_->getNumCollisionObjects(); }
+int PhysicsWorld::objectCount() const {
+    return world_->getNumCollisionObjects();
+}
 
 // ---------------------------------------------------------------- membership
 
@@ -209,7 +216,8 @@ void PhysicsWorld::AddStandalone(Collider& c, Rigidbody* follows) {
     o.setCollisionFlags(flags);
     c.pushedPosition_ = c.transform().position();
     c.pushedRotation_ = c.transform().rotation();
-    const glm::vec3 origin = c.pushedPosition_ + c.pushedRotation_ * (c.center_ * c.builtScale_ + c.ShapeOrigin(c.builtScale_));
+    const glm::vec3 origin =
+        c.pushedPosition_ + c.pushedRotation_ * (c.center_ * c.builtScale_ + c.ShapeOrigin(c.builtScale_));
     o.setWorldTransform(bt::Pose(origin, c.pushedRotation_));
     world_->addCollisionObject(&o, c.group_, mask);
     c.inWorld_ = true;
@@ -232,7 +240,8 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     Rigidbody* want = c.attachedRigidbody();
     if (want && want->world_ != this) want = nullptr;
     const glm::vec3 scale = c.transform().lossyScale();
-    const bool shapeStale = !c.builtOnce_ || c.builtVersion_ != c.version_ || !SameScale(scale, c.builtScale_);
+    const bool shapeStale =
+        !c.builtOnce_ || c.builtVersion_ != c.version_ || !SameScale(scale, c.builtScale_);
     const bool compound = want && !c.isTrigger_ && c.Compoundable();
     int group = c.isTrigger_ ? bt::kTriggerGroup : want ? bt::kKinematicGroup : bt::kStaticGroup;
     const bool misplaced =
@@ -426,7 +435,8 @@ void PhysicsWorld::CollectTriggerEntries() {
         if (otherBody && otherBody == trigger->follows_) continue;
         if (Contains(trigger->touching_, serial)) continue;
         trigger->touching_.push_back(serial);
-        if (!Contains(trigger->inside_, serial)) entries_.push_back({Ref<Collider>(trigger), Ref<Collider>(other)});
+        if (!Contains(trigger->inside_, serial))
+            entries_.push_back({Ref<Collider>(trigger), Ref<Collider>(other)});
     }
     for (Collider* t : triggers_) std::swap(t->inside_, t->touching_);
 }
@@ -473,17 +483,20 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = -1;
-        if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) child = r.m_localShapeInfo->m_triangleIndex;
+        if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
+            child = r.m_localShapeInfo->m_triangleIndex;
         Collider* c = Resolve(r.m_collisionObject, child);
         if (!c || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         if (c->isTrigger() && !hitTriggers) return m_closestHitFraction;
         const int layer = c->gameObject().layer();
-        if (layer < 0 || layer > 31 || !((static_cast<unsigned>(layerMask) >> layer) & 1u)) return m_closestHitFraction;
+        if (layer < 0 || layer > 31 || !((static_cast<unsigned>(layerMask) >> layer) & 1u))
+            return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return m_closestHitFraction;
     }
 };
@@ -498,9 +511,12 @@ static Collider* ResolveHit(const btCollisionObject* o, int child) {
     return PhysicsWorld::MemberAt(*rb, child);
 }
 
-Collider* NearestHit::Resolve(const btCollisionObject* o, int child) const { return ResolveHit(o, child); }
+Collider* NearestHit::Resolve(const btCollisionObject* o, int child) const {
+    return ResolveHit(o, child);
+}
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers) {
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask,
+                                                bool hitTriggers) {
     Sync();
     const float len = glm::length(ray.direction);
     if (!(len > 1e-8f) || !(maxDistance > 0.0f) || std::isnan(maxDistance)) return std::nullopt;

@@ -9,16 +9,15 @@
 // Debug drawing of colliders is not here yet: it waits for the window backend's line renderer.
 #pragma once
 
-#include "engine/core/EngineModule.h"
-#include "engine/core/Ray.h"
-#include "engine/physics/RaycastHit.h"
-
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/core/Ray.h"
+#include "engine/physics/RaycastHit.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -32,7 +31,7 @@ class Collider;
 class Rigidbody;
 
 class PhysicsWorld : public EngineModule {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
@@ -54,7 +53,7 @@ public:
     // The collider behind child `index` of a body's compound (its first one when out of range).
     static Collider* MemberAt(const Rigidbody& rb, int index);
 
-private:
+  private:
     friend class Collider;
     friend class Rigidbody;
 

@@ -46,7 +46,8 @@ void Rigidbody::ApplyMass() {
 void Rigidbody::ApplyFlags() {
     // setMassProps(0) marks the body static; a kinematic body must not be, or Bullet never
     // works out the velocity it pushes with.
-    int f = body_->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int f = body_->getCollisionFlags() &
+            ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (isKinematic_)
         f |= btCollisionObject::CF_KINEMATIC_OBJECT;
     else if (mass_ <= 0.0f)
@@ -66,7 +67,8 @@ void Rigidbody::ApplyFlags() {
 
     auto lock = [this](unsigned bit) { return (constraints_ & bit) ? 0.0f : 1.0f; };
     body_->setLinearFactor(btVector3(lock(kFreezePositionX), lock(kFreezePositionY), lock(kFreezePositionZ)));
-    body_->setAngularFactor(btVector3(lock(kFreezeRotationX), lock(kFreezeRotationY), lock(kFreezeRotationZ)));
+    body_->setAngularFactor(
+        btVector3(lock(kFreezeRotationX), lock(kFreezeRotationY), lock(kFreezeRotationZ)));
 }
 
 void Rigidbody::SetMass(float kg) {
@@ -104,8 +106,12 @@ void Rigidbody::SetCenterOfMass(const glm::vec3& local) {
     dirty_ = true;
 }
 
-glm::vec3 Rigidbody::velocity() const { return bt::ToGlm(body_->getLinearVelocity()); }
-glm::vec3 Rigidbody::angularVelocity() const { return bt::ToGlm(body_->getAngularVelocity()); }
+glm::vec3 Rigidbody::velocity() const {
+    return bt::ToGlm(body_->getLinearVelocity());
+}
+glm::vec3 Rigidbody::angularVelocity() const {
+    return bt::ToGlm(body_->getAngularVelocity());
+}
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
     if (!dynamic()) return;
@@ -128,10 +134,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (!dynamic()) return;
     const btVector3 f = bt::ToBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: body_->applyCentralImpulse(f * mass_); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyCentralImpulse(f * mass_);
+            break;
     }
     body_->activate();
 }
@@ -145,10 +159,18 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worl
     const btVector3 rel = bt::ToBt(worldPoint) - body_->getCenterOfMassPosition();
     const btVector3 f = bt::ToBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyForce(f, rel); break;
-        case ForceMode::Acceleration: body_->applyForce(f * mass_, rel); break;
-        case ForceMode::Impulse: body_->applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: body_->applyImpulse(f * mass_, rel); break;
+        case ForceMode::Force:
+            body_->applyForce(f, rel);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyForce(f * mass_, rel);
+            break;
+        case ForceMode::Impulse:
+            body_->applyImpulse(f, rel);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyImpulse(f * mass_, rel);
+            break;
     }
     body_->activate();
 }
@@ -173,10 +195,16 @@ void Rigidbody::AddRelativeTorque(const glm::vec3& localTorque, ForceMode mode) 
     AddTorque(bt::ToGlm(body_->getWorldTransform().getBasis() * bt::ToBt(localTorque)), mode);
 }
 
-void Rigidbody::MovePosition(const glm::vec3& position) { transform().SetPosition(position); }
-void Rigidbody::MoveRotation(const glm::quat& rotation) { transform().SetRotation(rotation); }
+void Rigidbody::MovePosition(const glm::vec3& position) {
+    transform().SetPosition(position);
+}
+void Rigidbody::MoveRotation(const glm::quat& rotation) {
+    transform().SetRotation(rotation);
+}
 
-bool Rigidbody::IsSleeping() const { return body_->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const {
+    return body_->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::Sleep() {
     if (!dynamic()) return;

@@ -3,13 +3,12 @@
 // children without a Rigidbody of their own make up its shape.
 #pragma once
 
-#include "engine/core/Component.h"
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
 #include <memory>
 #include <vector>
+
+#include "engine/core/Component.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -40,7 +39,7 @@ enum RigidbodyConstraints : unsigned {
 };
 
 class Rigidbody : public Component {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -70,7 +69,8 @@ public:
 
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(const glm::vec3& localForce, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(const glm::vec3& localTorque, ForceMode mode = ForceMode::Force);
 
@@ -85,7 +85,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider;
 
@@ -105,7 +105,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
-    std::vector<Collider*> members_;  // compound child i is members_[i]
+    std::vector<Collider*> members_;          // compound child i is members_[i]
     std::vector<glm::vec3> memberPositions_;  // each member's pose relative to the body, as built
     std::vector<glm::quat> memberRotations_;
     bool dirty_ = true;

@@ -6,7 +6,7 @@
 namespace ks {
 
 class SphereCollider : public Collider {
-public:
+  public:
     explicit SphereCollider(float radius = 0.5f) : radius_(radius) {}
 
     float radius() const { return radius_; }
@@ -15,10 +15,10 @@ public:
         Changed();
     }
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) override;
 
-private:
+  private:
     float radius_;
 };
 

@@ -1,15 +1,15 @@
 // The animator as the rider and the start-up scene use it: parameters weighting poses of a child,
 // clips sampled and wrapped, events firing once per pass, and a disabled animator leaving the pose.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace ks::test {
 namespace {
@@ -23,7 +23,7 @@ AnimationClipPtr Pose(const std::string& name, glm::vec3 bodyPosition, float rol
 }
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     AnimatorTest() { Log::Init({.console = false}); }
     Engine engine;
     GameObject& rider = GameObject::Create("Rider");
@@ -36,14 +36,15 @@ protected:
 };
 
 TEST_F(AnimatorTest, TwoLeanParametersWeightLeftAndRightOverCentre) {
-    animator.AddDirectBlend("Lean", Pose("Centre", {0, 1, 0}, 0.0f),
-                            {{"Left", Pose("LeanLeft", {-1, 1, 0}, 30.0f)}, {"Right", Pose("LeanRight", {1, 1, 0}, -30.0f)}});
+    animator.AddDirectBlend(
+        "Lean", Pose("Centre", {0, 1, 0}, 0.0f),
+        {{"Left", Pose("LeanLeft", {-1, 1, 0}, 30.0f)}, {"Right", Pose("LeanRight", {1, 1, 0}, -30.0f)}});
     struct Case {
         float left, right;
         float x, roll;
     };
-    for (Case c : {Case{0, 0, 0, 0}, Case{0.5f, 0, -0.5f, 15.0f}, Case{1, 0, -1, 30.0f}, Case{0, 1, 1, -30.0f},
-                   Case{0, 0.5f, 0.5f, -15.0f}}) {
+    for (Case c : {Case{0, 0, 0, 0}, Case{0.5f, 0, -0.5f, 15.0f}, Case{1, 0, -1, 30.0f},
+                   Case{0, 1, 1, -30.0f}, Case{0, 0.5f, 0.5f, -15.0f}}) {
         animator.SetFloat("Left", c.left);
         animator.SetFloat("Right", c.right);
         Frames(1);
@@ -56,7 +57,9 @@ TEST_F(AnimatorTest, TwoLeanParametersWeightLeftAndRightOverCentre) {
 
 TEST_F(AnimatorTest, OneParameterBlendsThreeClipsByThreshold) {
     animator.AddBlend1D("Steer", "Lean",
-                        {{1.0f, Pose("R", {2, 0, 0}, 0)}, {-1.0f, Pose("L", {-2, 0, 0}, 0)}, {0.0f, Pose("C", {0, 0, 0}, 0)}});
+                        {{1.0f, Pose("R", {2, 0, 0}, 0)},
+                         {-1.0f, Pose("L", {-2, 0, 0}, 0)},
+                         {0.0f, Pose("C", {0, 0, 0}, 0)}});
     struct Case {
         float lean, x;
     };

@@ -1,6 +1,8 @@
 // A headless engine with a physics world, and small builders for the bodies the tests throw around.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,8 +12,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
-#include <gtest/gtest.h>
-
 namespace ks::test {
 
 struct LogQuiet {
@@ -19,7 +19,7 @@ struct LogQuiet {
 };
 
 class PhysicsFixture : public ::testing::Test, protected LogQuiet {
-protected:
+  protected:
     Engine engine;
     PhysicsWorld& world = engine.AddModule<PhysicsWorld>();
 

@@ -1,7 +1,6 @@
 // Ray casts as the garage and the drive script use them: nearest collider, misses, triggers,
 // layers, and a body's child colliders told apart.
 #include "PhysicsFixture.h"
-
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -39,7 +38,8 @@ TEST_F(RaycastTest, TriggersAreSeenOnlyWhenAskedFor) {
     auto plain = Physics::Raycast(kForward);
     ASSERT_TRUE(plain);
     EXPECT_EQ(&plain->collider->gameObject(), &wall);
-    auto withTriggers = Physics::Raycast(kForward, Physics::kInfinity, Physics::kAllLayers, QueryTriggers::Collide);
+    auto withTriggers =
+        Physics::Raycast(kForward, Physics::kInfinity, Physics::kAllLayers, QueryTriggers::Collide);
     ASSERT_TRUE(withTriggers);
     EXPECT_EQ(&withTriggers->collider->gameObject(), &gate);
 }

@@ -1,7 +1,6 @@
 // Bodies on the fixed step: time scales, resting on terrain, forces, locks, teleports, and the
 // world emptied when a scene goes.
 #include "PhysicsFixture.h"
-
 #include "engine/physics/HeightFieldCollider.h"
 #include "engine/physics/Physics.h"
 
@@ -78,7 +77,8 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityByMassOrNot) {
     };
     const float dt = Time::fixedDeltaTime;
     for (Case c : {Case{ForceMode::Force, {2000.0f, 0, 0}, 2000.0f / 200.0f * dt},
-                   Case{ForceMode::Acceleration, {10.0f, 0, 0}, 10.0f * dt}, Case{ForceMode::Impulse, {200.0f, 0, 0}, 1.0f},
+                   Case{ForceMode::Acceleration, {10.0f, 0, 0}, 10.0f * dt},
+                   Case{ForceMode::Impulse, {200.0f, 0, 0}, 1.0f},
                    Case{ForceMode::VelocityChange, {1.0f, 0, 0}, 1.0f}}) {
         GameObject& ball = DynamicBall("Ball", {0.0f, 0.0f, 0.0f}, 200.0f);
         Rigidbody& rb = *ball.GetComponent<Rigidbody>();

@@ -1,14 +1,14 @@
 // Trigger volumes as races use them: one report per entry, silent when switched off, safe to
 // react to by destroying or switching things off.
-#include "PhysicsFixture.h"
-
 #include <functional>
+
+#include "PhysicsFixture.h"
 
 namespace ks::test {
 namespace {
 
 class EntryLog : public Component {
-public:
+  public:
     std::vector<std::string> tags;
     std::vector<Collider*> colliders;
     std::function<void(Collider&)> then;
@@ -20,7 +20,7 @@ public:
 };
 
 class TriggerTest : public PhysicsFixture {
-protected:
+  protected:
     GameObject& finish = GameObject::Create("Finish");
     BoxCollider& volume = finish.AddComponent<BoxCollider>(glm::vec3(4.0f, 4.0f, 1.0f));
     EntryLog& log = finish.AddComponent<EntryLog>();
