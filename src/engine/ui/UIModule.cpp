@@ -34,8 +34,7 @@ std::vector<std::size_t> HierarchyKey(const GameObject& g) {
     return key;
 }
 
-void Visit(const GameObject& g, const UIRect& parentRect, float scale,
-           const std::function<void(Graphic&, const UIRect&)>& visit) {
+void Visit(const GameObject& g, const UIRect& parentRect, const std::function<void(Graphic&, const UIRect&)>& visit) {
     if (g.destroying() || !g.activeInHierarchy()) return;
     const auto* rt = g.GetComponent<RectTransform>();
     const UIRect rect = rt && !g.GetComponent<Canvas>() ? rt->PlaceIn(parentRect) : parentRect;
@@ -43,8 +42,7 @@ void Visit(const GameObject& g, const UIRect& parentRect, float scale,
     for (const auto& c : g.components())
         if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->enabled() && !graphic->destroying())
             visit(*graphic, screen);
-    (void)scale;
-    for (const auto& child : g.children()) Visit(*child, rect, scale, visit);
+    for (const auto& child : g.children()) Visit(*child, rect, visit);
 }
 
 }  // namespace
@@ -103,8 +101,7 @@ std::vector<Canvas*> UIModule::canvases() const {
 }
 
 void UIModule::ForEachGraphic(const std::function<void(Graphic&, const UIRect&)>& visit) const {
-    const float scale = Canvas::scaleFactor();
-    for (Canvas* c : canvases()) Visit(c->gameObject(), Canvas::canvasRect(), scale, visit);
+    for (Canvas* c : canvases()) Visit(c->gameObject(), Canvas::canvasRect(), visit);
 }
 
 Graphic* UIModule::RaycastAt(glm::vec2 screen) const {
@@ -146,8 +143,15 @@ void UIModule::Hover(PointerHandler* now) {
 }
 
 void UIModule::BeginFrame() {
-    for (const PointerEvent& ev : Input::pointerEvents()) {
+    const auto& events = Input::pointerEvents();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const PointerEvent& ev = events[i];
         pointerSeen_ = true;
+        // A fast mouse sends several moves a frame; only the last of a run matters, and each
+        // costs a hit-test.
+        if (ev.kind == PointerEvent::Kind::Move && i + 1 < events.size() &&
+            events[i + 1].kind == PointerEvent::Kind::Move)
+            continue;
         PointerHandler* under = HandlerAt(ev.position);
         Hover(under);
         switch (ev.kind) {
