@@ -23,6 +23,28 @@ TEST_F(RaycastTest, ReturnsTheNearestColliderWithPointNormalAndDistance) {
     EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
 }
 
+TEST_F(RaycastTest, CollidersScaleWithTheirObjectAndParents) {
+    GameObject& stand = GameObject::Create("Stand");
+    stand.transform().SetLocalScale(glm::vec3(2.0f));
+    GameObject& box = stand.AddChild("Box");
+    box.transform().SetLocalScale({1.0f, 1.0f, 1.5f});
+    box.AddComponent<BoxCollider>(glm::vec3(2.0f)).SetCenter({0.0f, 0.0f, 1.0f});
+    // Centre 1 and half-size 1 along z, times 2 * 1.5: the box spans z 0 to 6.
+    auto hit = Physics::Raycast(kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 0.0f, 1e-3f);
+    hit = Physics::Raycast({{0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, -1.0f}});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 6.0f, 1e-3f);
+    stand.transform().SetLocalScale(glm::vec3(1.0f));  // rescaled at run time: rebuilt
+    hit = Physics::Raycast(kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 0.0f, 1e-3f);
+    hit = Physics::Raycast({{0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, -1.0f}});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 3.0f, 1e-3f);
+}
+
 TEST_F(RaycastTest, MissesWhatIsOffTheLineOrBeyondReach) {
     StaticBox("Box", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
     EXPECT_FALSE(Physics::Raycast(kForward, 8.5f));

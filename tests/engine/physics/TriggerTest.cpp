@@ -126,6 +126,20 @@ TEST_F(TriggerTest, AChildColliderReportsItselfAndReachesTheTaggedBody) {
     EXPECT_EQ(log.tags, std::vector<std::string>{"Opponent"});
 }
 
+TEST_F(TriggerTest, ATriggerCarriedByABodyIgnoresThatBody) {
+    // A pick-up zone around the player's bike hears rivals, never the bike itself.
+    GameObject& bike = KinematicBall("Bike", "Player", {0.0f, 0.0f, 30.0f});
+    GameObject& zone = bike.AddChild("Zone");
+    zone.AddComponent<SphereCollider>(3.0f).SetTrigger(true);
+    EntryLog& heard = zone.AddComponent<EntryLog>();
+    Steps(3);
+    EXPECT_TRUE(heard.tags.empty());
+    KinematicBall("Rival", "Opponent", {0.0f, 0.0f, 32.0f});
+    Steps(2);
+    EXPECT_EQ(heard.tags, std::vector<std::string>{"Opponent"});
+    ASSERT_NE(zone.GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+}
+
 TEST_F(TriggerTest, StaticCollidersAndOtherTriggersAreNotBodies) {
     StaticBox("Road", inside, glm::vec3(10.0f, 0.2f, 10.0f));
     GameObject& gate = StaticBox("Gate", inside, glm::vec3(1.0f));
