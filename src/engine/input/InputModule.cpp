@@ -1,6 +1,7 @@
 // Applies queued SDL events to the Input state at the start of each frame.
 #include "engine/input/InputModule.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 
 #include <SDL.h>
@@ -42,6 +43,19 @@ InputModule::~InputModule() {
     for (auto& pad : Input::state_.pads)
         if (pad.controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
     Input::state_ = Input::State{};
+    if (gamepadsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void InputModule::StartGamepads() {
+    gamepadsTried_ = true;
+    // Only where a window runs SDL: headless runs and tests never touch devices. Starting the
+    // subsystem reads SDL_GAMECONTROLLERCONFIG and reports every pad already plugged in as a
+    // device-added event, which opens it like one plugged in later.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        gamepadsStarted_ = true;
+    else
+        SDL_ClearError();  // no gamepads then; keyboard and touch still work
 }
 
 void InputModule::HandleEvent(const SDL_Event& event) {
@@ -114,6 +128,7 @@ void InputModule::StopTextInput() {
 }
 
 void InputModule::BeginFrame() {
+    if (!gamepadsTried_) StartGamepads();
     auto& s = Input::state_;
     s.keyDown.fill(false);
     s.keyUp.fill(false);
@@ -211,6 +226,8 @@ void InputModule::Apply(const SDL_Event& e, const glm::vec2* precise) {
                     if (pad.controller && pad.controller != gc)
                         SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
                     pad.controller = gc;
+                    const char* name = SDL_GameControllerName(gc);
+                    Log::Info("Gamepad connected: {}", name ? name : "unnamed");
                 }
             }
             break;

@@ -46,6 +46,7 @@ private:
     Input::Pad& PadFor(int instanceId);
     void UpdateMouseTouch();
     void UpdateAcceleration();
+    void StartGamepads();
 
     // Injected pointer events keep their exact position, which SDL's integer fields would round.
     struct Queued {
@@ -54,6 +55,8 @@ private:
         glm::vec2 position{0.0f};
     };
     std::vector<Queued> queue_;
+    bool gamepadsTried_ = false;
+    bool gamepadsStarted_ = false;  // we started SDL's controller subsystem, so we stop it
     // The mouse as touch 0: what it did since the last frame.
     bool mouseTouch_ = false;
     bool mouseReleasedInFrame_ = false;
