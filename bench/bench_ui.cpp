@@ -1,5 +1,9 @@
 // What the UI costs per frame: laying out and drawing a busy menu, hit-testing a tap, and baking
 // a glyph atlas the first time a text size is used.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,10 +16,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIModule.h"
-
-#include <benchmark/benchmark.h>
-
-#include <string>
 
 namespace {
 
@@ -35,8 +35,8 @@ struct Menu {
             panel.AddComponent<Image>().colour = Theme::panel;
             for (int b = 0; b < 20; ++b) {
                 GameObject& button = panel.AddChild("Button" + std::to_string(b));
-                button.AddComponent<RectTransform>().Place({0, 0}, {240, 64},
-                                                           {24.0f + 250.0f * (b % 5), 24.0f + 80.0f * (b / 5)});
+                button.AddComponent<RectTransform>().Place(
+                    {0, 0}, {240, 64}, {24.0f + 250.0f * (b % 5), 24.0f + 80.0f * (b / 5)});
                 button.AddComponent<Image>().cornerRadius = Theme::cornerRadius;
                 button.AddComponent<Button>();
                 GameObject& label = button.AddChild("Label");

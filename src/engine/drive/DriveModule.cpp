@@ -1,6 +1,11 @@
 // The drive script's verbs.
 #include "engine/drive/DriveModule.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -18,17 +23,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdio>
-
 namespace ks {
 namespace {
 
 constexpr double kDefaultTimeout = 60.0;
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 void CollectNamed(const GameObject& g, const std::string& name, std::vector<GameObject*>& out) {
     if (g.destroying()) return;
@@ -69,7 +71,9 @@ std::string Number(double v) {
 
 DriveModule::DriveModule(DriveScript script) : script_(std::move(script)) {
     print = [](std::string_view s) { std::fprintf(stdout, "%.*s\n", static_cast<int>(s.size()), s.data()); };
-    printError = [](std::string_view s) { std::fprintf(stderr, "%.*s\n", static_cast<int>(s.size()), s.data()); };
+    printError = [](std::string_view s) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(s.size()), s.data());
+    };
 }
 
 GameObject* DriveModule::FindTarget(const std::string& target, std::string& why) {
@@ -80,8 +84,9 @@ GameObject* DriveModule::FindTarget(const std::string& target, std::string& why)
     }
     if (target.find('/') != std::string::npos) {
         static const std::string kSurvivors = "DontDestroyOnLoad/";
-        GameObject* g = target.rfind(kSurvivors, 0) == 0 ? e->survivors().Find(target.substr(kSurvivors.size()))
-                                                         : e->activeScene().Find(target);
+        GameObject* g = target.rfind(kSurvivors, 0) == 0
+                            ? e->survivors().Find(target.substr(kSurvivors.size()))
+                            : e->activeScene().Find(target);
         if (!g || g->destroying()) {
             why = "there is no object at " + target + " in scene " + e->activeScene().name();
             return nullptr;
@@ -142,7 +147,8 @@ DriveModule::Result DriveModule::Fail(const DriveCommand& cmd, const std::string
     return Result::Fail;
 }
 
-std::optional<glm::vec2> DriveModule::ScreenPoint(const DriveCommand&, const std::string& target, std::string& why) {
+std::optional<glm::vec2> DriveModule::ScreenPoint(const DriveCommand&, const std::string& target,
+                                                  std::string& why) {
     GameObject* g = FindTarget(target, why);
     if (!g) return std::nullopt;
     if (g->GetComponentInParent<Canvas>()) return Canvas::ToScreen(RectTransform::CanvasRectOf(*g)).centre();
@@ -244,7 +250,8 @@ DriveModule::Result DriveModule::Run(const DriveCommand& cmd) {
             auto* slider = g->GetComponent<Slider>();
             if (!slider) return Fail(cmd, w[1] + " is not a slider");
             const float range = slider->maxValue - slider->minValue;
-            const float n = range == 0.0f ? 0.0f : std::clamp((std::stof(w[2]) - slider->minValue) / range, 0.0f, 1.0f);
+            const float n =
+                range == 0.0f ? 0.0f : std::clamp((std::stof(w[2]) - slider->minValue) / range, 0.0f, 1.0f);
             const UIRect r = Canvas::ToScreen(RectTransform::CanvasRectOf(*g));
             return Press(cmd, {r.min.x + n * r.width(), r.centre().y});
         }
@@ -285,9 +292,12 @@ DriveModule::Result DriveModule::Run(const DriveCommand& cmd) {
         return Result::Yield;
     }
     if (verb == "set") {
-        if (w[3] == "int") PlayerPrefs::SetInt(w[2], std::stoi(w[4]));
-        else if (w[3] == "float") PlayerPrefs::SetFloat(w[2], std::stof(w[4]));
-        else PlayerPrefs::SetString(w[2], w[4]);
+        if (w[3] == "int")
+            PlayerPrefs::SetInt(w[2], std::stoi(w[4]));
+        else if (w[3] == "float")
+            PlayerPrefs::SetFloat(w[2], std::stof(w[4]));
+        else
+            PlayerPrefs::SetString(w[2], w[4]);
         return Result::Next;
     }
     if (verb == "screenshot") {
@@ -396,7 +406,9 @@ bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::
     }
     if (what == "active" || what == "inactive") {
         const bool active = g->activeInHierarchy();
-        found = w[at + 1] + (active ? " is active" : g->activeSelf() ? " is inactive (a parent is inactive)" : " is inactive");
+        found = w[at + 1] + (active            ? " is active"
+                             : g->activeSelf() ? " is inactive (a parent is inactive)"
+                                               : " is inactive");
         return active == (what == "active");
     }
     if (what == "interactable" || what == "not-interactable") {

@@ -5,15 +5,14 @@
 // with exitCode(): 0 when the script ran to its end or quit, 2 when an expectation failed.
 #pragma once
 
-#include "engine/core/EngineModule.h"
-#include "engine/drive/DriveScript.h"
-
-#include <glm/glm.hpp>
-
 #include <functional>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/EngineModule.h"
+#include "engine/drive/DriveScript.h"
 
 namespace ks {
 
@@ -21,7 +20,7 @@ class GameObject;
 class InputModule;
 
 class DriveModule : public EngineModule {
-public:
+  public:
     explicit DriveModule(DriveScript script);
 
     // The script starts once the first scene has loaded (or on the third frame if none is loaded),
@@ -43,7 +42,7 @@ public:
     // returns null and says why in `why` (listing the candidates when the name is ambiguous).
     static GameObject* FindTarget(const std::string& target, std::string& why);
 
-private:
+  private:
     enum class Result { Next, Yield, NextAfterFrame, Fail };
 
     Result Run(const DriveCommand& cmd);
@@ -53,7 +52,8 @@ private:
     Result Press(const DriveCommand& cmd, glm::vec2 at);
     Result Fail(const DriveCommand& cmd, const std::string& what);
     void Finish(int code);
-    std::optional<glm::vec2> ScreenPoint(const DriveCommand& cmd, const std::string& target, std::string& why);
+    std::optional<glm::vec2> ScreenPoint(const DriveCommand& cmd, const std::string& target,
+                                         std::string& why);
     // Checks a condition for wait-for and expect; `found` says what was there instead.
     bool Holds(const std::vector<std::string>& words, std::size_t at, std::string& found);
     void Dump();

@@ -1,11 +1,11 @@
 // Parsing and checking drive scripts.
 #include "engine/drive/DriveScript.h"
 
-#include "engine/input/KeyCode.h"
-
 #include <charconv>
 #include <fstream>
 #include <sstream>
+
+#include "engine/input/KeyCode.h"
 
 namespace ks {
 namespace {
@@ -33,7 +33,8 @@ std::string Check(const std::vector<std::string>& w) {
     const std::size_t n = w.size() - 1;
     auto count = [&](std::size_t lo, std::size_t hi) -> std::string {
         if (n < lo || n > hi)
-            return verb + " takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+            return verb + " takes " +
+                   (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
                    " argument" + (hi == 1 ? "" : "s") + ", not " + std::to_string(n);
         return {};
     };
@@ -56,7 +57,8 @@ std::string Check(const std::vector<std::string>& w) {
         std::size_t fixed = what == "scene" || what == "active" ? 2 : what == "text" ? 3 : 0;
         if (fixed == 0) return "wait-for can wait for scene, active or text, not \"" + what + "\"";
         if (n != fixed && n != fixed + 1)
-            return "wait-for " + what + " takes " + std::to_string(fixed - 1) + " argument(s) and an optional timeout";
+            return "wait-for " + what + " takes " + std::to_string(fixed - 1) +
+                   " argument(s) and an optional timeout";
         return n == fixed + 1 ? numbers(n, n) : "";
     }
     if (verb == "click" || verb == "toggle") return count(1, 1);

@@ -10,18 +10,18 @@
 namespace ks {
 
 class DriveScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 struct DriveCommand {
-    int line = 0;             // 1-based line in the file
-    std::string source;       // the line as written, for messages
+    int line = 0;                    // 1-based line in the file
+    std::string source;              // the line as written, for messages
     std::vector<std::string> words;  // verb first; quotes removed
 };
 
 class DriveScript {
-public:
+  public:
     // Throws DriveScriptError "NAME:LINE: what is wrong" on the first bad line.
     static DriveScript FromString(const std::string& text, const std::string& name = "script");
     static DriveScript FromFile(const std::filesystem::path& file);
@@ -33,7 +33,7 @@ public:
     // Throws DriveScriptError (without a line) on an unterminated quote.
     static std::vector<std::string> Split(const std::string& line);
 
-private:
+  private:
     std::string name_;
     std::vector<DriveCommand> commands_;
 };

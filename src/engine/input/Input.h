@@ -5,14 +5,13 @@
 // and y growing downwards, the same space as the UI's rects and DrawList2D.
 #pragma once
 
-#include "engine/input/KeyCode.h"
-
-#include <glm/glm.hpp>
-
 #include <array>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/input/KeyCode.h"
 
 namespace ks {
 
@@ -34,11 +33,13 @@ struct PointerEvent {
 };
 
 // Same numbering as SDL_GameControllerAxis / SDL_GameControllerButton.
+// clang-format off
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 enum class GamepadButton {
     A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
     DpadUp, DpadDown, DpadLeft, DpadRight, Count = 21
 };
+// clang-format on
 
 namespace detail {
 constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
@@ -66,7 +67,7 @@ struct InputState {
 };
 
 class Input {
-public:
+  public:
     static bool GetKeyDown(KeyCode key) { return Slot(key, state_.keyDown); }
     static bool GetKey(KeyCode key) { return Slot(key, state_.keyHeld); }
     static bool GetKeyUp(KeyCode key) { return Slot(key, state_.keyUp); }
@@ -103,7 +104,7 @@ public:
     static bool GetGamepadButtonDown(GamepadButton button, int pad = 0);
     static bool GetGamepadButtonUp(GamepadButton button, int pad = 0);
 
-private:
+  private:
     friend class InputModule;
 
     static constexpr std::size_t kKeys = detail::kKeys;

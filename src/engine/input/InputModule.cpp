@@ -1,14 +1,14 @@
 // Applies queued SDL events to the Input state at the start of each frame.
 #include "engine/input/InputModule.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/Screen.h"
-
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
 
 namespace ks {
 namespace {
@@ -37,7 +37,9 @@ SDL_Event PointerEventAt(Uint32 type, glm::vec2 position) {
 
 }  // namespace
 
-InputModule::InputModule() { Input::state_ = Input::State{}; }
+InputModule::InputModule() {
+    Input::state_ = Input::State{};
+}
 
 InputModule::~InputModule() {
     for (auto& pad : Input::state_.pads)
@@ -60,11 +62,20 @@ void InputModule::StartGamepads() {
 
 void InputModule::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
-        case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
-        case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
-        case SDL_CONTROLLERDEVICEADDED: case SDL_CONTROLLERDEVICEREMOVED:
-        case SDL_CONTROLLERAXISMOTION: case SDL_CONTROLLERBUTTONDOWN: case SDL_CONTROLLERBUTTONUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
             queue_.push_back({event});
             break;
         default:
@@ -149,7 +160,8 @@ void InputModule::BeginFrame() {
     for (auto& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0.0f, 0.0f};
-        if (std::find(pendingFingerEnds_.begin(), pendingFingerEnds_.end(), t.fingerId) != pendingFingerEnds_.end()) {
+        if (std::find(pendingFingerEnds_.begin(), pendingFingerEnds_.end(), t.fingerId) !=
+            pendingFingerEnds_.end()) {
             t.phase = TouchPhase::Ended;
             endedTouches_.push_back(t.fingerId);
         }
@@ -265,12 +277,14 @@ void InputModule::Apply(const SDL_Event& e, const glm::vec2* precise) {
 void InputModule::ApplyFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
     auto& s = Input::state_;
     const glm::vec2 pos{f.x * static_cast<float>(Screen::width), f.y * static_cast<float>(Screen::height)};
-    auto known = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& k) { return k.sdlId == f.fingerId; });
+    auto known = std::find_if(fingers_.begin(), fingers_.end(),
+                              [&](const Finger& k) { return k.sdlId == f.fingerId; });
     if (type == SDL_FINGERDOWN) {
         if (known != fingers_.end()) return;
         // The lowest free id from 1 up; 0 is the mouse's.
         int id = 1;
-        while (std::any_of(s.touches.begin(), s.touches.end(), [id](const Touch& t) { return t.fingerId == id; }))
+        while (std::any_of(s.touches.begin(), s.touches.end(),
+                           [id](const Touch& t) { return t.fingerId == id; }))
             ++id;
         fingers_.push_back({f.fingerId, id});
         s.touches.push_back({id, pos, {0.0f, 0.0f}, TouchPhase::Began});
@@ -278,7 +292,8 @@ void InputModule::ApplyFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
     }
     if (known == fingers_.end()) return;
     const int id = known->fingerId;
-    auto touch = std::find_if(s.touches.begin(), s.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+    auto touch =
+        std::find_if(s.touches.begin(), s.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
     if (touch == s.touches.end()) return;
     touch->deltaPosition += pos - touch->position;
     touch->position = pos;
@@ -298,7 +313,8 @@ void InputModule::ApplyFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
 
 void InputModule::UpdateMouseTouch() {
     auto& s = Input::state_;
-    auto touch = std::find_if(s.touches.begin(), s.touches.end(), [](const Touch& t) { return t.fingerId == 0; });
+    auto touch =
+        std::find_if(s.touches.begin(), s.touches.end(), [](const Touch& t) { return t.fingerId == 0; });
     if (!mouseTouch_ || touch == s.touches.end()) return;
     if (touch->phase != TouchPhase::Began) {
         touch->deltaPosition = s.pointer - lastPointer_;

@@ -6,18 +6,18 @@
 // clicks must land in the frame that sends them).
 #pragma once
 
-#include "engine/core/EngineModule.h"
-#include "engine/input/Input.h"
-
 #include <SDL_events.h>
 
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EngineModule.h"
+#include "engine/input/Input.h"
+
 namespace ks {
 
 class InputModule : public EngineModule {
-public:
+  public:
     InputModule();
     ~InputModule() override;
 
@@ -40,7 +40,7 @@ public:
 
     std::size_t queuedCount() const { return queue_.size(); }
 
-private:
+  private:
     void Apply(const SDL_Event& e, const glm::vec2* precise);
     void ApplyFinger(const SDL_TouchFingerEvent& f, Uint32 type);
     Input::Pad& PadFor(int instanceId);

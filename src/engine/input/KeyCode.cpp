@@ -16,22 +16,40 @@ struct Named {
 };
 
 constexpr std::array kNamed = {
-    Named{"Escape", KeyCode::Escape, SDLK_ESCAPE},       Named{"Esc", KeyCode::Escape, SDLK_ESCAPE},
-    Named{"Back", KeyCode::Escape, SDLK_AC_BACK},        Named{"Space", KeyCode::Space, SDLK_SPACE},
-    Named{"Enter", KeyCode::Return, SDLK_RETURN},        Named{"Return", KeyCode::Return, SDLK_RETURN},
-    Named{"KeypadEnter", KeyCode::Return, SDLK_KP_ENTER}, Named{"Backspace", KeyCode::Backspace, SDLK_BACKSPACE},
-    Named{"Tab", KeyCode::Tab, SDLK_TAB},                Named{"Delete", KeyCode::Delete, SDLK_DELETE},
-    Named{"Home", KeyCode::Home, SDLK_HOME},             Named{"End", KeyCode::End, SDLK_END},
-    Named{"Left", KeyCode::LeftArrow, SDLK_LEFT},        Named{"Right", KeyCode::RightArrow, SDLK_RIGHT},
-    Named{"Up", KeyCode::UpArrow, SDLK_UP},              Named{"Down", KeyCode::DownArrow, SDLK_DOWN},
-    Named{"LeftShift", KeyCode::LeftShift, SDLK_LSHIFT}, Named{"RightShift", KeyCode::RightShift, SDLK_RSHIFT},
+    Named{"Escape", KeyCode::Escape, SDLK_ESCAPE},
+    Named{"Esc", KeyCode::Escape, SDLK_ESCAPE},
+    Named{"Back", KeyCode::Escape, SDLK_AC_BACK},
+    Named{"Space", KeyCode::Space, SDLK_SPACE},
+    Named{"Enter", KeyCode::Return, SDLK_RETURN},
+    Named{"Return", KeyCode::Return, SDLK_RETURN},
+    Named{"KeypadEnter", KeyCode::Return, SDLK_KP_ENTER},
+    Named{"Backspace", KeyCode::Backspace, SDLK_BACKSPACE},
+    Named{"Tab", KeyCode::Tab, SDLK_TAB},
+    Named{"Delete", KeyCode::Delete, SDLK_DELETE},
+    Named{"Home", KeyCode::Home, SDLK_HOME},
+    Named{"End", KeyCode::End, SDLK_END},
+    Named{"Left", KeyCode::LeftArrow, SDLK_LEFT},
+    Named{"Right", KeyCode::RightArrow, SDLK_RIGHT},
+    Named{"Up", KeyCode::UpArrow, SDLK_UP},
+    Named{"Down", KeyCode::DownArrow, SDLK_DOWN},
+    Named{"LeftShift", KeyCode::LeftShift, SDLK_LSHIFT},
+    Named{"RightShift", KeyCode::RightShift, SDLK_RSHIFT},
     Named{"LeftControl", KeyCode::LeftControl, SDLK_LCTRL},
     Named{"RightControl", KeyCode::RightControl, SDLK_RCTRL},
-    Named{"LeftAlt", KeyCode::LeftAlt, SDLK_LALT},       Named{"RightAlt", KeyCode::RightAlt, SDLK_RALT},
-    Named{"F1", KeyCode::F1, SDLK_F1},    Named{"F2", KeyCode::F2, SDLK_F2},    Named{"F3", KeyCode::F3, SDLK_F3},
-    Named{"F4", KeyCode::F4, SDLK_F4},    Named{"F5", KeyCode::F5, SDLK_F5},    Named{"F6", KeyCode::F6, SDLK_F6},
-    Named{"F7", KeyCode::F7, SDLK_F7},    Named{"F8", KeyCode::F8, SDLK_F8},    Named{"F9", KeyCode::F9, SDLK_F9},
-    Named{"F10", KeyCode::F10, SDLK_F10}, Named{"F11", KeyCode::F11, SDLK_F11}, Named{"F12", KeyCode::F12, SDLK_F12},
+    Named{"LeftAlt", KeyCode::LeftAlt, SDLK_LALT},
+    Named{"RightAlt", KeyCode::RightAlt, SDLK_RALT},
+    Named{"F1", KeyCode::F1, SDLK_F1},
+    Named{"F2", KeyCode::F2, SDLK_F2},
+    Named{"F3", KeyCode::F3, SDLK_F3},
+    Named{"F4", KeyCode::F4, SDLK_F4},
+    Named{"F5", KeyCode::F5, SDLK_F5},
+    Named{"F6", KeyCode::F6, SDLK_F6},
+    Named{"F7", KeyCode::F7, SDLK_F7},
+    Named{"F8", KeyCode::F8, SDLK_F8},
+    Named{"F9", KeyCode::F9, SDLK_F9},
+    Named{"F10", KeyCode::F10, SDLK_F10},
+    Named{"F11", KeyCode::F11, SDLK_F11},
+    Named{"F12", KeyCode::F12, SDLK_F12},
 };
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -45,7 +63,8 @@ bool SameName(std::string_view a, std::string_view b) {
 }  // namespace
 
 KeyCode KeyCodeFromSdl(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
     if (key >= SDLK_0 && key <= SDLK_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
     for (const Named& n : kNamed)
@@ -56,7 +75,8 @@ KeyCode KeyCodeFromSdl(SDL_Keycode key) {
 SDL_Keycode SdlFromKeyCode(KeyCode key) {
     const int k = static_cast<int>(key);
     if (key >= KeyCode::A && key <= KeyCode::Z) return SDLK_a + (k - static_cast<int>(KeyCode::A));
-    if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9) return SDLK_0 + (k - static_cast<int>(KeyCode::Alpha0));
+    if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9)
+        return SDLK_0 + (k - static_cast<int>(KeyCode::Alpha0));
     for (const Named& n : kNamed)
         if (n.key == key) return n.sdl;
     return SDLK_UNKNOWN;

@@ -7,7 +7,7 @@
 namespace ks {
 
 class Button : public Selectable {
-public:
+  public:
     UIEvent<> onClick;
 
     void OnPointerClick(glm::vec2) override {

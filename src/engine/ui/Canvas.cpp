@@ -8,12 +8,15 @@
 namespace ks {
 
 float Canvas::scaleFactor() {
-    return Screen::height > 0 ? static_cast<float>(Screen::height) / static_cast<float>(Screen::kReferenceHeight)
-                              : 1.0f;
+    return Screen::height > 0
+               ? static_cast<float>(Screen::height) / static_cast<float>(Screen::kReferenceHeight)
+               : 1.0f;
 }
 
 UIRect Canvas::canvasRect() {
-    return {{0.0f, 0.0f}, {static_cast<float>(Screen::width) / scaleFactor(), static_cast<float>(Screen::kReferenceHeight)}};
+    return {
+        {0.0f, 0.0f},
+        {static_cast<float>(Screen::width) / scaleFactor(), static_cast<float>(Screen::kReferenceHeight)}};
 }
 
 glm::vec2 Canvas::ToScreen(glm::vec2 p) {
@@ -38,7 +41,9 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-void Canvas::OnEnable() { UIModule::Get().Register(*this); }
+void Canvas::OnEnable() {
+    UIModule::Get().Register(*this);
+}
 
 void Canvas::OnDisable() {
     if (UIModule* m = UIModule::Find()) m->Unregister(*this);

@@ -9,7 +9,7 @@
 namespace ks {
 
 class Canvas : public Component {
-public:
+  public:
     // Canvases with a higher order draw over (and take the pointer before) lower ones; equal
     // orders keep hierarchy order. A Canvas inside another canvas is part of the outer one.
     int sortingOrder = 0;

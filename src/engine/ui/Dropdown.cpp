@@ -1,12 +1,12 @@
 // The dropdown and the list it builds on its canvas while open.
 #include "engine/ui/Dropdown.h"
 
+#include <algorithm>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
-
-#include <algorithm>
 
 namespace ks {
 namespace {
@@ -22,7 +22,9 @@ GameObject* RootCanvasObject(GameObject& from) {
 
 void Dropdown::RefreshShownValue() {
     if (Text* t = captionText.get())
-        t->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(value_)] : "";
+        t->text = value_ >= 0 && value_ < static_cast<int>(options.size())
+                      ? options[static_cast<std::size_t>(value_)]
+                      : "";
 }
 
 void Dropdown::Set(int index, bool notify) {

@@ -2,18 +2,18 @@
 // choosing an item or clicking anywhere outside closes it. Items are 64 units tall for thumbs.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvent.h"
 
-#include <string>
-#include <vector>
-
 namespace ks {
 
 class Dropdown : public Selectable {
-public:
+  public:
     std::vector<std::string> options;
     UIEvent<int> onValueChanged;
     Ref<Text> captionText;  // shows the chosen option
@@ -38,7 +38,7 @@ public:
 
     // One row of the open list.
     class Item : public PointerHandler {
-    public:
+      public:
         Ref<Dropdown> owner;
         int index = 0;
         void OnPointerClick(glm::vec2) override {
@@ -47,14 +47,14 @@ public:
     };
     // The invisible full-screen layer under the list that closes it on an outside click.
     class Blocker : public PointerHandler {
-    public:
+      public:
         Ref<Dropdown> owner;
         void OnPointerClick(glm::vec2) override {
             if (Dropdown* d = owner.get()) d->Hide();
         }
     };
 
-private:
+  private:
     void Set(int index, bool notify);
     void Choose(int index);
 

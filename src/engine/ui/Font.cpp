@@ -12,8 +12,8 @@ namespace ks {
 namespace {
 
 // Latin-1 plus the few symbols the game's labels use (euro, ellipsis, bullet, arrows, tick, star).
-constexpr int kExtras[] = {0x20AC, 0x2026, 0x2022, 0x2190, 0x2191, 0x2192, 0x2193, 0x2713, 0x2605, 0x2014, 0x2013,
-                           0x2018, 0x2019, 0x201C, 0x201D};
+constexpr int kExtras[] = {0x20AC, 0x2026, 0x2022, 0x2190, 0x2191, 0x2192, 0x2193, 0x2713,
+                           0x2605, 0x2014, 0x2013, 0x2018, 0x2019, 0x201C, 0x201D};
 
 std::unique_ptr<Font> g_regular;
 std::unique_ptr<Font> g_bold;
@@ -26,9 +26,12 @@ struct Font::Info {
 
 Font::Font(const std::filesystem::path& file) : file_(file), info_(std::make_unique<Info>()) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open the font file " + file.string() + " (install fonts-dejavu-core)");
+    if (!in)
+        throw std::runtime_error("Cannot open the font file " + file.string() +
+                                 " (install fonts-dejavu-core)");
     data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data_.empty() || !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+    if (data_.empty() ||
+        !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
         throw std::runtime_error("The font file " + file.string() + " is not a TrueType font");
 }
 
@@ -52,7 +55,8 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
 
     // Grow the atlas until everything fits; a glyph takes about size x 0.7 size pixels.
     int side = 128;
-    while (side * side < static_cast<int>(codepoints.size()) * pixelSize * pixelSize && side < 4096) side *= 2;
+    while (side * side < static_cast<int>(codepoints.size()) * pixelSize * pixelSize && side < 4096)
+        side *= 2;
     std::vector<unsigned char> alpha;
     for (;; side *= 2) {
         alpha.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
@@ -105,8 +109,14 @@ void Font::LoadDefaults(const std::filesystem::path& dir) {
     g_bold = std::move(bold);
 }
 
-bool Font::defaultsLoaded() { return g_regular && g_bold; }
-Font* Font::Regular() { return g_regular.get(); }
-Font* Font::Bold() { return g_bold.get(); }
+bool Font::defaultsLoaded() {
+    return g_regular && g_bold;
+}
+Font* Font::Regular() {
+    return g_regular.get();
+}
+Font* Font::Bold() {
+    return g_bold.get();
+}
 
 }  // namespace ks

@@ -2,21 +2,20 @@
 // text is crisp at every canvas scale. The game's two faces are DejaVu Sans and DejaVu Sans Bold.
 #pragma once
 
-#include "engine/render/Texture.h"
-
-#include <glm/glm.hpp>
-
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/Texture.h"
+
 namespace ks {
 
 class Font {
-public:
+  public:
     struct Glyph {
         glm::vec2 uvMin{0.0f}, uvMax{0.0f};
         glm::vec2 offsetMin{0.0f}, offsetMax{0.0f};  // from the pen on the baseline, pixels, y down
@@ -46,7 +45,7 @@ public:
     static Font* Regular();
     static Font* Bold();
 
-private:
+  private:
     struct Info;
     std::filesystem::path file_;
     std::vector<unsigned char> data_;

@@ -2,16 +2,16 @@
 // which is how a full-screen panel keeps clicks off the buttons behind it.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/UIRect.h"
 
-#include <glm/glm.hpp>
-
 namespace ks {
 
 class Graphic : public Component {
-public:
+  public:
     glm::vec4 colour{1.0f};
     bool raycastTarget = true;
     // Set by a Selectable that uses this graphic to show its state; multiplies the colour.

@@ -18,9 +18,15 @@ void Image::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     q.texture = texture;
     q.cornerRadius = cornerRadius * scale;
     switch (fillMethod) {
-        case FillMethod::None: q.fill = Quad2D::Fill::None; break;
-        case FillMethod::Horizontal: q.fill = Quad2D::Fill::Horizontal; break;
-        case FillMethod::Radial: q.fill = Quad2D::Fill::Radial; break;
+        case FillMethod::None:
+            q.fill = Quad2D::Fill::None;
+            break;
+        case FillMethod::Horizontal:
+            q.fill = Quad2D::Fill::Horizontal;
+            break;
+        case FillMethod::Radial:
+            q.fill = Quad2D::Fill::Radial;
+            break;
     }
     q.fillAmount = fillMethod == FillMethod::None ? 1.0f : fillAmount_;
     if (q.colour.a <= 0.0f || (q.fill != Quad2D::Fill::None && q.fillAmount <= 0.0f)) return;

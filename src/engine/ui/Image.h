@@ -2,15 +2,15 @@
 // bars fill left to right, radial fills clockwise from the top).
 #pragma once
 
+#include <memory>
+
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
-
-#include <memory>
 
 namespace ks {
 
 class Image : public Graphic {
-public:
+  public:
     enum class FillMethod { None, Horizontal, Radial };
 
     std::shared_ptr<Texture> texture;  // null: plain colour
@@ -22,7 +22,7 @@ public:
 
     void Draw(DrawList2D& list, const UIRect& screen, float scale) const override;
 
-private:
+  private:
     float fillAmount_ = 1.0f;
 };
 

@@ -1,13 +1,13 @@
 // Text entry from the keyboard (SDL text input events arrive through Input::inputString).
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace ks {
 namespace {

@@ -2,18 +2,18 @@
 // caret up to characterLimit code points; Enter, or the focus moving elsewhere, ends the edit.
 #pragma once
 
+#include <string>
+
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvent.h"
 
-#include <string>
-
 namespace ks {
 
 class InputField : public Selectable {
-public:
-    int characterLimit = 0;  // code points; 0 for no limit
-    Ref<Text> textComponent;  // shows the text and the caret
+  public:
+    int characterLimit = 0;       // code points; 0 for no limit
+    Ref<Text> textComponent;      // shows the text and the caret
     Ref<GameObject> placeholder;  // shown while the text is empty
     UIEvent<const std::string&> onValueChanged;
     UIEvent<const std::string&> onEndEdit;
@@ -38,7 +38,7 @@ public:
     void OnDeselect() override { DeactivateInputField(); }
     void OnUpdateSelected() override;
 
-private:
+  private:
     void Set(const std::string& text, bool notify);
     void Refresh();
 

@@ -2,14 +2,14 @@
 // UI module sends each event to the nearest handler above the topmost raycast target hit.
 #pragma once
 
-#include "engine/core/Component.h"
-
 #include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
 
 namespace ks {
 
 class PointerHandler : public Component {
-public:
+  public:
     // Positions are screen pixels, origin top-left.
     virtual void OnPointerEnter() {}
     virtual void OnPointerExit() {}
@@ -29,7 +29,7 @@ public:
     bool isPointerInside() const { return pointerInside_; }
     bool isPointerDown() const { return pointerDown_; }
 
-private:
+  private:
     friend class UIModule;
     bool pointerInside_ = false;
     bool pointerDown_ = false;

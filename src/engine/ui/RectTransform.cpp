@@ -33,15 +33,20 @@ UIRect RectTransform::PlaceIn(const UIRect& parent) const {
 }
 
 UIRect RectTransform::CanvasRectOf(const GameObject& object) {
-    if (object.GetComponent<Canvas>() && object.GetComponent<Canvas>()->isRootCanvas()) return Canvas::canvasRect();
+    if (object.GetComponent<Canvas>() && object.GetComponent<Canvas>()->isRootCanvas())
+        return Canvas::canvasRect();
     const GameObject* parent = object.parent();
     const UIRect parentRect = parent ? CanvasRectOf(*parent) : Canvas::canvasRect();
     if (const auto* rt = object.GetComponent<RectTransform>()) return rt->PlaceIn(parentRect);
     return parentRect;
 }
 
-UIRect RectTransform::canvasRect() const { return CanvasRectOf(gameObject()); }
+UIRect RectTransform::canvasRect() const {
+    return CanvasRectOf(gameObject());
+}
 
-UIRect RectTransform::screenRect() const { return Canvas::ToScreen(canvasRect()); }
+UIRect RectTransform::screenRect() const {
+    return Canvas::ToScreen(canvasRect());
+}
 
 }  // namespace ks

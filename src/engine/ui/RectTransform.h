@@ -5,17 +5,17 @@
 // pixels with y down, like everything the renderer and the pointer use.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/ui/UIRect.h"
-
-#include <glm/glm.hpp>
 
 namespace ks {
 
 class Canvas;
 
 class RectTransform : public Component {
-public:
+  public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};

@@ -9,7 +9,7 @@
 namespace ks {
 
 class Selectable : public PointerHandler {
-public:
+  public:
     struct Colours {
         glm::vec4 normal{1.0f};
         glm::vec4 highlighted{0.92f, 0.92f, 0.92f, 1.0f};
@@ -28,7 +28,7 @@ public:
     void Update() override { ApplyTint(); }
     void OnDisable() override { ApplyTint(); }
 
-protected:
+  protected:
     void ApplyTint();
 };
 

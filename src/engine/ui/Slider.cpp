@@ -1,11 +1,11 @@
 // Slider value handling.
 #include "engine/ui/Slider.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/ui/Canvas.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 
 namespace ks {
 

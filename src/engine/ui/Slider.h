@@ -9,7 +9,7 @@
 namespace ks {
 
 class Slider : public Selectable {
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
@@ -27,7 +27,7 @@ public:
     void OnPointerDown(glm::vec2 position) override { FollowPointer(position); }
     void OnDrag(glm::vec2 position) override { FollowPointer(position); }
 
-private:
+  private:
     void Set(float v, bool notify);
     void FollowPointer(glm::vec2 position);
     void UpdateVisuals();

@@ -1,10 +1,10 @@
 // Text layout (lines, wrapping, alignment) into one quad per glyph from the font atlas.
 #include "engine/ui/Text.h"
 
-#include "engine/ui/Font.h"
-
 #include <cmath>
 #include <optional>
+
+#include "engine/ui/Font.h"
 
 namespace ks {
 
@@ -67,7 +67,8 @@ float Advance(const Font::Atlas& atlas, char32_t c) {
 }
 
 // Greedy word wrap: break after the last space that fits, or mid-word when a word alone is too wide.
-std::vector<Line> BreakLines(const std::u32string& text, const Font::Atlas& atlas, float maxWidth, bool wrap) {
+std::vector<Line> BreakLines(const std::u32string& text, const Font::Atlas& atlas, float maxWidth,
+                             bool wrap) {
     std::vector<Line> lines;
     std::size_t begin = 0;
     while (begin <= text.size()) {
@@ -142,13 +143,16 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
         x = std::round(x);
         const float baseline = std::round(top + atlas.ascent + atlas.lineHeight * static_cast<float>(l));
         for (std::size_t i = line.begin; i <= line.end; ++i) {
-            if (caretIndex >= 0 && static_cast<std::size_t>(caretIndex) == i) caretAt = glm::vec2{x, baseline};
+            if (caretIndex >= 0 && static_cast<std::size_t>(caretIndex) == i)
+                caretAt = glm::vec2{x, baseline};
             if (i == line.end) break;
             const Font::Glyph* g = atlas.Find(chars[i]);
             if (!g) continue;
             if (g->offsetMax.x > g->offsetMin.x)
                 glyphs.push_back({{x + g->offsetMin.x, baseline + g->offsetMin.y},
-                                  {x + g->offsetMax.x, baseline + g->offsetMax.y}, g->uvMin, g->uvMax});
+                                  {x + g->offsetMax.x, baseline + g->offsetMax.y},
+                                  g->uvMin,
+                                  g->uvMax});
             x += g->advance;
         }
     }
@@ -169,7 +173,8 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     glm::vec4 shade = effectColour;
     shade.a *= drawColour().a;
     if (effect == Effect::Outline) {
-        for (glm::vec2 o : {glm::vec2{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}}) emit(o, shade);
+        for (glm::vec2 o : {glm::vec2{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}})
+            emit(o, shade);
     } else if (effect == Effect::Shadow) {
         emit({d, d}, shade);
     }

@@ -3,20 +3,26 @@
 // Labels are not raycast targets by default, so they never take a click from what they sit on.
 #pragma once
 
-#include "engine/ui/Graphic.h"
-
 #include <string>
+
+#include "engine/ui/Graphic.h"
 
 namespace ks {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 class Text : public Graphic {
-public:
+  public:
     enum class Effect { None, Outline, Shadow };
 
     Text() { raycastTarget = false; }

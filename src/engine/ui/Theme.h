@@ -26,7 +26,7 @@ struct Theme {
     static constexpr int titleSize = 40;   // bold
     static constexpr int buttonSize = 28;  // bold
     static constexpr int bodySize = 22;
-    static constexpr int hudSize = 48;     // with a dark outline
+    static constexpr int hudSize = 48;  // with a dark outline
     static constexpr float minTouchTarget = 64.0f;
     static constexpr float safeMargin = 24.0f;
 };

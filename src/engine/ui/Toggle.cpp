@@ -35,7 +35,8 @@ void Toggle::UpdateGraphic() {
 }
 
 void ToggleGroup::Register(Toggle& toggle) {
-    if (std::none_of(toggles_.begin(), toggles_.end(), [&](const Ref<Toggle>& t) { return t.get() == &toggle; }))
+    if (std::none_of(toggles_.begin(), toggles_.end(),
+                     [&](const Ref<Toggle>& t) { return t.get() == &toggle; }))
         toggles_.push_back(Ref<Toggle>(toggle));
 }
 

@@ -8,7 +8,7 @@
 namespace ks {
 
 class Toggle : public Selectable {
-public:
+  public:
     UIEvent<bool> onValueChanged;
     Ref<Graphic> graphic;  // enabled while on
 
@@ -23,7 +23,7 @@ public:
     void OnDestroy() override { SetGroup(nullptr); }
     void OnPointerClick(glm::vec2) override;
 
-private:
+  private:
     void Set(bool on, bool notify);
     void UpdateGraphic();
 

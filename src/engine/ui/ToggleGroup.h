@@ -1,17 +1,17 @@
 // Makes its toggles exclusive (touch vs tilt steering): turning one on turns the others off.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 namespace ks {
 
 class Toggle;
 
 class ToggleGroup : public Component {
-public:
+  public:
     // Whether the player may turn the one that is on off again, leaving none on.
     bool allowSwitchOff = false;
 
@@ -21,7 +21,7 @@ public:
     void NotifyToggleOn(Toggle& on);
     std::vector<Toggle*> toggles() const;
 
-private:
+  private:
     std::vector<Ref<Toggle>> toggles_;
 };
 

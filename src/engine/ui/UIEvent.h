@@ -9,7 +9,7 @@ namespace ks {
 
 template <typename... Args>
 class UIEvent {
-public:
+  public:
     using Listener = typename Event<Args...>::Listener;
     using ListenerId = typename Event<Args...>::ListenerId;
 
@@ -29,7 +29,7 @@ public:
         runtime_.Invoke(args...);
     }
 
-private:
+  private:
     Event<Args...> persistent_;
     Event<Args...> runtime_;
 };

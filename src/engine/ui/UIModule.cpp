@@ -1,6 +1,9 @@
 // Pointer dispatch, canvas ordering and drawing.
 #include "engine/ui/UIModule.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -8,9 +11,6 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace ks {
 namespace {
@@ -34,13 +34,15 @@ std::vector<std::size_t> HierarchyKey(const GameObject& g) {
     return key;
 }
 
-void Visit(const GameObject& g, const UIRect& parentRect, const std::function<void(Graphic&, const UIRect&)>& visit) {
+void Visit(const GameObject& g, const UIRect& parentRect,
+           const std::function<void(Graphic&, const UIRect&)>& visit) {
     if (g.destroying() || !g.activeInHierarchy()) return;
     const auto* rt = g.GetComponent<RectTransform>();
     const UIRect rect = rt && !g.GetComponent<Canvas>() ? rt->PlaceIn(parentRect) : parentRect;
     const UIRect screen = Canvas::ToScreen(rect);
     for (const auto& c : g.components())
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->enabled() && !graphic->destroying())
+        if (auto* graphic = dynamic_cast<Graphic*>(c.get());
+            graphic && graphic->enabled() && !graphic->destroying())
             visit(*graphic, screen);
     for (const auto& child : g.children()) Visit(*child, rect, visit);
 }
@@ -55,7 +57,9 @@ UIModule::UIModule() {
 void UIModule::PrewarmFonts() {
     if (!Font::defaultsLoaded()) return;
     const float scale = Canvas::scaleFactor();
-    auto px = [scale](int size) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale))); };
+    auto px = [scale](int size) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+    };
     for (int size : {Theme::titleSize, Theme::buttonSize, Theme::hudSize}) Font::Bold()->AtlasFor(px(size));
     Font::Regular()->AtlasFor(px(Theme::bodySize));
 }
@@ -72,7 +76,8 @@ UIModule& UIModule::Get() {
 
 void UIModule::Register(Canvas& canvas) {
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-    if (std::none_of(canvases_.begin(), canvases_.end(), [&](const Ref<Canvas>& c) { return c.get() == &canvas; }))
+    if (std::none_of(canvases_.begin(), canvases_.end(),
+                     [&](const Ref<Canvas>& c) { return c.get() == &canvas; }))
         canvases_.push_back(Ref<Canvas>(canvas));
 }
 
@@ -92,7 +97,8 @@ std::vector<Canvas*> UIModule::canvases() const {
         entries.push_back({c, HierarchyKey(c->gameObject())});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
         return a.key < b.key;
     });
     std::vector<Canvas*> out;
@@ -175,7 +181,8 @@ void UIModule::BeginFrame() {
                     p->pointerDown_ = false;
                     p->OnPointerUp(ev.position);
                     // Handlers can change what is under the pointer; ask again for the click.
-                    if (HandlerAt(ev.position) == p && p->isActiveAndEnabled()) p->OnPointerClick(ev.position);
+                    if (HandlerAt(ev.position) == p && p->isActiveAndEnabled())
+                        p->OnPointerClick(ev.position);
                 }
                 pressed_.reset();
                 break;

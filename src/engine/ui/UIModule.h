@@ -4,6 +4,9 @@
 // ones. EndFrame lays out every active canvas and refills DrawList2D::Overlay() in the same order.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/EngineModule.h"
 #include "engine/core/Ref.h"
 #include "engine/render/DrawList2D.h"
@@ -11,13 +14,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 
-#include <functional>
-#include <vector>
-
 namespace ks {
 
 class UIModule : public EngineModule {
-public:
+  public:
     // Loads the fonts (a missing font file throws, naming it) and makes sure an input module is
     // there, added before this one.
     UIModule();
@@ -51,7 +51,7 @@ public:
     void EndFrame() override;
     void Draw(DrawList2D& list) const;
 
-private:
+  private:
     void Hover(PointerHandler* now);
 
     std::vector<Ref<Canvas>> canvases_;

@@ -1,6 +1,6 @@
 // Drive scripts against a small menu scene: a passing run, failures that name the line and what was
 // found, clicks that hit-testing refuses, the widget verbs and the script's parse errors.
-#include "engine/ui/UiTestSupport.h"  // tests/engine/ui
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -15,8 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIModule.h"
-
-#include <gtest/gtest.h>
+#include "engine/ui/UiTestSupport.h"  // tests/engine/ui
 
 namespace ks::test {
 namespace {
@@ -64,11 +63,13 @@ void BuildMenu(Scene& s) {
     MakeImage(canvas, "Curtain", {400, 0}, {400, 200});  // covers Shop
 }
 
-void BuildPlay(Scene& s) { s.CreateObject("Track"); }
+void BuildPlay(Scene& s) {
+    s.CreateObject("Track");
+}
 
 // Says where the primary pointer went down, as a 3D object's tap handler would see it.
 class PointerProbe : public Component {
-public:
+  public:
     void Update() override {
         if (Input::GetButtonDown("Fire1"))
             Log::Info("Fire1 at {},{}", Input::mousePosition().x, Input::mousePosition().y);
@@ -150,12 +151,16 @@ TEST(Drive, AFailedExpectationNamesTheLineAndWhatWasFoundAndExitsTwo) {
         const char* wanted;  // in the failure message
     };
     const Case cases[] = {
-        {"click Settings\n\nexpect text title \"OPTIONS\"\n", "menu.drive:3: expect text title \"OPTIONS\": the text is \"SETTINGS\""},
-        {"# a comment\nexpect active settingsPanel\n", "menu.drive:2: expect active settingsPanel: settingsPanel is inactive"},
+        {"click Settings\n\nexpect text title \"OPTIONS\"\n",
+         "menu.drive:3: expect text title \"OPTIONS\": the text is \"SETTINGS\""},
+        {"# a comment\nexpect active settingsPanel\n",
+         "menu.drive:2: expect active settingsPanel: settingsPanel is inactive"},
         {"set pref coins int 5\nexpect pref coins 6\n", "coins holds int 5"},
         {"expect active Ghost\n", "there is no object called Ghost in scene Menu"},
-        {"expect active Label\n", "2 objects are called Label, use a path: Canvas/Settings/Label Canvas/Play/Label"},
-        {"wait-for scene Play 0.5\n", "menu.drive:1: wait-for scene Play 0.5: still not so after 0.5 s: the scene is Menu"},
+        {"expect active Label\n",
+         "2 objects are called Label, use a path: Canvas/Settings/Label Canvas/Play/Label"},
+        {"wait-for scene Play 0.5\n",
+         "menu.drive:1: wait-for scene Play 0.5: still not so after 0.5 s: the scene is Menu"},
         {"expect log \"never said\"\n", "no log line contains \"never said\""},
     };
     for (const Case& c : cases) {
@@ -169,7 +174,8 @@ TEST(Drive, AFailedExpectationNamesTheLineAndWhatWasFoundAndExitsTwo) {
 
 TEST(Drive, ClicksGoThroughHitTesting) {
     // Shop is under the curtain; Settings made non-interactable ignores the click.
-    const Outcome covered = Drive("click Shop\nexpect inactive shopPanel\nexpect not-interactable Settings\n");
+    const Outcome covered =
+        Drive("click Shop\nexpect inactive shopPanel\nexpect not-interactable Settings\n");
     EXPECT_EQ(covered.exitCode, 2);
     EXPECT_NE(covered.failure.find("Settings is interactable"), std::string::npos) << covered.failure;
 
@@ -215,9 +221,12 @@ dump
 
 TEST(DriveParse, ParseErrorsNameTheLine) {
     const char* bad[] = {
-        "clik Settings",         "wait soon",           "wait-for scene",          "key Hyper",
-        "expect colour X red",   "set pref a bool 1",   "expect text \"unclosed",  "tap 0.5",
-        "choose Quality -1",     "expect fill Bar most", "wait-for text t",
+        "clik Settings",          "wait soon",
+        "wait-for scene",         "key Hyper",
+        "expect colour X red",    "set pref a bool 1",
+        "expect text \"unclosed", "tap 0.5",
+        "choose Quality -1",      "expect fill Bar most",
+        "wait-for text t",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);

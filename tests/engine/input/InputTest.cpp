@@ -1,5 +1,7 @@
 // Keys across frames, the pointer and its touch, SDL fingers, typed text, tilt and gamepads, all
 // fed through the event queue as the platform or the drive script feeds it.
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -7,15 +9,13 @@
 #include "engine/input/InputModule.h"
 #include "engine/platform/Screen.h"
 
-#include <gtest/gtest.h>
-
 namespace ks::test {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
 class InputQueue : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::Init({.console = false}); }
     void Step() { engine.Step(kFrame); }
     Engine engine;
@@ -28,7 +28,7 @@ TEST_F(InputQueue, KeyIsDownOneFrameHeldUntilReleasedAndUpOneFrame) {
         bool down, held, up;
     };
     const Frame frames[] = {
-        {"press", true, true, false}, {"", false, true, false},   {"", false, true, false},
+        {"press", true, true, false},    {"", false, true, false},  {"", false, true, false},
         {"release", false, false, true}, {"", false, false, false},
     };
     for (const Frame& f : frames) {

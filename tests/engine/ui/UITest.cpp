@@ -1,7 +1,10 @@
 // Pointer hit-testing and clicks, listener kinds, widgets' events, layout at other screen sizes
 // and what the overlay receives.
-#include "UiTestSupport.h"
+#include <gtest/gtest.h>
 
+#include <vector>
+
+#include "UiTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
@@ -14,17 +17,13 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIModule.h"
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
 namespace ks::test {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
 class UI : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::Init({.console = false});
         input = &engine.AddModule<InputModule>();
@@ -74,7 +73,9 @@ TEST_F(UI, ClickReachesOnlyTheTopmostActiveInteractableUncoveredButton) {
         {"non-interactable front takes the press and does nothing",
          [](GameObject&, Button&, Button& front) { front.interactable = false; }, 0, 0},
         {"a full-screen panel covers both",
-         [](GameObject& c, Button&, Button&) { MakeImage(c, "Panel", {0, 0}, {1280, 720}).GetComponent<Image>()->colour = Theme::panel; },
+         [](GameObject& c, Button&, Button&) {
+             MakeImage(c, "Panel", {0, 0}, {1280, 720}).GetComponent<Image>()->colour = Theme::panel;
+         },
          0, 0},
         {"a panel that is not a raycast target covers nothing",
          [](GameObject& c, Button&, Button&) {
@@ -156,7 +157,7 @@ TEST_F(UI, ButtonColoursShowPressedAndDisabledStates) {
 }
 
 class UIField : public UI {
-protected:
+  protected:
     void SetUp() override {
         UI::SetUp();
         GameObject& g = MakeImage(*canvas, "Name", {100, 100}, {400, 64});
@@ -303,8 +304,8 @@ TEST_F(UI, TogglesInAGroupAreExclusive) {
 }
 
 TEST_F(UI, AnchorsPlaceElementsAtOtherScreenSizes) {
-    auto place = [&](const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 size,
-                     glm::vec2 pos) -> RectTransform& {
+    auto place = [&](const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                     glm::vec2 size, glm::vec2 pos) -> RectTransform& {
         auto& rt = canvas->AddChild(name).AddComponent<RectTransform>();
         rt.anchorMin = anchorMin;
         rt.anchorMax = anchorMax;
@@ -313,7 +314,8 @@ TEST_F(UI, AnchorsPlaceElementsAtOtherScreenSizes) {
         rt.anchoredPosition = pos;
         return rt;
     };
-    // The main action bottom-right, 24 units in; a panel stretched with 24-unit margins; a HUD at the top-left.
+    // The main action bottom-right, 24 units in; a panel stretched with 24-unit margins; a HUD at the
+    // top-left.
     RectTransform& play = place("Play", {1, 0}, {1, 0}, {1, 0}, {200, 80}, {-24, 24});
     RectTransform& panel = place("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-48, -48}, {0, 0});
     RectTransform& hud = place("Position", {0, 1}, {0, 1}, {0, 1}, {160, 64}, {24, -24});

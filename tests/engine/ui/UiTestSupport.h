@@ -1,16 +1,15 @@
 // Small builders for UI test scenes: a canvas, buttons and panels placed in reference units.
 #pragma once
 
+#include <glm/glm.hpp>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-#include <glm/glm.hpp>
-
-#include <string>
 
 namespace ks::test {
 
@@ -31,8 +30,8 @@ inline GameObject& MakeImage(GameObject& parent, const std::string& name, glm::v
     return g;
 }
 
-inline Button& MakeButton(GameObject& parent, const std::string& name, glm::vec2 at, glm::vec2 size = {200, 80},
-                          const std::string& label = "") {
+inline Button& MakeButton(GameObject& parent, const std::string& name, glm::vec2 at,
+                          glm::vec2 size = {200, 80}, const std::string& label = "") {
     GameObject& g = MakeImage(parent, name, at, size);
     if (!label.empty()) {
         GameObject& l = g.AddChild("Label");
@@ -43,6 +42,8 @@ inline Button& MakeButton(GameObject& parent, const std::string& name, glm::vec2
 }
 
 // Canvas units (y up) to the screen pixel at that point (y down).
-inline glm::vec2 At(glm::vec2 canvasPoint) { return Canvas::ToScreen(canvasPoint); }
+inline glm::vec2 At(glm::vec2 canvasPoint) {
+    return Canvas::ToScreen(canvasPoint);
+}
 
 }  // namespace ks::test
