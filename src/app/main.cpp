@@ -5,6 +5,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/drive/DriveModule.h"
+#include "engine/input/InputModule.h"
+#include "engine/ui/UIModule.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Paths.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -38,6 +43,7 @@ struct Options {
     std::string screenshot;
     double screenshotAfter = 1.0;
     bool fpsReport = false;
+    std::string drive;
 };
 
 // "1280x720" → {1280, 720}; nothing for anything else.
@@ -101,10 +107,32 @@ int Run(const Options& opt) {
         }
     }
 
+    // The whole script is read before the game starts, so a typo fails at once.
+    std::optional<DriveScript> script;
+    if (!opt.drive.empty()) {
+        try {
+            script = DriveScript::FromFile(opt.drive);
+        } catch (const DriveScriptError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+    }
+
     int exitCode = 0;
     {
         Engine engine(std::make_unique<SteadyClock>());
         if (window) window->Attach(engine);
+        // In this order: the script queues its events before input applies them, and the UI
+        // reads what input applied.
+        DriveModule* drive = script ? &engine.AddModule<DriveModule>(std::move(*script)) : nullptr;
+        InputModule& input = engine.AddModule<InputModule>();
+        engine.AddModule<UIModule>();  // a missing font file throws here, naming it
+        UIModule::PrewarmFonts();
+        engine.AddModule<PhysicsWorld>();
+        engine.AddModule<AudioModule>(
+            AudioSettings{.output = opt.headless ? AudioOutput::Silent : AudioOutput::Device});
+        const int inputHandler =
+            window ? window->AddEventHandler([&input](const SDL_Event& e) { input.HandleEvent(e); }) : 0;
         content::RegisterScenes(engine);
         std::string first = opt.scene.empty() ? engine.buildList().front() : opt.scene;
         if (!engine.HasScene(first)) {
@@ -125,7 +153,14 @@ int Run(const Options& opt) {
                 RunHeadless(engine, opt);
             }
             Log::Info("Stopped after {:.2f} s of game-loop time ({} frames).", Time::unscaledTime, Time::frameCount);
+            if (drive && !drive->finished()) {
+                std::fprintf(stderr, "The drive script was stopped before its end.\n");
+                exitCode = 2;
+            } else if (drive) {
+                exitCode = drive->exitCode();
+            }
         }
+        if (window) window->RemoveEventHandler(inputHandler);
     }
     window.reset();
     PlayerPrefs::Use(nullptr);
@@ -155,6 +190,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot-after", opt.screenshotAfter, "Seconds of game-loop time before --screenshot (default 1)")
         ->type_name("S")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--drive", opt.drive, "Play the drive script FILE (docs/drive.md); exit 0 when it holds, 2 when not")
+        ->type_name("FILE");
     app.add_flag("--fps-report", opt.fpsReport, "Log the average frames per second every 5 seconds");
     CLI11_PARSE(app, argc, argv);
 
