@@ -41,7 +41,9 @@ protected:
     bool WriteBatch(const std::vector<Entry>& batch) override;
 
 private:
-    SqlitePrefs() = default;
+    class Checkpointer;
+
+    SqlitePrefs();
     void TakeLock(const std::filesystem::path& dir);
     void Attach(const std::filesystem::path& file);
     bool Prepare();
@@ -54,6 +56,9 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    // Copies the WAL back into the file on its own thread: that step fsyncs, and on the game's
+    // thread it would cost a frame every few hundred commits.
+    std::unique_ptr<Checkpointer> checkpointer_;
     std::string file_;
     bool writeFailing_ = false;  // the reason of a failing streak is logged once
     int lockFd_ = -1;

@@ -1,0 +1,62 @@
+// What saving preferences costs a frame: one Commit of a handful of changed keys on the real
+// on-disk store, and opening the store at start-up.
+#include "engine/core/Log.h"
+#include "engine/prefs/SqlitePrefs.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class BenchDir {
+public:
+    BenchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kickstand-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~BenchDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+// A typical end-of-lap frame: coins, best lap, the last track, an upgrade and a volume slider.
+void CommitFiveChangedKeys(benchmark::State& state) {
+    ks::Log::Init({.console = false});
+    BenchDir dir;
+    auto store = ks::SqlitePrefs::Open(dir.path);
+    if (!store->persistent()) {
+        state.SkipWithError("no preferences file could be opened");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        store->SetInt("coins", i);
+        store->SetFloat("best_lap.harbour", 60.0f + static_cast<float>(i % 1000) * 0.01f);
+        store->SetString("last_track", i % 2 ? "harbour" : "quarry");
+        store->SetInt("bike.2.engine_level", i % 5);
+        store->SetFloat("audio.music_volume", static_cast<float>(i % 100) / 100.0f);
+        store->Commit();
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(CommitFiveChangedKeys);
+
+void OpenExistingStore(benchmark::State& state) {
+    ks::Log::Init({.console = false});
+    BenchDir dir;
+    {
+        auto store = ks::SqlitePrefs::Open(dir.path);
+        for (int k = 0; k < 200; ++k) store->SetString("key." + std::to_string(k), std::string(64, 'v'));
+        store->Commit();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(ks::SqlitePrefs::Open(dir.path));
+}
+BENCHMARK(OpenExistingStore)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
