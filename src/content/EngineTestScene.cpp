@@ -1,5 +1,8 @@
 #include "content/EngineTestScene.h"
 
+#include "content/Widgets.h"
+#include "engine/render/QualitySettings.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -37,6 +40,69 @@ private:
         }
     }
 };
+
+// Wires the developer panel's widgets to what they show: a press counter, the slider's value,
+// the sparks on and off, the quality level and a greeting for the typed name.
+class EngineTestPanel : public Component {
+public:
+    Ref<Button> press;
+    Ref<Text> pressCount;
+    Ref<Slider> volume;
+    Ref<Text> volumeLabel;
+    Ref<Toggle> sparksToggle;
+    Ref<ParticleSystem> sparks;
+    Ref<Dropdown> quality;
+    Ref<InputField> riderName;
+    Ref<Text> greeting;
+
+    void Start() override {
+        if (press) press->onClick.AddListener([this] {
+            ++presses_;
+            if (pressCount) pressCount->text = "Pressed " + std::to_string(presses_) + (presses_ == 1 ? " time" : " times");
+        });
+        if (volume) volume->onValueChanged.AddListener([this](float v) { ShowVolume(v); });
+        if (volume) ShowVolume(volume->value());
+        if (sparksToggle) sparksToggle->onValueChanged.AddListener([this](bool on) {
+            if (!sparks) return;
+            if (on) sparks->Play(); else sparks->Stop();
+        });
+        if (quality) {
+            quality->SetValueWithoutNotify(QualitySettings::GetQualityLevel());
+            quality->onValueChanged.AddListener([](int level) { QualitySettings::SetQualityLevel(level, true); });
+        }
+        if (riderName) riderName->onEndEdit.AddListener([this](const std::string& name) {
+            if (greeting) greeting->text = name.empty() ? "" : "Ready, " + name + "!";
+        });
+    }
+
+private:
+    void ShowVolume(float v) {
+        if (volumeLabel) volumeLabel->text = "Volume " + std::to_string(int(v * 100.0f + 0.5f)) + "%";
+    }
+    int presses_ = 0;
+};
+
+// The panel in the left third: a title, a button with its counter, a slider, a toggle, a drop-down
+// and an input field, laid out from the top down.
+void BuildPanel(Scene& scene, ParticleSystem& sparks) {
+    GameObject& canvas = MakeCanvas(scene, "Canvas");
+    GameObject& panel = MakePanel(canvas, "Panel", {{0.0f, 0.5f}, {400.0f, 640.0f}, {24.0f, 0.0f}});
+    auto row = [](float fromTop, glm::vec2 size) { return Spot{{0.5f, 1.0f}, size, {0.0f, -fromTop}}; };
+    auto& wiring = panel.AddComponent<EngineTestPanel>();
+    MakeLabel(panel, "Title", "Engine Test", row(24, {360, 56}), Theme::titleSize, true);
+    wiring.pressCount = &MakeLabel(panel, "PressCount", "Not pressed yet", row(84, {360, 36}), Theme::bodySize,
+                                   false, TextAnchor::MiddleCenter, Theme::secondary);
+    wiring.press = &MakeButton(panel, "Press", "PRESS", row(128, {240, 72}), true);
+    wiring.volumeLabel = &MakeLabel(panel, "VolumeLabel", "", row(214, {340, 32}), Theme::bodySize, false,
+                                    TextAnchor::MiddleLeft);
+    wiring.volume = &MakeSlider(panel, "Volume", row(244, {340, 64}), 0.5f);
+    wiring.sparksToggle = &MakeToggle(panel, "SparksToggle", "Sparks", row(320, {340, 64}), true);
+    wiring.sparks = &sparks;
+    wiring.quality = &MakeDropdown(panel, "Quality", QualitySettings::names(), row(400, {340, 64}));
+    wiring.riderName = &MakeInputField(panel, "RiderName", "Rider name", row(480, {340, 64}), 12);
+    wiring.greeting = &MakeLabel(panel, "Greeting", "", row(560, {360, 40}), Theme::bodySize, true,
+                                 TextAnchor::MiddleCenter, Theme::success);
+}
 
 std::shared_ptr<Texture> Checker(int size, int cells, glm::vec4 a, glm::vec4 b) {
     auto t = std::make_shared<Texture>(size, size);
@@ -178,6 +244,8 @@ void RegisterEngineTestScene(Engine& engine) {
         ps.endColor = {kRed.r, kRed.g * 0.5f, 0.0f, 0.0f};
         ps.maxParticles = 600;
         ps.additive = true;
+
+        BuildPanel(scene, ps);
     });
 }
 

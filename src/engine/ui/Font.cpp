@@ -11,9 +11,11 @@
 namespace ks {
 namespace {
 
-// Latin-1 plus the few symbols the game's labels use (euro, ellipsis, bullet, arrows, tick, star).
+// Latin-1 plus the few symbols the game's labels use (euro, ellipsis, bullet, arrows, tick, star,
+// the triangles of drop-downs and arrow buttons).
 constexpr int kExtras[] = {0x20AC, 0x2026, 0x2022, 0x2190, 0x2191, 0x2192, 0x2193, 0x2713,
-                           0x2605, 0x2014, 0x2013, 0x2018, 0x2019, 0x201C, 0x201D};
+                           0x2605, 0x2014, 0x2013, 0x2018, 0x2019, 0x201C, 0x201D,
+                           0x25B2, 0x25B6, 0x25BC, 0x25C0, 0x25B4, 0x25B8, 0x25BE, 0x25C2};
 
 std::unique_ptr<Font> g_regular;
 std::unique_ptr<Font> g_bold;
