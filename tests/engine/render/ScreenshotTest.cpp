@@ -93,6 +93,7 @@ int Count(const Image& image, int x0, int y0, int x1, int y1, Pred pred) {
 bool IsSkyBlue(Rgb c) { return c.b > 120 && c.b > c.r + 30 && c.b > c.g; }
 bool IsGrass(Rgb c) { return c.g > 70 && c.g > c.r + 20 && c.g > c.b + 20; }
 bool IsOrange(Rgb c) { return c.r > 140 && c.r > c.g + 35 && c.g > c.b + 35; }
+bool IsNavy(Rgb c) { return c.r < 70 && c.g < 80 && c.b < 120 && c.b > c.r + 20; }
 
 // Pixels picked off a reviewed screenshot of the scene at 1280x720 (rows from the top).
 void CheckEngineTestScene(const fs::path& png) {
@@ -105,8 +106,10 @@ void CheckEngineTestScene(const fs::path& png) {
     EXPECT_GT(Count(*image, 0, 690, 1280, 715, IsGrass), 1280 * 25 * 9 / 10) << "ground";
     // The bike's orange frame and tank, right of centre; it turns, so a box round it.
     EXPECT_GT(Count(*image, 700, 250, 1100, 600, IsOrange), 400) << "model";
-    // The left third is kept for the UI panel: no model there.
-    EXPECT_EQ(Count(*image, 0, 120, 420, 620, IsOrange), 0) << "left third";
+    // The UI panel covers the left third, drawn over the scene: navy below its last row and the
+    // orange PRESS button near its top.
+    EXPECT_EQ(Count(*image, 40, 645, 400, 672, IsNavy), 360 * 27) << "panel";
+    EXPECT_GT(Count(*image, 110, 175, 340, 235, IsOrange), 200 * 40) << "button";
 }
 
 class RenderScreenshot : public ::testing::Test {
