@@ -1,0 +1,17 @@
+// The preference keys the racing kit keeps: the coin balance and the race set-up it reads.
+// The game's key catalogue (state/Keys.h) names these same constants.
+#pragma once
+
+namespace ks::kit::keys {
+
+inline constexpr const char* Currency = "Currency";
+inline constexpr const char* MasterVolume = "MasterVolume";
+inline constexpr const char* PlayerName = "PlayerName";
+inline constexpr const char* AutoAcceleration = "AutoAcceleration";
+inline constexpr const char* MobileControlType = "MobileControlType";
+inline constexpr const char* RaceType = "RaceType";
+inline constexpr const char* AiDifficulty = "AiDifficulty";
+inline constexpr const char* Opponents = "Opponents";
+inline constexpr const char* Laps = "Laps";
+
+}  // namespace ks::kit::keys
