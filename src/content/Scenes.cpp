@@ -1,14 +1,25 @@
 #include "content/Scenes.h"
 
 #include "content/EngineTestScene.h"
+#include "content/MenuScene.h"
+#include "content/StartupScenes.h"
+#include "scenes/SceneNames.h"
+
+#include <algorithm>
 
 namespace ks::content {
 
 void RegisterScenes(Engine& engine) {
     RegisterEngineTestScene(engine);
-    // The game's own scenes join the build list as they are built; until then the engine's test
-    // scene is what starts.
-    engine.SetBuildList({kEngineTestScene});
+    RegisterStartupScenes(engine);
+    RegisterMenuScene(engine);
+    // The game's flow, in build order; scenes not built yet are left out until they are.
+    std::vector<std::string> order;
+    for (const char* name : {scenes::Startup, scenes::Splash, scenes::MainMenu, scenes::LevelSelection,
+                             scenes::GamePlay})
+        if (engine.HasScene(name)) order.emplace_back(name);
+    if (order.empty()) order.emplace_back(kEngineTestScene);
+    engine.SetBuildList(order);
 }
 
 }  // namespace ks::content

@@ -1,0 +1,7 @@
+#include "content/MenuScene.h"
+
+namespace ks::content {
+
+void RegisterMenuScene(Engine&) {}
+
+}  // namespace ks::content

@@ -1,0 +1,7 @@
+#include "content/StartupScenes.h"
+
+namespace ks::content {
+
+void RegisterStartupScenes(Engine&) {}
+
+}  // namespace ks::content
