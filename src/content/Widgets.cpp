@@ -16,18 +16,23 @@ Image& Rounded(GameObject& g, glm::vec4 colour, float radius = Theme::cornerRadi
     return image;
 }
 
+Text& AddText(GameObject& g, const std::string& text, int fontSize, bool bold, TextAnchor alignment,
+              glm::vec4 colour) {
+    auto& t = g.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.bold = bold;
+    t.alignment = alignment;
+    t.colour = colour;
+    return t;
+}
+
 // A text child that fills its parent, inset so it never touches a rounded edge.
 Text& Caption(GameObject& parent, const std::string& text, int fontSize, bool bold, glm::vec4 colour,
               TextAnchor alignment = TextAnchor::MiddleCenter, float inset = 12.0f) {
     GameObject& g = parent.AddChild("Label");
     g.AddComponent<RectTransform>().Stretch(inset);
-    auto& t = g.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.colour = colour;
-    t.alignment = alignment;
-    return t;
+    return AddText(g, text, fontSize, bold, alignment, colour);
 }
 
 constexpr glm::vec4 kControl = Rgb(0x2A3B5F);  // a control on a navy panel: a step lighter
@@ -53,13 +58,7 @@ Text& MakeLabel(GameObject& parent, const std::string& name, const std::string& 
                 bool bold, TextAnchor alignment, glm::vec4 colour) {
     GameObject& g = parent.AddChild(name);
     Placed(g, spot);
-    auto& t = g.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.alignment = alignment;
-    t.colour = colour;
-    return t;
+    return AddText(g, text, fontSize, bold, alignment, colour);
 }
 
 Button& MakeButton(GameObject& parent, const std::string& name, const std::string& label, Spot spot,
@@ -114,9 +113,7 @@ Toggle& MakeToggle(GameObject& parent, const std::string& name, const std::strin
     auto& textRect = text.AddComponent<RectTransform>().Stretch();
     textRect.anchoredPosition = {33.0f, 0.0f};
     textRect.sizeDelta = {-66.0f, 0.0f};
-    auto& t = text.AddComponent<Text>();
-    t.text = label;
-    t.alignment = TextAnchor::MiddleLeft;
+    AddText(text, label, Theme::bodySize, false, TextAnchor::MiddleLeft, Theme::text);
 
     auto& toggle = g.AddComponent<Toggle>();
     toggle.targetGraphic = box.GetComponent<Image>();
