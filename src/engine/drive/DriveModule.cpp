@@ -398,6 +398,16 @@ bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::
         return equal;
     }
 
+    if (const DriveExpectation* x = DriveScript::FindExpectation(what)) {
+        const std::vector<std::string> args(w.begin() + static_cast<std::ptrdiff_t>(at + 1), w.end());
+        try {
+            return x->check(args, found);
+        } catch (const std::exception& ex) {
+            found = std::string("the check threw: ") + ex.what();
+            return false;
+        }
+    }
+
     std::string why;
     GameObject* g = FindTarget(w[at + 1], why);
     if (!g) {

@@ -3,12 +3,22 @@
 
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/input/KeyCode.h"
 
 namespace ks {
 namespace {
+
+const char* const kBuiltInExpectations[] = {"scene", "active",   "inactive", "interactable", "not-interactable",
+                                            "no-pref", "log",    "no-log",   "text",         "pref",
+                                            "fill"};
+
+std::map<std::string, DriveExpectation>& Registered() {
+    static std::map<std::string, DriveExpectation> registered;
+    return registered;
+}
 
 bool IsNumber(const std::string& s) {
     if (s.empty()) return false;
@@ -94,6 +104,15 @@ std::string Check(const std::vector<std::string>& w) {
             if (n != 3) return "expect fill takes a target and a value";
             return numbers(3, 3);
         }
+        if (const DriveExpectation* x = DriveScript::FindExpectation(what)) {
+            const std::size_t args = n - 1;
+            if (args < x->minArgs || args > x->maxArgs)
+                return "expect " + what + " takes " +
+                       (x->minArgs == x->maxArgs ? std::to_string(x->minArgs)
+                                                 : std::to_string(x->minArgs) + " to " + std::to_string(x->maxArgs)) +
+                       " argument(s), not " + std::to_string(args);
+            return "";
+        }
         return "expect cannot check \"" + what + "\"";
     }
     if (verb == "set") {
@@ -109,6 +128,21 @@ std::string Check(const std::vector<std::string>& w) {
 }
 
 }  // namespace
+
+void DriveScript::RegisterExpectation(const std::string& what, DriveExpectation expectation) {
+    for (const char* builtIn : kBuiltInExpectations)
+        if (what == builtIn) throw std::invalid_argument("expect " + what + " is built in");
+    if (what.empty() || !expectation.check || expectation.minArgs > expectation.maxArgs)
+        throw std::invalid_argument("a drive expectation needs a name, a check and a sane argument count");
+    Registered()[what] = std::move(expectation);
+}
+
+void DriveScript::UnregisterExpectation(const std::string& what) { Registered().erase(what); }
+
+const DriveExpectation* DriveScript::FindExpectation(const std::string& what) {
+    auto it = Registered().find(what);
+    return it == Registered().end() ? nullptr : &it->second;
+}
 
 std::vector<std::string> DriveScript::Split(const std::string& line) {
     std::vector<std::string> words;

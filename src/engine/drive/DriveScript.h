@@ -2,7 +2,9 @@
 // numbers, key names), so a typo fails before the game runs rather than half-way through.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,8 +22,25 @@ struct DriveCommand {
     std::vector<std::string> words;  // verb first; quotes removed
 };
 
+// A check that a layer above the engine teaches `expect` (the engine knows nothing of SDKs):
+// `expect WHAT ARGS...`. The parser checks the argument count; `check` gets ARGS, returns whether
+// the expectation holds and, when it does not, says in `found` what was there instead.
+struct DriveExpectation {
+    std::size_t minArgs = 1;
+    std::size_t maxArgs = 1;
+    std::function<bool(const std::vector<std::string>& args, std::string& found)> check;
+};
+
 class DriveScript {
   public:
+    // Adds (or replaces) `expect WHAT`. Register before parsing a script that uses it. The
+    // built-in checks (scene, text, pref ...) cannot be replaced: registering one of them throws
+    // std::invalid_argument, as does a missing check or a minArgs above maxArgs.
+    static void RegisterExpectation(const std::string& what, DriveExpectation expectation);
+    static void UnregisterExpectation(const std::string& what);
+    // The registered expectation called `what`, or null.
+    static const DriveExpectation* FindExpectation(const std::string& what);
+
     // Throws DriveScriptError "NAME:LINE: what is wrong" on the first bad line.
     static DriveScript FromString(const std::string& text, const std::string& name = "script");
     static DriveScript FromFile(const std::filesystem::path& file);
