@@ -11,6 +11,7 @@
 #include "engine/ui/UIModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/Network.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 
@@ -193,7 +194,14 @@ int main(int argc, char** argv) {
     app.add_option("--drive", opt.drive, "Play the drive script FILE (docs/drive.md); exit 0 when it holds, 2 when not")
         ->type_name("FILE");
     app.add_flag("--fps-report", opt.fpsReport, "Log the average frames per second every 5 seconds");
+    // Pins what the start-up sees of the network, so a test or a demo does not depend on the machine.
+    bool offline = false;
+    bool online = false;
+    auto* offlineFlag = app.add_flag("--offline", offline, "Behave as if there were no network connection");
+    app.add_flag("--online", online, "Behave as if there were a network connection")->excludes(offlineFlag);
     CLI11_PARSE(app, argc, argv);
+    if (offline) ks::Network::Force(ks::NetworkReachability::NotReachable);
+    if (online) ks::Network::Force(ks::NetworkReachability::ReachableViaLocalAreaNetwork);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
