@@ -191,7 +191,12 @@ bool Analytics::Logged(const std::string& name, const std::string& parameter, co
     return false;
 }
 
-void Analytics::ClearForTests() { Memory().clear(); }
+void Analytics::ClearForTests() {
+    Memory().clear();
+    Writer& w = TheWriter();
+    std::lock_guard lock(w.mutex);
+    if (!w.running) w.lines.clear();  // lines still waiting for a file belong to the old events
+}
 
 void Analytics::RegisterDriveExpectation() {
     DriveExpectation event;

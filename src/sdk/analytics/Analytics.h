@@ -42,7 +42,7 @@ class Analytics {
     // that parameter with the value `value` (an int parameter compares as its decimal text).
     static bool Logged(const std::string& name, const std::string& parameter = {},
                        const std::string& value = {});
-    // Forgets the events in memory (the file is left alone).
+    // Forgets the events in memory and those still waiting for a file (a written file is left alone).
     static void ClearForTests();
 
     // Teaches the drive script `expect event NAME [KEY=VALUE]`.
