@@ -14,6 +14,7 @@
 #include "engine/platform/Network.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "sdk/analytics/Analytics.h"
 
 #include <CLI/CLI.hpp>
 
@@ -90,6 +91,8 @@ int Run(const Options& opt) {
         return 1;
     }
     PlayerPrefs::Use(prefs.get());
+    analytics::Analytics::Open(dataDir);
+    analytics::Analytics::RegisterDriveExpectation();  // before the drive script is parsed
 
     // The window outlives the engine: the renderer's GPU objects belong to its context.
     std::unique_ptr<WindowBackend> window;
@@ -164,6 +167,7 @@ int Run(const Options& opt) {
         if (window) window->RemoveEventHandler(inputHandler);
     }
     window.reset();
+    analytics::Analytics::Close();
     PlayerPrefs::Use(nullptr);
     return exitCode;
 }

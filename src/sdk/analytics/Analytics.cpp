@@ -35,6 +35,18 @@ struct Writer {
     int fd = -1;
     std::string failure;    // set by the writer thread, reported by the main thread
     bool reported = false;  // the one log line about a failed file has been written
+
+    // A run that ends without Close (an early return from main) still writes what it logged,
+    // and a joinable thread is never left to terminate the process.
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        if (thread.joinable()) thread.join();
+        if (fd >= 0) ::close(fd);
+    }
 };
 
 Writer& TheWriter() {
