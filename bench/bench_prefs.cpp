@@ -1,18 +1,20 @@
 // What saving preferences costs a frame: one Commit of a handful of changed keys on the real
 // on-disk store, and opening the store at start-up.
-#include "engine/core/Log.h"
-#include "engine/prefs/SqlitePrefs.h"
-
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/SqlitePrefs.h"
 
 namespace {
 
 class BenchDir {
-public:
+  public:
     BenchDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kickstand-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path = pattern;
@@ -34,18 +36,23 @@ void CommitFiveChangedKeys(benchmark::State& state) {
         return;
     }
     int i = 0;
+    // The mean hides the one commit that costs a frame, so the slowest is reported too.
+    std::chrono::nanoseconds worst{0};
     for (auto _ : state) {
         store->SetInt("coins", i);
         store->SetFloat("best_lap.harbour", 60.0f + static_cast<float>(i % 1000) * 0.01f);
         store->SetString("last_track", i % 2 ? "harbour" : "quarry");
         store->SetInt("bike.2.engine_level", i % 5);
         store->SetFloat("audio.music_volume", static_cast<float>(i % 100) / 100.0f);
+        const auto start = std::chrono::steady_clock::now();
         store->Commit();
+        worst = std::max(worst, std::chrono::steady_clock::now() - start);
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["worst_us"] = std::chrono::duration<double, std::micro>(worst).count();
 }
-BENCHMARK(CommitFiveChangedKeys);
+BENCHMARK(CommitFiveChangedKeys)->Unit(benchmark::kMicrosecond);
 
 void OpenExistingStore(benchmark::State& state) {
     ks::Log::Init({.console = false});

@@ -2,9 +2,6 @@
 // the per-frame batches to it.
 #include "engine/prefs/SqlitePrefs.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
-
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -21,6 +18,9 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
 
 namespace ks {
 namespace {
@@ -57,14 +57,14 @@ struct Opened {
 // (an unknown collation or virtual-table module in someone else's schema, for instance).
 bool IsDamage(int rc, bool reading) {
     switch (rc & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-        return true;
-    case SQLITE_ERROR:
-        return reading;
-    default:
-        return false;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+            return true;
+        case SQLITE_ERROR:
+            return reading;
+        default:
+            return false;
     }
 }
 
@@ -97,8 +97,9 @@ std::string OneLine(std::string text) {
 // The table must be exactly ours; a same-named table with other columns belongs to someone else.
 Failure CheckSchema(sqlite3* db, bool* empty) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", -1, &stmt, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                           -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return SqliteFailure(db, rc, true);
     std::vector<std::string> names;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -132,11 +133,17 @@ Failure CheckSchema(sqlite3* db, bool* empty) {
     return {};
 }
 
+// Text with its length: keys and values may hold NUL bytes.
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (!text) return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))};
+}
+
 // A row whose value does not fit its type (edited by hand, say) is skipped: it reads as the default.
 bool ReadRow(sqlite3_stmt* stmt, PrefsStore::Entry* entry) {
     if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return false;
-    entry->key.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
-                      static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    entry->key = ColumnText(stmt, 0);
     const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     const std::string_view type = typeText ? typeText : "";
     const int valueType = sqlite3_column_type(stmt, 2);
@@ -160,8 +167,7 @@ bool ReadRow(sqlite3_stmt* stmt, PrefsStore::Entry* entry) {
         return true;
     }
     if (type == "string" && valueType == SQLITE_TEXT) {
-        entry->value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
-                                   static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
+        entry->value = ColumnText(stmt, 2);
         return true;
     }
     return false;
@@ -183,7 +189,7 @@ Failure LoadRows(sqlite3* db, Opened* out) {
     return {};
 }
 
-Failure Prepare(sqlite3* db, Opened* out) {
+Failure CheckAndLoad(sqlite3* db, Opened* out) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
@@ -200,15 +206,16 @@ Failure Prepare(sqlite3* db, Opened* out) {
     bool empty = false;
     if (Failure f = CheckSchema(db, &empty); !f.reason.empty()) return f;
 
-    // WAL lets a commit be one append without fsync (synchronous=NORMAL); a crash loses at most
-    // the last commits, never the file.
-    // A read-only file cannot switch; it is still read, and its writes fail until it is fixed.
+    // WAL with synchronous=NORMAL makes a commit one append without fsync; a crash loses at most
+    // the last commits, never the file. A read-only file cannot switch, but it is still read (its
+    // writes fail until the player fixes it).
     std::vector<std::string> mode;
     rc = Query(db, "PRAGMA journal_mode=WAL", &mode);
     if (IsDamage(rc, true)) return SqliteFailure(db, rc, true);
     out->wal = rc == SQLITE_OK && mode == std::vector<std::string>{"wal"};
     if (!out->wal)
-        Log::Info("Preferences keep journal mode {}: {}", mode.empty() ? "?" : mode[0], sqlite3_errmsg(db));
+        Log::Info("Preferences use journal mode {} instead of WAL ({}).", mode.empty() ? "?" : mode[0],
+                  rc == SQLITE_OK ? "the file system does not allow it" : sqlite3_errmsg(db));
     Query(db, "PRAGMA synchronous=NORMAL");
 
     if (empty) {
@@ -246,7 +253,7 @@ Opened OpenDatabase(const fs::path& file) {
         sqlite3_close_v2(db);
         return out;
     }
-    out.failure = Prepare(db, &out);
+    out.failure = CheckAndLoad(db, &out);
     if (!out.failure.reason.empty()) {
         sqlite3_close_v2(db);
         out.entries.clear();
@@ -258,7 +265,7 @@ Opened OpenDatabase(const fs::path& file) {
 
 std::string UtcStamp() {
     const std::time_t now = std::time(nullptr);
-    std::tm utc {};
+    std::tm utc{};
     gmtime_r(&now, &utc);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
@@ -290,11 +297,12 @@ constexpr const char* kMemoryOnly = "preferences are kept in memory only this ti
 }  // namespace
 
 class SqlitePrefs::Checkpointer {
-public:
+  public:
     // Null when no second connection or thread can be had; SQLite then checkpoints in Commit.
     static std::unique_ptr<Checkpointer> Start(const std::string& file, sqlite3* writer) {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
             sqlite3_close_v2(db);
             return nullptr;
         }
@@ -326,7 +334,7 @@ public:
         sqlite3_close_v2(db_);
     }
 
-private:
+  private:
     explicit Checkpointer(sqlite3* db) : db_(db) {}
 
     // Runs on the game's thread after each commit, with the WAL's size in pages. While the WAL is
@@ -385,7 +393,8 @@ void SqlitePrefs::TakeLock(const std::filesystem::path& dir) {
     const fs::path lockPath = dir / kLockName;
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Log::Error("The lock file {} cannot be opened ({}); {}", lockPath.string(), std::strerror(errno), kMemoryOnly);
+        Log::Error("The lock file {} cannot be opened ({}); {}", lockPath.string(), std::strerror(errno),
+                   kMemoryOnly);
         return;
     }
     // flock belongs to this open file (SQLite's fcntl locks never touch it), and the kernel lets go
@@ -418,20 +427,22 @@ void SqlitePrefs::Attach(const std::filesystem::path& file) {
                        opened.failure.reason, error, kMemoryOnly);
             return;
         }
-        Log::Error("The preferences file {} cannot be used ({}); it was moved to {} and the game starts "
-                   "with fresh preferences.",
-                   file_, opened.failure.reason, aside.string());
+        Log::Error(
+            "The preferences file {} cannot be used ({}); it was moved to {} and the game starts "
+            "with fresh preferences.",
+            file_, opened.failure.reason, aside.string());
         opened = OpenDatabase(file);
     }
     if (!opened.db) {
-        Log::Error("The preferences file {} cannot be opened ({}); {}", file_, opened.failure.reason, kMemoryOnly);
+        Log::Error("The preferences file {} cannot be opened ({}); {}", file_, opened.failure.reason,
+                   kMemoryOnly);
         return;
     }
     db_ = opened.db;
     if (!Prepare()) {
-        Log::Error("The preferences file {} cannot be written ({}); {}", file_, sqlite3_errmsg(db_), kMemoryOnly);
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+        Log::Error("The preferences file {} cannot be written ({}); {}", file_, sqlite3_errmsg(db_),
+                   kMemoryOnly);
+        CloseDatabase();
         return;
     }
     if (opened.wal) checkpointer_ = Checkpointer::Start(file_, db_);
@@ -452,14 +463,22 @@ bool SqlitePrefs::Prepare() {
 }
 
 SqlitePrefs::~SqlitePrefs() {
+    CloseDatabase();
+    // Only now: a second game must not get in while this one is still closing the file.
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void SqlitePrefs::CloseDatabase() {
     if (checkpointer_) {
         sqlite3_wal_hook(db_, nullptr, nullptr);
         checkpointer_.reset();  // first, so that closing db_ is the last connection and tidies the WAL away
     }
-    for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_}) sqlite3_finalize(stmt);
-    if (db_) sqlite3_close_v2(db_);
-    // Only now: a second game must not get in while this one is still closing the file.
-    if (lockFd_ >= 0) ::close(lockFd_);
+    for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
 }
 
 int SqlitePrefs::Step(sqlite3_stmt* statement) {

@@ -3,12 +3,12 @@
 // on the same data directory is refused through a lock file.
 #pragma once
 
-#include "engine/prefs/PrefsStore.h"
-
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "engine/prefs/PrefsStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,17 +17,18 @@ namespace ks {
 
 // Another running game holds the data directory.
 class StoreLockedError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class SqlitePrefs : public PrefsStore {
-public:
+  public:
     static constexpr const char* kFileName = "prefs.sqlite3";
     static constexpr const char* kLockName = "prefs.lock";
 
     // Opens (or creates) dir/prefs.sqlite3. Throws StoreLockedError when another game holds dir.
     // Any other problem is logged and ends in a working store (a fresh file, or memory only).
+    // While open, a persistent store keeps one helper thread for WAL checkpoints.
     static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& dir);
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
@@ -37,16 +38,17 @@ public:
     bool persistent() const { return db_ != nullptr; }
     sqlite3* handle() const { return db_; }
 
-protected:
+  protected:
     bool WriteBatch(const std::vector<Entry>& batch) override;
 
-private:
+  private:
     class Checkpointer;
 
     SqlitePrefs();
     void TakeLock(const std::filesystem::path& dir);
     void Attach(const std::filesystem::path& file);
     bool Prepare();
+    void CloseDatabase();
     int Step(sqlite3_stmt* statement);
     int Upsert(const Entry& entry);
 

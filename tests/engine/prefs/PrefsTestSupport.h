@@ -2,8 +2,6 @@
 // reach the database behind the store's back, as another program or a damaged disk would.
 #pragma once
 
-#include "engine/core/Log.h"
-
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -14,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace kstest {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kickstand-prefs-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
@@ -33,7 +33,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -81,7 +81,8 @@ inline std::vector<std::string> Sql(const std::filesystem::path& file, const std
     return rows;
 }
 
-inline std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix) {
+inline std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir,
+                                                            const std::string& prefix) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());

@@ -1,9 +1,5 @@
 // A game killed in the middle of saving: the file must stay sound and lose at most the commit
 // that was under way, whatever instant the kill lands on.
-#include "engine/prefs/SqlitePrefs.h"
-
-#include "engine/prefs/PrefsTestSupport.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,13 +8,19 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <random>
+
+#include "engine/prefs/PrefsTestSupport.h"
+#include "engine/prefs/SqlitePrefs.h"
 
 namespace {
 
 // Sizes vary so that commits spill into overflow pages, and the WAL fills fast enough for
 // checkpoints to run during the longer rounds.
-std::string Blob(int i) { return std::to_string(i) + ":" + std::string(100 + (i % 7) * 1500, char('a' + i % 26)); }
+std::string Blob(int i) {
+    return std::to_string(i) + ":" + std::string(100 + (i % 7) * 1500, char('a' + i % 26));
+}
 
 // The child: commit forever, telling the parent each counter value that Commit() returned for.
 [[noreturn]] void SaveUntilKilled(const std::filesystem::path& dir, int out) {
@@ -36,14 +38,21 @@ std::string Blob(int i) { return std::to_string(i) + ":" + std::string(100 + (i 
     }
 }
 
-// Reads whole counters from the pipe until the deadline (or end of file when there is none).
-void ReadReports(int in, std::int32_t* last, std::chrono::steady_clock::time_point deadline, bool untilEof) {
-    static thread_local std::string partial;
+// What the parent has heard from one child: the last whole counter, and the bytes of the next.
+struct Reports {
+    std::int32_t last = -1;
+    std::string partial;
+};
+
+// Reads counters from the pipe until the deadline (or end of file when there is none).
+void ReadReports(int in, Reports* reports, std::chrono::steady_clock::time_point deadline, bool untilEof) {
+    std::string& partial = reports->partial;
     char buf[4096];
     for (;;) {
         int timeout = -1;
         if (!untilEof) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return;
             timeout = static_cast<int>(left.count());
         }
@@ -53,7 +62,8 @@ void ReadReports(int in, std::int32_t* last, std::chrono::steady_clock::time_poi
         if (n <= 0) return;
         partial.append(buf, static_cast<std::size_t>(n));
         const std::size_t whole = partial.size() / sizeof(std::int32_t) * sizeof(std::int32_t);
-        if (whole) std::memcpy(last, partial.data() + whole - sizeof(std::int32_t), sizeof(std::int32_t));
+        if (whole)
+            std::memcpy(&reports->last, partial.data() + whole - sizeof(std::int32_t), sizeof(std::int32_t));
         partial.erase(0, whole);
     }
 }
@@ -76,24 +86,24 @@ TEST(SqlitePrefs, KilledWhileSavingLosesAtMostTheCommitUnderWay) {
             SaveUntilKilled(dir.path(), fds[1]);
         }
         ::close(fds[1]);
-        std::int32_t last = -1;
+        Reports reports;
         // Every eighth round lasts long enough for the WAL to fill and be checkpointed under the kill.
         const auto delay = std::chrono::microseconds(round % 8 == 7 ? 60000 : delayUs(random));
-        ReadReports(fds[0], &last, std::chrono::steady_clock::now() + delay, false);
+        ReadReports(fds[0], &reports, std::chrono::steady_clock::now() + delay, false);
         ::kill(pid, SIGKILL);
-        ReadReports(fds[0], &last, {}, true);  // whatever it managed to say before dying
+        ReadReports(fds[0], &reports, {}, true);  // whatever it managed to say before dying
         ::close(fds[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself with " << WEXITSTATUS(status);
-        if (last >= 0) ++roundsWithReports;
+        if (reports.last >= 0) ++roundsWithReports;
 
         auto store = ks::SqlitePrefs::Open(dir.path());
         ASSERT_TRUE(store->persistent());
         EXPECT_TRUE(kstest::FilesStartingWith(dir.path(), "prefs.sqlite3.corrupt-").empty());
         EXPECT_EQ(kstest::Sql(store->handle(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
         const int counter = store->GetInt("counter", -1);
-        EXPECT_GE(counter, last);
+        EXPECT_GE(counter, reports.last);
         // A commit is all or nothing: the blob always belongs to the counter beside it.
         if (counter >= 0) {
             EXPECT_EQ(store->GetString("blob"), Blob(counter));

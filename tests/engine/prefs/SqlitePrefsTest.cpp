@@ -1,9 +1,5 @@
 // The preference file on disk: values and their types across restarts, recovery from files that
 // are damaged or not ours, the one-game-per-directory lock, failing writes and file modes.
-#include "engine/prefs/SqlitePrefs.h"
-
-#include "engine/prefs/PrefsTestSupport.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,14 +11,17 @@
 #include <functional>
 #include <limits>
 
+#include "engine/prefs/PrefsTestSupport.h"
+#include "engine/prefs/SqlitePrefs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using ks::PrefsStore;
+using ks::SqlitePrefs;
 using kstest::CountLog;
 using kstest::Sql;
 using kstest::TempDir;
-using ks::PrefsStore;
-using ks::SqlitePrefs;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -32,7 +31,9 @@ std::unique_ptr<SqlitePrefs> OpenQuietly(const fs::path& dir) {
     return store;
 }
 
-fs::path FileIn(const TempDir& dir) { return dir / SqlitePrefs::kFileName; }
+fs::path FileIn(const TempDir& dir) {
+    return dir / SqlitePrefs::kFileName;
+}
 
 std::vector<fs::path> Asides(const TempDir& dir) {
     std::vector<fs::path> found;
@@ -87,12 +88,14 @@ TEST(SqlitePrefs, ValuesKeepTheirTypeAcrossRestart) {
         store->SetString("switches.type", "first a string");
         store->Commit();
         for (const auto& e : entries)
-            std::visit([&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int>) store->SetInt(e.key, v);
-                if constexpr (std::is_same_v<T, float>) store->SetFloat(e.key, v);
-                if constexpr (std::is_same_v<T, std::string>) store->SetString(e.key, v);
-            }, e.value);
+            std::visit(
+                [&](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, int>) store->SetInt(e.key, v);
+                    if constexpr (std::is_same_v<T, float>) store->SetFloat(e.key, v);
+                    if constexpr (std::is_same_v<T, std::string>) store->SetString(e.key, v);
+                },
+                e.value);
         store->SetInt("switches.type", 3);
         store->Commit();
     }
@@ -148,11 +151,12 @@ TEST(SqlitePrefs, HandEditedRowsThatDoNotFitTheirTypeReadAsDefaults) {
     ks::Log::Init({.console = false});
     TempDir dir;
     OpenQuietly(dir.path()).reset();
-    Sql(FileIn(dir), "INSERT INTO prefs VALUES"
-                     "('text.as.int', 'int', '12'), ('too.big', 'int', 5000000000),"
-                     "('whole.float', 'float', 3), ('huge.float', 'float', 1e300),"
-                     "('blob.string', 'string', x'41'), ('odd.type', 'bool', 1), (NULL, 'int', 4),"
-                     "('fine', 'string', 'kept')");
+    Sql(FileIn(dir),
+        "INSERT INTO prefs VALUES"
+        "('text.as.int', 'int', '12'), ('too.big', 'int', 5000000000),"
+        "('whole.float', 'float', 3), ('huge.float', 'float', 1e300),"
+        "('blob.string', 'string', x'41'), ('odd.type', 'bool', 1), (NULL, 'int', 4),"
+        "('fine', 'string', 'kept')");
     auto store = OpenQuietly(dir.path());
     EXPECT_EQ(store->GetInt("text.as.int", -1), -1);
     EXPECT_EQ(store->GetInt("too.big", -1), -1);
@@ -192,7 +196,8 @@ TEST(SqlitePrefs, PendingWritesReachTheFileOnlyOnCommitOrSave) {
 // A store of the game's own with enough rows to span many pages.
 void WriteRealStore(const fs::path& dir) {
     auto store = SqlitePrefs::Open(dir);
-    for (int i = 0; i < 400; ++i) store->SetString("track." + std::to_string(i), std::string(200, 'a' + i % 26));
+    for (int i = 0; i < 400; ++i)
+        store->SetString("track." + std::to_string(i), std::string(200, 'a' + i % 26));
     store->Commit();
 }
 
@@ -223,9 +228,11 @@ TEST(SqlitePrefs, DamagedOrForeignFilesAreMovedAsideAndReplaced) {
              TruncateTo(file, 1.0, 1000);
          },
          true},
-        {"garbage", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, std::string(8192, '\x5a')); },
+        {"garbage",
+         [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, std::string(8192, '\x5a')); },
          true},
-        {"a few bytes", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, "hello"); }, true},
+        {"a few bytes", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, "hello"); },
+         true},
         {"another program's database",
          [](const fs::path&, const fs::path& file) {
              Sql(file, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 3)");
@@ -238,12 +245,13 @@ TEST(SqlitePrefs, DamagedOrForeignFilesAreMovedAsideAndReplaced) {
          true},
         {"our table beside another program's",
          [](const fs::path&, const fs::path& file) {
-             Sql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                       "CREATE TABLE scores(name TEXT)");
+             Sql(file,
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                 "CREATE TABLE scores(name TEXT)");
          },
          true},
-        {"a directory in its place", [](const fs::path&, const fs::path& file) { fs::create_directory(file); },
-         true},
+        {"a directory in its place",
+         [](const fs::path&, const fs::path& file) { fs::create_directory(file); }, true},
     };
 
     for (const auto& c : cases) {
@@ -334,7 +342,8 @@ TEST(SqlitePrefs, FailedWritesKeepTheGameGoingAndLandOnceTheCauseIsGone) {
 
             c.block(store->handle());
             store->SetInt("coins", 50);
-            for (int i = 0; i < 20; ++i) store->SetString("replay." + std::to_string(i), std::string(64 * 1024, 'r'));
+            for (int i = 0; i < 20; ++i)
+                store->SetString("replay." + std::to_string(i), std::string(64 * 1024, 'r'));
             for (int frame = 0; frame < 5; ++frame) store->Commit();
 
             EXPECT_EQ(CountLog("error", "could not be saved"), 1);
@@ -355,6 +364,24 @@ TEST(SqlitePrefs, FailedWritesKeepTheGameGoingAndLandOnceTheCauseIsGone) {
         EXPECT_EQ(store->GetString("rider"), "ann");
         EXPECT_EQ(store->GetString("replay.19").size(), 64u * 1024);
     }
+}
+
+TEST(SqlitePrefs, CommittingEveryFrameKeepsTheWalBounded) {
+    // Back-to-back commits never leave the background checkpoint a quiet moment to finish in.
+    ks::Log::Init({.console = false});
+    TempDir dir;
+    {
+        auto store = OpenQuietly(dir.path());
+        for (int frame = 0; frame < 8000; ++frame) {
+            store->SetInt("odometer", frame);
+            store->SetFloat("lap_time", static_cast<float>(frame) * 0.016f);
+            store->SetString("ghost", std::string(6000, static_cast<char>('a' + frame % 26)));
+            store->Commit();
+        }
+        EXPECT_LT(fs::file_size(dir / "prefs.sqlite3-wal"), 64u << 20);
+    }
+    EXPECT_FALSE(fs::exists(dir / "prefs.sqlite3-wal"));  // the last connection folds it back in
+    EXPECT_EQ(OpenQuietly(dir.path())->GetInt("odometer"), 7999);
 }
 
 TEST(SqlitePrefs, FilesArePrivate) {
@@ -416,16 +443,18 @@ TEST(SqlitePrefs, FileHeldByAnotherProgramIsLeftAlone) {
 }
 
 // Runs the body in a child that cannot write where root could, and returns its exit code.
+constexpr int kCannotDropRoot = 100;
+
 int RunWithoutPrivileges(const fs::path& tree, const std::function<int()>& body) {
     const bool root = ::geteuid() == 0;
     constexpr uid_t kNobody = 65534;
     if (root)
         for (const auto& p : fs::recursive_directory_iterator(tree))
-            if (::chown(p.path().c_str(), kNobody, kNobody) != 0) return 100;
-    if (root && ::chown(tree.c_str(), kNobody, kNobody) != 0) return 100;
+            if (::chown(p.path().c_str(), kNobody, kNobody) != 0) return kCannotDropRoot;
+    if (root && ::chown(tree.c_str(), kNobody, kNobody) != 0) return kCannotDropRoot;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(101);
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(kCannotDropRoot);
         ::_exit(body());
     }
     int status = 0;
@@ -466,6 +495,10 @@ TEST(SqlitePrefs, ReadOnlyFilesAreNeverMovedAside) {
             store->Commit();
             return store->GetInt("coins") == 9 ? 0 : 4;  // the game goes on with what it has
         });
+        if (result == kCannotDropRoot) {
+            ::chmod(c.protect(dir).c_str(), c.usual);
+            GTEST_SKIP() << "running as root without a way to become an ordinary user";
+        }
         EXPECT_EQ(result, 0);
         ::chmod(c.protect(dir).c_str(), c.usual);
         EXPECT_TRUE(Asides(dir).empty());
