@@ -51,16 +51,20 @@ void Log::Init(const Options& options) {
     Build(options);
 }
 
-spdlog::logger& Log::Logger() {
+std::shared_ptr<spdlog::logger> Log::Logger() {
     std::lock_guard lock(g_mutex);
     if (!g_logger) Build(Options{});
-    return *g_logger;
+    return g_logger;
 }
 
 std::vector<std::string> Log::Recent() {
     Logger();
-    std::lock_guard lock(g_mutex);
-    return g_recent->last_formatted();
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> recent;
+    {
+        std::lock_guard lock(g_mutex);
+        recent = g_recent;
+    }
+    return recent->last_formatted();
 }
 
 bool Log::Contains(std::string_view text) {

@@ -24,14 +24,14 @@ public:
 
     template <typename... Args>
     static void Info(spdlog::format_string_t<Args...> fmt, Args&&... args) {
-        Logger().info(fmt, std::forward<Args>(args)...);
+        Logger()->info(fmt, std::forward<Args>(args)...);
     }
     template <typename... Args>
     static void Error(spdlog::format_string_t<Args...> fmt, Args&&... args) {
-        Logger().error(fmt, std::forward<Args>(args)...);
+        Logger()->error(fmt, std::forward<Args>(args)...);
     }
-    static void Info(std::string_view line) { Logger().info("{}", line); }
-    static void Error(std::string_view line) { Logger().error("{}", line); }
+    static void Info(std::string_view line) { Logger()->info("{}", line); }
+    static void Error(std::string_view line) { Logger()->error("{}", line); }
 
     // Recent lines, oldest first, as "level: text".
     static std::vector<std::string> Recent();
@@ -39,7 +39,8 @@ public:
     static void ClearRecent();
 
 private:
-    static spdlog::logger& Logger();
+    // A shared handle, so a line being written keeps its logger even if Init replaces it.
+    static std::shared_ptr<spdlog::logger> Logger();
 };
 
 }  // namespace ks

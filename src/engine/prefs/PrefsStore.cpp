@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <cstring>
+
 namespace ks {
 
 namespace {
@@ -11,6 +13,14 @@ T Read(const std::map<std::string, PrefsStore::Value>& values, const std::string
     if (it == values.end()) return defaultValue;
     if (const T* v = std::get_if<T>(&it->second)) return *v;
     return defaultValue;
+}
+bool SameBits(const PrefsStore::Value& a, const PrefsStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a)) {
+        const float fb = std::get<float>(b);
+        return std::memcmp(fa, &fb, sizeof(float)) == 0;
+    }
+    return a == b;
 }
 }  // namespace
 
@@ -28,6 +38,10 @@ void PrefsStore::SetFloat(const std::string& key, float value) { Set(key, value)
 void PrefsStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
 
 void PrefsStore::Set(const std::string& key, Value value) {
+    // A slider that writes its value every frame must not cost a commit every frame: an unchanged
+    // value (same type, same bits, so -0.0 still differs from 0.0) is not written again.
+    auto it = values_.find(key);
+    if (it != values_.end() && SameBits(it->second, value)) return;
     values_[key] = value;
     pending_[key] = std::move(value);
 }

@@ -158,3 +158,22 @@ TEST(EnginePrefsTest, WritesOfAFrameAreCommittedTogetherAtItsEnd) {
 
 }  // namespace
 }  // namespace ks::test
+
+namespace ks::test {
+namespace {
+
+TEST(EnginePrefsTest, AnUnchangedValueIsNotWrittenAgain) {
+    MemoryPrefs store;
+    store.SetFloat("MasterVolume", 0.5f);
+    store.Commit();
+    store.SetFloat("MasterVolume", 0.5f);  // a slider repeating itself
+    store.SetInt("MasterVolume", 0);       // another type is a change
+    EXPECT_EQ(store.PendingCount(), 1u);
+    store.SetFloat("zero", 0.0f);
+    store.Commit();
+    store.SetFloat("zero", -0.0f);  // a different bit pattern is written
+    EXPECT_EQ(store.PendingCount(), 1u);
+}
+
+}  // namespace
+}  // namespace ks::test
