@@ -40,7 +40,9 @@ void soundsManager::playRandomSound(std::shared_ptr<AudioClip> clip) {
     if (AudioSource* source = soundSource.get()) source->PlayOneShot(std::move(clip));
 }
 
-void soundsManager::playMainMenuSound() { SetActive(mainMenu, true); }
+void soundsManager::playMainMenuSound() {
+    SetActive(mainMenu, true);
+}
 
 void soundsManager::playMode1Sound() {
     SetActive(mainMenu, false);

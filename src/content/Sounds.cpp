@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kRate = 44100;
 
-float N(int midi) { return Synth::NoteFrequency(midi); }
+float N(int midi) {
+    return Synth::NoteFrequency(midi);
+}
 
 // The drum voices, made once per loop on the loop's synth so the noise stays deterministic.
 struct Kit {
@@ -42,8 +44,8 @@ void Drum(std::vector<float>& into, const std::vector<float>& hit, const char* p
 }
 
 struct Chord {
-    int root;                 // MIDI note of the bass
-    std::array<int, 3> tones; // the triad an octave or two up
+    int root;                  // MIDI note of the bass
+    std::array<int, 3> tones;  // the triad an octave or two up
 };
 
 // A loop of one chord a bar: bass line, arpeggio, a soft pad and light drums.
@@ -103,7 +105,8 @@ std::vector<float> Loop(std::uint32_t seed, float bpm, const std::vector<Chord>&
 
 std::vector<float> Blip(Synth& s, float from, float to, double seconds, Waveform wave = Waveform::Sine) {
     auto v = s.Tone(wave, from, seconds, 1.0f, to);
-    s.ApplyEnvelope(v, {0.002f, static_cast<float>(seconds * 0.5), 0.3f, static_cast<float>(seconds * 0.3)}, seconds * 0.7);
+    s.ApplyEnvelope(v, {0.002f, static_cast<float>(seconds * 0.5), 0.3f, static_cast<float>(seconds * 0.3)},
+                    seconds * 0.7);
     return v;
 }
 
@@ -118,8 +121,15 @@ std::shared_ptr<AudioClip> MenuMusic() {
     // C - Am - F - G, twice, the second time ending on G7 colour in the arpeggio.
     static const auto clip = Make("MenuMusic",
                                   Loop(11, 100.0f,
-                                       {{48, {64, 67, 72}}, {45, {64, 69, 72}}, {41, {65, 69, 72}}, {43, {62, 67, 71}},
-                                        {48, {64, 67, 72}}, {45, {64, 69, 72}}, {41, {65, 69, 72}}, {43, {62, 65, 71}}}, false),
+                                       {{48, {64, 67, 72}},
+                                        {45, {64, 69, 72}},
+                                        {41, {65, 69, 72}},
+                                        {43, {62, 67, 71}},
+                                        {48, {64, 67, 72}},
+                                        {45, {64, 69, 72}},
+                                        {41, {65, 69, 72}},
+                                        {43, {62, 65, 71}}},
+                                       false),
                                   0.55f);
     return clip;
 }
@@ -128,8 +138,15 @@ std::shared_ptr<AudioClip> RaceMusic() {
     // Am - F - C - G: the classic lift that keeps pushing forward.
     static const auto clip = Make("RaceMusic",
                                   Loop(23, 128.0f,
-                                       {{45, {69, 72, 76}}, {41, {69, 72, 77}}, {48, {67, 72, 76}}, {43, {67, 71, 74}},
-                                        {45, {69, 72, 76}}, {41, {69, 72, 77}}, {48, {67, 72, 76}}, {40, {68, 71, 76}}}, true),
+                                       {{45, {69, 72, 76}},
+                                        {41, {69, 72, 77}},
+                                        {48, {67, 72, 76}},
+                                        {43, {67, 71, 74}},
+                                        {45, {69, 72, 76}},
+                                        {41, {69, 72, 77}},
+                                        {48, {67, 72, 76}},
+                                        {40, {68, 71, 76}}},
+                                       true),
                                   0.55f);
     return clip;
 }
@@ -138,8 +155,15 @@ std::shared_ptr<AudioClip> RaceMusicAlt() {
     // Dm - Bb - F - C, a fourth up from the main race loop.
     static const auto clip = Make("RaceMusicAlt",
                                   Loop(37, 132.0f,
-                                       {{38, {62, 65, 69}}, {46, {62, 65, 70}}, {41, {60, 65, 69}}, {36, {60, 64, 67}},
-                                        {38, {62, 65, 69}}, {46, {62, 65, 70}}, {41, {60, 65, 69}}, {45, {61, 64, 69}}}, true),
+                                       {{38, {62, 65, 69}},
+                                        {46, {62, 65, 70}},
+                                        {41, {60, 65, 69}},
+                                        {36, {60, 64, 67}},
+                                        {38, {62, 65, 69}},
+                                        {46, {62, 65, 70}},
+                                        {41, {60, 65, 69}},
+                                        {45, {61, 64, 69}}},
+                                       true),
                                   0.55f);
     return clip;
 }
@@ -149,8 +173,8 @@ std::shared_ptr<AudioClip> Win() {
         Synth s(kRate, 5);
         Instrument lead{Waveform::Square, {0.005f, 0.1f, 0.5f, 0.25f}, 0.4f, 3500.0f, 0.25f};
         Instrument body{Waveform::Triangle, {0.005f, 0.2f, 0.6f, 0.4f}, 0.5f};
-        const std::vector<Note> run{{0.00, N(72), 0.10}, {0.12, N(76), 0.10}, {0.24, N(79), 0.10},
-                                    {0.36, N(84), 0.55}};
+        const std::vector<Note> run{
+            {0.00, N(72), 0.10}, {0.12, N(76), 0.10}, {0.24, N(79), 0.10}, {0.36, N(84), 0.55}};
         const std::vector<Note> chord{{0.36, N(60), 0.55}, {0.36, N(64), 0.55}, {0.36, N(67), 0.55}};
         auto mix = s.Sequence(lead, run, 1.4);
         Synth::Mix(mix, s.Sequence(body, chord, 1.4), 0.6f);

@@ -13,12 +13,12 @@ std::shared_ptr<AudioClip> MenuMusic();     // "MenuMusic": relaxed, 100 bpm, C 
 std::shared_ptr<AudioClip> RaceMusic();     // "RaceMusic": driving, 128 bpm, A minor
 std::shared_ptr<AudioClip> RaceMusicAlt();  // "RaceMusicAlt": the race loop's sibling in D minor
 
-std::shared_ptr<AudioClip> Win();     // "Win": a rising major jingle
-std::shared_ptr<AudioClip> Fail();    // "Fail": a falling minor sting
-std::shared_ptr<AudioClip> Button();  // "Button": the menu click
-std::shared_ptr<AudioClip> Next();    // "Next": an upward blip
-std::shared_ptr<AudioClip> Back();    // "Back": a downward blip
-std::shared_ptr<AudioClip> Collect(); // "Collect": a bright double blip for pick-ups
-std::shared_ptr<AudioClip> Hit();     // "Hit": a short thud for knocks and falls
+std::shared_ptr<AudioClip> Win();      // "Win": a rising major jingle
+std::shared_ptr<AudioClip> Fail();     // "Fail": a falling minor sting
+std::shared_ptr<AudioClip> Button();   // "Button": the menu click
+std::shared_ptr<AudioClip> Next();     // "Next": an upward blip
+std::shared_ptr<AudioClip> Back();     // "Back": a downward blip
+std::shared_ptr<AudioClip> Collect();  // "Collect": a bright double blip for pick-ups
+std::shared_ptr<AudioClip> Hit();      // "Hit": a short thud for knocks and falls
 
 }  // namespace ks::content::sounds

@@ -109,8 +109,7 @@ void ReportFailure() {
 
 nlohmann::json ToJson(const Analytics::LoggedEvent& event) {
     nlohmann::json params = nlohmann::json::object();
-    for (const auto& p : event.parameters)
-        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    for (const auto& p : event.parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     return {{"time", event.time}, {"name", event.name}, {"parameters", std::move(params)}};
 }
 
@@ -140,7 +139,9 @@ std::string Text(const std::variant<int, std::string>& value) {
 
 }  // namespace
 
-void Analytics::LogEvent(const std::string& name) { Record({0.0, name, {}}); }
+void Analytics::LogEvent(const std::string& name) {
+    Record({0.0, name, {}});
+}
 
 void Analytics::LogEvent(const std::string& name, const std::string& parameter, int value) {
     Record({0.0, name, {{parameter, value}}});
@@ -191,7 +192,9 @@ void Analytics::Close() {
     w.stop = false;
 }
 
-const std::vector<Analytics::LoggedEvent>& Analytics::Events() { return Memory(); }
+const std::vector<Analytics::LoggedEvent>& Analytics::Events() {
+    return Memory();
+}
 
 bool Analytics::Logged(const std::string& name, const std::string& parameter, const std::string& value) {
     for (const auto& event : Memory()) {
@@ -230,7 +233,8 @@ void Analytics::RegisterDriveExpectation() {
         for (const auto& e : Memory()) {
             if (e.name != args[0]) continue;
             std::string params;
-            for (const auto& p : e.parameters) params += (params.empty() ? "" : " ") + p.name + "=" + Text(p.value);
+            for (const auto& p : e.parameters)
+                params += (params.empty() ? "" : " ") + p.name + "=" + Text(p.value);
             seen += (seen.empty() ? "" : ", ") + std::string("{") + params + "}";
         }
         found = seen.empty() ? "no event \"" + args[0] + "\" was logged"

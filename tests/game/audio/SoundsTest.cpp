@@ -40,8 +40,8 @@ TEST(SynthesizedSounds, EffectsAreShortAndCarryTheNamesTheScenesPlay) {
         std::shared_ptr<AudioClip> (*make)();
         const char* name;
         double maxSeconds;
-    } cases[] = {{sounds::Button, "Button", 0.2}, {sounds::Next, "Next", 0.3},   {sounds::Back, "Back", 0.3},
-                 {sounds::Collect, "Collect", 0.4}, {sounds::Hit, "Hit", 0.5}, {sounds::Win, "Win", 2.0},
+    } cases[] = {{sounds::Button, "Button", 0.2},   {sounds::Next, "Next", 0.3}, {sounds::Back, "Back", 0.3},
+                 {sounds::Collect, "Collect", 0.4}, {sounds::Hit, "Hit", 0.5},   {sounds::Win, "Win", 2.0},
                  {sounds::Fail, "Fail", 2.0}};
     for (const Case& c : cases) {
         auto clip = c.make();

@@ -16,7 +16,9 @@ using namespace ks;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-AudioSource& SourceOf(const Ref<GameObject>& g) { return *g->GetComponent<AudioSource>(); }
+AudioSource& SourceOf(const Ref<GameObject>& g) {
+    return *g->GetComponent<AudioSource>();
+}
 
 class Sounds : public ::testing::Test {
   protected:
@@ -47,7 +49,8 @@ TEST_F(Sounds, ASecondManagerGoesInTheFrameItIsCreatedAndTheFirstPlaysOn) {
     engine.Step(kFrame);
     EXPECT_EQ(soundsManager::instance.get(), sm);
     int managers = 0;
-    for (const auto& root : engine.survivors().roots()) managers += root->GetComponent<soundsManager>() != nullptr;
+    for (const auto& root : engine.survivors().roots())
+        managers += root->GetComponent<soundsManager>() != nullptr;
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(engine.activeScene().Find("soundsManager"), nullptr);
 
@@ -111,7 +114,7 @@ TEST_F(Sounds, TheSwitchesSetTheMenuAndFirstModeTracksAndNeverTheSecond) {
 
 TEST_F(Sounds, SilencedMusicStaysSilentWhenItsObjectComesBack) {
     sm->Musiccontroloff();
-    sm->playMode1Sound();  // the menu track's object goes off ...
+    sm->playMode1Sound();     // the menu track's object goes off ...
     sm->playMainMenuSound();  // ... and on again
     engine.Step(kFrame);
     EXPECT_EQ(SourceOf(sm->mainMenu).volume, 0.0f);

@@ -44,7 +44,8 @@ class Events : public ::testing::Test {
         Analytics::LogEvent("Star_btn_click");
         Analytics::LogEvent("Mode Selection", "mode", 2);
         Analytics::LogEvent("Level_Failed", "bike", std::string("Red \"Baron\"\n"));
-        Analytics::LogEvent(Analytics::EventLevelUp, {{Analytics::ParameterLevel, 3}, {"character", "rider"}});
+        Analytics::LogEvent(Analytics::EventLevelUp,
+                            {{Analytics::ParameterLevel, 3}, {"character", "rider"}});
     }
     fs::path dir;
 };
@@ -79,7 +80,7 @@ TEST_F(Events, AreWrittenAsOneTypedJsonLineEachInAPrivateFile) {
     EXPECT_EQ(lines[4]["parameters"]["character"], "rider");
     EXPECT_TRUE(lines[4]["time"].is_number());
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir / "analytics.jsonl").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
