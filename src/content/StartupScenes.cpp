@@ -52,45 +52,88 @@ struct Ring {
     float radius, width;
     float Distance(glm::vec2 p) const { return std::abs(glm::length(p - centre) - radius) - width * 0.5f; }
 };
+// A closed outline, convex or not (even-odd inside test).
+struct Polygon {
+    std::vector<glm::vec2> points;
+    float Distance(glm::vec2 p) const {
+        float d = 1e9f;
+        bool inside = false;
+        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const glm::vec2 a = points[j], b = points[i];
+            d = std::min(d, Capsule{a, b, 0.0f}.Distance(p));
+            if ((b.y > p.y) != (a.y > p.y) && p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)
+                inside = !inside;
+        }
+        return inside ? -d : d;
+    }
+};
 
-// A sport bike and its rider leaning into the throttle, with speed lines behind: white frame,
-// wheels and rider, orange fairing. 512x256, y down, anti-aliased by distance.
+// One colour painted where any of its shapes lies, grown by `grow` pixels (for a dark rim).
+struct Layer {
+    glm::vec4 colour;
+    std::vector<Ring> rings;
+    std::vector<Capsule> capsules;
+    std::vector<Polygon> polygons;
+    float grow = 0.0f;
+    float Coverage(glm::vec2 p) const {
+        float d = 1e9f;
+        for (const Ring& r : rings) d = std::min(d, r.Distance(p));
+        for (const Capsule& c : capsules) d = std::min(d, c.Distance(p));
+        for (const Polygon& g : polygons) d = std::min(d, g.Distance(p));
+        return std::clamp(0.5f - (d - grow), 0.0f, 1.0f);
+    }
+};
+
+// A sport bike and its rider tucked in behind the screen, with speed lines: white wheels and
+// rider, an orange fairing, a navy rim keeping the rider apart from the bike. 512x256, y down,
+// painted back to front and anti-aliased by distance.
 std::shared_ptr<Texture> BikeSilhouette() {
     constexpr int kW = 512, kH = 256;
-    const std::vector<Ring> wheels{{{140, 186}, 54, 15}, {{392, 186}, 54, 15}};
-    const std::vector<Capsule> white{
-        {{140, 186}, {140, 186}, 22}, {{392, 186}, {392, 186}, 22},  // hubs
-        {{140, 186}, {252, 160}, 15},                                // swing arm
-        {{392, 186}, {352, 80}, 14},                                 // fork
-        {{352, 80}, {334, 66}, 12},                                  // bars
-        {{236, 146}, {300, 138}, 40},                                // engine
-        {{226, 84}, {300, 46}, 38},                                  // torso
-        {{318, 34}, {318, 34}, 48},                                  // helmet
-        {{300, 50}, {340, 72}, 15},                                  // arm
-        {{228, 94}, {286, 122}, 26},  {{286, 122}, {262, 156}, 20},  // leg
+    const glm::vec4 navy = Rgb(0x14213D);
+    const Layer chassis{Theme::text,
+                        {{{132, 186}, 52, 14}, {{396, 186}, 52, 14}},
+                        {{{132, 186}, {132, 186}, 20},
+                         {{396, 186}, {396, 186}, 20},
+                         {{132, 186}, {248, 156}, 14},  // swing arm
+                         {{396, 186}, {356, 84}, 13}},  // fork
+                        {}};
+    const Layer body{Theme::accent,
+                     {},
+                     {{{20, 78}, {150, 78}, 10}, {{40, 114}, {124, 114}, 10}, {{10, 150}, {104, 150}, 10}},
+                     {Polygon{{{142, 96},
+                               {236, 104},
+                               {282, 80},
+                               {334, 74},
+                               {364, 52},
+                               {384, 62},
+                               {398, 118},
+                               {352, 150},
+                               {262, 164},
+                               {226, 134},
+                               {168, 118}}}}};
+    const std::vector<Capsule> rider{
+        {{214, 84}, {294, 52}, 36},    // back
+        {{320, 40}, {320, 40}, 46},    // helmet
+        {{296, 58}, {346, 76}, 14},    // arm
+        {{222, 92}, {282, 118}, 24},   // thigh
+        {{282, 118}, {258, 152}, 18},  // shin
     };
-    const std::vector<Capsule> orange{
-        {{250, 102}, {344, 92}, 42},   // tank and fairing
-        {{150, 104}, {252, 108}, 22},  // seat and tail
-        {{344, 92}, {372, 118}, 30},   // nose
-        {{18, 70}, {150, 70}, 10},    {{44, 110}, {160, 110}, 10}, {{8, 150}, {96, 150}, 10},  // speed lines
-    };
+    Layer rim{navy, {}, rider, {}, 4.0f};
+    Layer riderLayer{Theme::text, {}, rider, {}};
+    const Layer* layers[] = {&chassis, &body, &rim, &riderLayer};
+
     auto t = std::make_shared<Texture>(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const glm::vec2 p{x + 0.5f, y + 0.5f};
-            float dw = 1e9f, dor = 1e9f;
-            for (const Ring& r : wheels) dw = std::min(dw, r.Distance(p));
-            for (const Capsule& c : white) dw = std::min(dw, c.Distance(p));
-            for (const Capsule& c : orange) dor = std::min(dor, c.Distance(p));
-            const float cw = std::clamp(0.5f - dw, 0.0f, 1.0f);
-            const float co = std::clamp(0.5f - dor, 0.0f, 1.0f);
-            // Orange over white, straight (not premultiplied) alpha.
-            const float a = co + cw * (1.0f - co);
-            if (a <= 0.0f) continue;
-            const glm::vec3 rgb =
-                (glm::vec3(Theme::accent) * co + glm::vec3(Theme::text) * cw * (1.0f - co)) / a;
-            t->SetPixel(x, y, {rgb, a});
+            glm::vec3 rgb{0.0f};  // premultiplied while painting
+            float a = 0.0f;
+            for (const Layer* layer : layers) {
+                const float c = layer->Coverage(p);
+                rgb = glm::vec3(layer->colour) * c + rgb * (1.0f - c);
+                a = c + a * (1.0f - c);
+            }
+            if (a > 0.0f) t->SetPixel(x, y, {rgb / a, a});
         }
     t->wrap = Texture::Wrap::Clamp;
     t->Apply();
