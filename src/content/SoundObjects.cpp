@@ -1,7 +1,6 @@
 // The sound manager's and the kit sound player's objects, with the clips chosen for them.
 #include "content/SoundObjects.h"
 
-#include "audio/PlayOnEnable.h"
 #include "audio/soundsManager.h"
 #include "content/Sounds.h"
 #include "engine/audio/AudioListener.h"
@@ -17,7 +16,6 @@ GameObject& Music(GameObject& parent, const char* name, std::shared_ptr<AudioCli
     source.loop = true;
     source.playOnAwake = true;
     source.volume = 1.0f;            // the switches set 0 or 1, so "on" is where it starts
-    g.AddComponent<PlayOnEnable>();  // plays again each time the manager switches it back on
     g.SetActive(active);
     return g;
 }

@@ -36,10 +36,8 @@ void AudioSource::Unlink() {
 
 void AudioSource::OnEnable() {
     Link();
-    if (playOnAwake && !playedOnAwake_) {
-        playedOnAwake_ = true;
-        if (clip) StartVoice(main_, clip, loop, 1.0f);
-    }
+    // Every enable, not just the first: a music object switched back on plays its track again.
+    if (playOnAwake && clip) StartVoice(main_, clip, loop, 1.0f);
 }
 
 void AudioSource::OnDisable() {

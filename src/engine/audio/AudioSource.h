@@ -31,7 +31,7 @@ class AudioSource : public Component {
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
-    bool playOnAwake = true;    // plays on the first enable after Awake
+    bool playOnAwake = true;    // plays each time the source is enabled and active
     bool mute = false;          // keeps playing, unheard
     float spatialBlend = 0.0f;  // 0: 2D (no distance, centred), 1: fully 3D from this Transform
     float minDistance = 1.0f;   // full volume up to here
@@ -74,7 +74,6 @@ class AudioSource : public Component {
     AudioVoice main_;
     std::array<AudioVoice, kOneShotVoices> shots_;
     AudioModule* module_ = nullptr;  // set while registered; the module clears it if it goes first
-    bool playedOnAwake_ = false;
     float audible_ = 0.0f;
 };
 

@@ -115,7 +115,7 @@ TEST_F(Audio, DisablingTheSourceOrDeactivatingItsObjectStopsItAndPlayIsThenIgnor
     EXPECT_FALSE(exhaust.isPlaying());  // coming back does not resume
 }
 
-TEST_F(Audio, PlayOnAwakePlaysOnTheFirstEnableOnly) {
+TEST_F(Audio, PlayOnAwakePlaysEachTimeTheSourceIsEnabled) {
     GameObject& music = GameObject::Create("Music");
     music.SetActive(false);
     auto& s = music.AddComponent<AudioSource>();
@@ -125,8 +125,9 @@ TEST_F(Audio, PlayOnAwakePlaysOnTheFirstEnableOnly) {
     music.SetActive(true);
     EXPECT_TRUE(s.isPlaying());
     s.SetEnabled(false);
-    s.SetEnabled(true);
     EXPECT_FALSE(s.isPlaying());
+    s.SetEnabled(true);
+    EXPECT_TRUE(s.isPlaying());  // a music object switched back on plays again
 
     auto& quiet = GameObject::Create("Quiet").AddComponent<AudioSource>();  // no clip yet: nothing, no fault
     Frames(1);
