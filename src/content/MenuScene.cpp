@@ -1,7 +1,358 @@
 #include "content/MenuScene.h"
 
-namespace ks::content {
+#include "content/Links.h"
+#include "content/SoundObjects.h"
+#include "content/Widgets.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
+#include "menu/MenuManager.h"
+#include "scenes/SceneNames.h"
 
-void RegisterMenuScene(Engine&) {}
+namespace ks::content {
+namespace {
+
+// The garage's own shades, picked to sit with the Theme's navy and orange.
+constexpr glm::vec4 kNavy = Rgb(0x14213D);
+constexpr glm::vec4 kChip = Rgb(0x2A3B5F);
+constexpr glm::vec4 kDim = Rgb(0x05080F, 0.65f);
+constexpr glm::vec4 kNavyText = Rgb(0x14213D);
+constexpr glm::vec4 kGrass = Rgb(0x5A9E46);
+constexpr glm::vec4 kSnow = Rgb(0xD8E8F4);
+constexpr glm::vec4 kCity = Rgb(0xE9834A);
+constexpr glm::vec4 kBackdrop = Rgb(0x0B1426);
+
+// Top bar: 24 px margins around 64 px controls.
+constexpr float kBarHeight = 112.0f;
+constexpr float kMargin = Theme::safeMargin;
+constexpr float kSmallButton = 64.0f;
+constexpr float kExitWidth = 140.0f;
+constexpr float kSettingsWidth = 200.0f;
+constexpr float kChipWidth = 220.0f;
+constexpr float kGap = 16.0f;
+
+RectTransform& StretchRect(GameObject& g) {
+    return g.AddComponent<RectTransform>().Stretch();
+}
+
+// A container that fills its parent and draws nothing, so the showroom shows through.
+GameObject& Layer(GameObject& parent, const std::string& name) {
+    GameObject& g = parent.AddChild(name);
+    StretchRect(g);
+    return g;
+}
+
+// A full-screen layer that dims what is behind it and keeps the pointer off it.
+GameObject& Overlay(GameObject& parent, const std::string& name) {
+    GameObject& g = Layer(parent, name);
+    g.AddComponent<Image>().colour = kDim;
+    return g;
+}
+
+// An opaque bar across the top of the screen.
+GameObject& TopBar(GameObject& parent, const std::string& name) {
+    GameObject& g = parent.AddChild(name);
+    auto& rect = g.AddComponent<RectTransform>();
+    rect.anchorMin = {0.0f, 1.0f};
+    rect.anchorMax = {1.0f, 1.0f};
+    rect.pivot = {0.5f, 1.0f};
+    rect.sizeDelta = {0.0f, kBarHeight};
+    g.AddComponent<Image>().colour = kNavy;
+    return g;
+}
+
+Text& Title(GameObject& bar, const std::string& name, const std::string& text) {
+    return MakeLabel(bar, name, text,
+                     {{0.0f, 0.5f}, {560.0f, kSmallButton}, {kMargin + kExitWidth + kGap, 0.0f}},
+                     Theme::titleSize, true, TextAnchor::MiddleLeft);
+}
+
+// The coin balance chip, just left of the settings button.
+Text& CoinChip(GameObject& bar, const std::string& labelName) {
+    GameObject& chip = MakePanel(
+        bar, labelName + "Chip",
+        {{1.0f, 0.5f}, {kChipWidth, kSmallButton}, {-(kMargin + kSettingsWidth + kGap), 0.0f}}, kChip);
+    // A coin: the one mark that says what the number counts.
+    GameObject& coin = MakePanel(chip, "Coin", {{0.0f, 0.5f}, {32.0f, 32.0f}, {16.0f, 0.0f}}, Theme::accent);
+    coin.GetComponent<Image>()->cornerRadius = 16.0f;
+    MakePanel(coin, "Rim", {{0.5f, 0.5f}, {18.0f, 18.0f}}, Rgb(0xC97F08))
+        .GetComponent<Image>()
+        ->cornerRadius = 9.0f;
+    return MakeLabel(chip, labelName, "0", {{1.0f, 0.5f}, {kChipWidth - 72.0f, kSmallButton}, {-16.0f, 0.0f}},
+                     Theme::buttonSize, true, TextAnchor::MiddleRight, Theme::accent);
+}
+
+// A button's scene listener for one of the menu's handlers; a destroyed menu is left alone.
+std::function<void()> Call(MenuManager& menu, void (MenuManager::*handler)()) {
+    return [target = Ref<MenuManager>(&menu), handler] {
+        if (target) (target.get()->*handler)();
+    };
+}
+
+Button& BackButton(GameObject& panel) {
+    return MakeButton(panel, "Back", "BACK", {{0.0f, 1.0f}, {kExitWidth, kSmallButton}, {kMargin, -kMargin}});
+}
+
+// A mode card: the environment's colour, its name at the top and, for a mode opened by an advert,
+// a "LOCKED" strip along the bottom as its first child, where the menu finds the overlay.
+Button& ModeCard(GameObject& parent, const std::string& name, const std::string& label, glm::vec4 colour,
+                 float x, bool lockable) {
+    constexpr glm::vec2 kCard{260.0f, 280.0f};
+    GameObject& g = parent.AddChild(name);
+    g.AddComponent<RectTransform>().Place({0.5f, 0.5f}, kCard, {x, 6.0f});
+    auto& face = g.AddComponent<Image>();
+    face.colour = colour;
+    face.cornerRadius = Theme::cornerRadius;
+    if (lockable) {
+        GameObject& lock = MakePanel(
+            g, "Lock", {{0.5f, 0.0f}, {kCard.x - 24.0f, kSmallButton}, {0.0f, 12.0f}}, Rgb(0x14213D, 0.92f));
+        lock.GetComponent<Image>()->raycastTarget = false;
+        MakeLabel(lock, "Label", "LOCKED", {{0.5f, 0.5f}, {kCard.x - 48.0f, kSmallButton}}, Theme::buttonSize,
+                  true, TextAnchor::MiddleCenter, Theme::secondary);
+    }
+    MakeLabel(g, "Label", label, {{0.5f, 1.0f}, {kCard.x - 24.0f, 72.0f}, {0.0f, -16.0f}}, Theme::titleSize,
+              true, TextAnchor::MiddleCenter, kNavyText);
+    return g.AddComponent<Button>();
+}
+
+void BuildShowroom(Scene& scene) {
+    auto& settings = scene.CreateObject("RenderSettings").AddComponent<RenderSettings>();
+    settings.ambientLight = {0.34f, 0.36f, 0.44f};
+    settings.fogMode = RenderSettings::FogMode::Linear;
+    settings.fogColor = {kBackdrop.r, kBackdrop.g, kBackdrop.b};
+    settings.fogStartDistance = 12.0f;
+    settings.fogEndDistance = 34.0f;
+    settings.shadowGroundHeight = 0.16f;  // the turntable's top, where the bikes will stand
+
+    GameObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetPosition({0.0f, 2.2f, -7.0f});
+    cameraObject.transform().LookAt({0.0f, 0.7f, 0.0f});
+    auto& camera = cameraObject.AddComponent<Camera>();
+    camera.fieldOfView = 50.0f;
+    camera.farClipPlane = 120.0f;
+    camera.clearFlags = Camera::ClearFlags::SolidColor;
+    camera.backgroundColor = kBackdrop;
+
+    GameObject& key = scene.CreateObject("KeyLight");
+    key.transform().SetEulerAngles({48.0f, 24.0f, 0.0f});
+    auto& keyLight = key.AddComponent<Light>();
+    keyLight.color = {0.95f, 0.96f, 1.0f};
+    keyLight.intensity = 0.8f;
+
+    // A warm lamp over the turntable and a cool one to the side pick the bikes out of the room.
+    auto lamp = [&](const std::string& name, glm::vec3 at, glm::vec3 colour, float intensity, float range) {
+        GameObject& g = scene.CreateObject(name);
+        g.transform().SetPosition(at);
+        auto& light = g.AddComponent<Light>();
+        light.type = Light::Type::Point;
+        light.color = colour;
+        light.intensity = intensity;
+        light.range = range;
+    };
+    lamp("TableLamp", {0.0f, 4.0f, -1.0f}, {1.0f, 0.9f, 0.75f}, 0.7f, 9.0f);
+    lamp("AccentLamp", {-4.0f, 2.5f, 2.0f}, {Theme::accent.r, Theme::accent.g, Theme::accent.b}, 1.2f, 8.0f);
+    lamp("CoolLamp", {4.5f, 2.5f, 1.5f}, {0.45f, 0.62f, 1.0f}, 1.0f, 8.0f);
+
+    auto tiles = std::make_shared<Texture>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool seam = x % 32 == 0 || y % 32 == 0;
+            tiles->SetPixel(
+                x, y, seam ? glm::vec4(0.16f, 0.18f, 0.22f, 1.0f) : glm::vec4(0.24f, 0.26f, 0.30f, 1.0f));
+        }
+    tiles->Apply();
+    auto floorMaterial = Material::Create(glm::vec4(1.0f), tiles);
+    floorMaterial->textureScale = {30.0f, 30.0f};
+    floorMaterial->specular = 0.35f;
+    GameObject& floor = scene.CreateObject("Floor");
+    floor.AddComponent<MeshRenderer>(Mesh::Plane({60.0f, 60.0f}), floorMaterial).castShadows = false;
+
+    GameObject& wall = scene.CreateObject("BackWall");
+    wall.transform().SetPosition({0.0f, 4.0f, 9.0f});
+    wall.AddComponent<MeshRenderer>(Mesh::Box({40.0f, 8.0f, 0.4f}), Material::Create(Rgb(0x1B2A4A)))
+        .castShadows = false;
+    // A glowing orange strip along the wall: the garage's signature light.
+    GameObject& strip = scene.CreateObject("WallStrip");
+    strip.transform().SetPosition({0.0f, 2.6f, 8.75f});
+    auto stripMaterial = Material::Create(Theme::accent);
+    stripMaterial->lit = false;
+    strip.AddComponent<MeshRenderer>(Mesh::Box({40.0f, 0.14f, 0.08f}), stripMaterial).castShadows = false;
+
+    // The turntable the showroom's bikes stand and turn on.
+    GameObject& plinth = scene.CreateObject("Plinth");
+    plinth.transform().SetPosition({0.0f, 0.04f, 0.0f});
+    plinth.AddComponent<MeshRenderer>(Mesh::Cylinder(2.25f, 0.08f, 56), Material::Create(Rgb(0x0F1830)))
+        .castShadows = false;
+    GameObject& turntable = scene.CreateObject("Turntable");
+    turntable.transform().SetPosition({0.0f, 0.12f, 0.0f});
+    auto tableMaterial = Material::Create(Rgb(0x7D8796));
+    tableMaterial->specular = 0.5f;
+    turntable.AddComponent<MeshRenderer>(Mesh::Cylinder(2.0f, 0.08f, 56), tableMaterial).castShadows = false;
+}
+
+// The canvas, back to front: the state screens' header, the state panels, the main panel over
+// them (its top bar covers the header, whose text Main leaves as it was), the settings button,
+// then the overlays and the loading screen over everything.
+void BuildCanvas(Scene& scene, MenuManager& menu) {
+    GameObject& canvas = MakeCanvas(scene, "Canvas");
+
+    GameObject& header = TopBar(canvas, "Header");
+    menu.menuState = &Title(header, "menuState", "");
+    menu.playerCurrency = &CoinChip(header, "playerCurrency");
+
+    // Space the showroom's name and stat bars will fill.
+    GameObject& stats = canvas.AddChild("vehicleStats");
+    stats.AddComponent<RectTransform>().Place({0.0f, 0.5f}, {380.0f, 420.0f}, {kMargin, -40.0f});
+    menu.vehicleStats = &stats;
+    GameObject& bikeStats = Layer(stats, "BikeStats");
+    menu.BikeStats = &bikeStats;
+
+    GameObject& vehicleSelect = Layer(canvas, "vehicleSelectPanel");
+    menu.vehicleSelectPanel = &vehicleSelect;
+    BackButton(vehicleSelect).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
+    GameObject& bikePanel = vehicleSelect.AddChild("Bikepanel");
+    bikePanel.AddComponent<RectTransform>().Place({0.5f, 0.0f}, {640.0f, 160.0f}, {0.0f, kMargin});
+    bikePanel.SetActive(false);
+    menu.Bikepanel = &bikePanel;
+    MakeButton(vehicleSelect, "Customize", "CUSTOMIZE", {{1.0f, 0.0f}, {280.0f, 88.0f}, {-kMargin, kMargin}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::Customize));
+
+    GameObject& trackSelect = Layer(canvas, "trackSelectPanel");
+    menu.trackSelectPanel = &trackSelect;
+    BackButton(trackSelect).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
+    GameObject& customize = Layer(canvas, "customizePanel");
+    menu.customizePanel = &customize;
+    BackButton(customize).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
+    GameObject& settingsPanel = Layer(canvas, "settingsPanel");
+    menu.settingsPanel = &settingsPanel;
+    BackButton(settingsPanel).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
+    for (GameObject* panel : {&vehicleSelect, &trackSelect, &customize, &settingsPanel})
+        panel->SetActive(false);
+    stats.SetActive(false);
+
+    // ---- the main panel
+    GameObject& mainPanel = Layer(canvas, "mainPanel");
+    menu.mainPanel = &mainPanel;
+    GameObject& bar = TopBar(mainPanel, "TopBar");
+    MakeButton(bar, "Exit", "EXIT", {{0.0f, 0.5f}, {kExitWidth, kSmallButton}, {kMargin, 0.0f}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::Exit));
+    Title(bar, "Title", "KICKSTAND");
+    menu.Score = &CoinChip(bar, "Score");
+    MakeButton(bar, "addcoins", "+500",
+               {{1.0f, 0.5f},
+                {120.0f, kSmallButton},
+                {-(kMargin + kSettingsWidth + kGap + kChipWidth + 12.0f), 0.0f}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::addcoins));
+
+    MakeButton(mainPanel, "VehicleSelect", "START", {{1.0f, 0.0f}, {320.0f, 104.0f}, {-kMargin, kMargin}},
+               true)
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::VehicleSelect));
+    MakeButton(mainPanel, "TrackSelect", "MODES",
+               {{1.0f, 0.0f}, {240.0f, 104.0f}, {-(kMargin + 320.0f + kGap), kMargin}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::TrackSelect));
+    const glm::vec2 linkSize{240.0f, kSmallButton};
+    MakeButton(mainPanel, "Privacy", "PRIVACY", {{0.0f, 0.0f}, linkSize, {kMargin, kMargin}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::Privacy));
+    MakeButton(mainPanel, "More", "MORE GAMES",
+               {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + kSmallButton + 12.0f}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::More));
+    MakeButton(mainPanel, "RateUs", "RATE US",
+               {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 2 * (kSmallButton + 12.0f)}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::RateUs));
+
+    // Over the main panel's bar and every state's header, so settings open from any screen.
+    MakeButton(canvas, "Settings", "SETTINGS",
+               {{1.0f, 1.0f}, {kSettingsWidth, kSmallButton}, {-kMargin, -kMargin}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::Settings));
+
+    // ---- mode selection: its buttons choose a mode once level selection is in
+    GameObject& modeSelection = Overlay(canvas, "ModeSelection");
+    menu.ModeSelection = &modeSelection;
+    GameObject& modePanel =
+        MakePanel(modeSelection, "Panel", {{0.5f, 0.5f}, {900.0f, 500.0f}, {0.0f, -20.0f}}, kNavy);
+    MakeLabel(modePanel, "Title", "SELECT MODE", {{0.5f, 1.0f}, {600.0f, 56.0f}, {0.0f, -20.0f}},
+              Theme::titleSize, true);
+    menu.Modes = {&ModeCard(modePanel, "Modes0", "GRASS", kGrass, -284.0f, false),
+                  &ModeCard(modePanel, "Modes1", "SNOW", kSnow, 0.0f, true),
+                  &ModeCard(modePanel, "Modes2", "CITY", kCity, 284.0f, true)};
+    MakeButton(modePanel, "ModeExit", "GARAGE", {{1.0f, 0.0f}, {220.0f, kSmallButton}, {-kMargin, kMargin}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::ModeExit));
+    modeSelection.SetActive(false);
+
+    // ---- exit confirmation: the main panel is hidden under it, so it brings its own top bar
+    GameObject& exitPanel = Overlay(canvas, "ExitPanel");
+    menu.ExitPanel = &exitPanel;
+    Title(TopBar(exitPanel, "TopBar"), "Title", "KICKSTAND");
+    GameObject& dialog =
+        MakePanel(exitPanel, "Dialog", {{0.5f, 0.5f}, {620.0f, 300.0f}, {0.0f, -30.0f}}, kNavy);
+    MakeLabel(dialog, "Title", "QUIT THE GAME?", {{0.5f, 1.0f}, {560.0f, 56.0f}, {0.0f, -28.0f}},
+              Theme::titleSize, true);
+    MakeLabel(dialog, "Body", "Your bikes and coins are kept for next time.",
+              {{0.5f, 1.0f}, {560.0f, 40.0f}, {0.0f, -92.0f}}, Theme::bodySize, false,
+              TextAnchor::MiddleCenter, Theme::secondary);
+    MakeButton(dialog, "Quit_No", "NO", {{0.0f, 0.0f}, {200.0f, 72.0f}, {kMargin, kMargin}})
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::Quit_No));
+    MakeButton(dialog, "Quit_Yes", "YES", {{1.0f, 0.0f}, {200.0f, 72.0f}, {-kMargin, kMargin}}, true)
+        .onClick.AddPersistentListener(Call(menu, &MenuManager::Quit_Yes));
+    exitPanel.SetActive(false);
+
+    // ---- the daily reward: its prizes come with the rewards; closing it returns to the menu
+    GameObject& daily = Overlay(canvas, "dailyReward");
+    menu.dailyReward = &daily;
+    GameObject& dailyPanel =
+        MakePanel(daily, "Panel", {{0.5f, 0.5f}, {640.0f, 360.0f}, {0.0f, -20.0f}}, kNavy);
+    MakeLabel(dailyPanel, "Title", "DAILY REWARD", {{0.5f, 1.0f}, {560.0f, 56.0f}, {0.0f, -28.0f}},
+              Theme::titleSize, true);
+    MakeLabel(dailyPanel, "Body", "Come back every day for a new prize.",
+              {{0.5f, 1.0f}, {560.0f, 40.0f}, {0.0f, -92.0f}}, Theme::bodySize, false,
+              TextAnchor::MiddleCenter, Theme::secondary);
+    Ref<GameObject> dailyRef = &daily;
+    Ref<GameObject> mainRef = &mainPanel;
+    MakeButton(dailyPanel, "Close", "CLOSE", {{1.0f, 0.0f}, {200.0f, 72.0f}, {-kMargin, kMargin}}, true)
+        .onClick.AddPersistentListener([dailyRef, mainRef] {
+            if (dailyRef) dailyRef->SetActive(false);
+            if (mainRef) mainRef->SetActive(true);
+        });
+    daily.SetActive(false);
+
+    // ---- loading a race: covers everything
+    GameObject& loading = Layer(canvas, "loadingPanel");
+    loading.AddComponent<Image>().colour = kNavy;
+    menu.loadingPanel = &loading;
+    MakeLabel(loading, "Title", "LOADING", {{0.5f, 0.5f}, {600.0f, 56.0f}, {0.0f, 48.0f}}, Theme::titleSize,
+              true);
+    GameObject& track = MakePanel(loading, "Track", {{0.5f, 0.5f}, {640.0f, 24.0f}, {0.0f, -16.0f}}, kChip);
+    GameObject& fill = track.AddChild("loadingBar");
+    fill.AddComponent<RectTransform>().Stretch();
+    auto& progress = fill.AddComponent<Image>();
+    progress.colour = Theme::accent;
+    progress.cornerRadius = Theme::cornerRadius;
+    progress.fillMethod = Image::FillMethod::Horizontal;
+    progress.SetFillAmount(0.0f);
+    menu.loadingBar = &progress;
+    loading.SetActive(false);
+}
+
+}  // namespace
+
+void RegisterMenuScene(Engine& engine) {
+    // Read at start-up, so a missing or broken links file stops the game before anyone plays.
+    const Links links = Links::Game();
+    engine.RegisterScene(scenes::MainMenu, [links](Scene& scene) {
+        BuildShowroom(scene);
+        AddSoundsManager(scene);
+        AddKitSoundPlayer(scene);
+
+        GameObject& controller = scene.CreateObject("MenuManager");
+        auto& menu = controller.AddComponent<MenuManager>();
+        menu.moreUrl = links.more;
+        menu.privacyUrl = links.privacy;
+        menu.rateUsUrl = links.rateUs;
+        BuildCanvas(scene, menu);
+    });
+}
 
 }  // namespace ks::content

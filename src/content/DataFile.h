@@ -1,0 +1,30 @@
+// Finding and reading the game's configured values in data/*.json. A file that is missing or
+// malformed stops start-up with a DataFileError naming the file, the field and what was expected.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+namespace ks::content {
+
+class DataFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where data/NAME is: $KICKSTAND_DATA_DIR/NAME when that is set, else the first data/NAME found
+// beside the program or in one of its parent directories, else in the working directory.
+// Throws DataFileError when there is none.
+std::filesystem::path FindDataFile(const std::string& name);
+
+// The JSON object in `file`; throws DataFileError for a file that cannot be read, is not JSON,
+// or holds something other than an object.
+nlohmann::json ReadDataFile(const std::filesystem::path& file);
+
+// The string field `field` of `object` from `file`, which must be an https address.
+std::string RequireHttpsField(const nlohmann::json& object, const std::string& field,
+                              const std::filesystem::path& file);
+
+}  // namespace ks::content
