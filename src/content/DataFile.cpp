@@ -30,6 +30,9 @@ std::filesystem::path FindDataFile(const std::string& name) {
         if (dir == dir.parent_path()) break;
     }
     looked.push_back(std::filesystem::current_path() / "data");
+#ifdef KS_DATA_DIR
+    looked.push_back(KS_DATA_DIR);  // the source tree this program was built from
+#endif
     for (const auto& dir : looked)
         if (std::filesystem::is_regular_file(dir / name)) return dir / name;
     throw DataFileError("data/" + name + ": the file is missing (looked beside the program, in its parent " +
