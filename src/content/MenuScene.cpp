@@ -9,6 +9,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
 #include "menu/MenuManager.h"
+#include "scenes/ModeSelect.h"
 #include "scenes/SceneNames.h"
 
 namespace ks::content {
@@ -268,7 +269,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu) {
                {{1.0f, 1.0f}, {kSettingsWidth, kSmallButton}, {-kMargin, -kMargin}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Settings));
 
-    // ---- mode selection: its buttons choose a mode once level selection is in
+    // ---- mode selection: its buttons choose a mode (wired below, once the loading panel exists)
     GameObject& modeSelection = Overlay(canvas, "ModeSelection");
     menu.ModeSelection = &modeSelection;
     GameObject& modePanel =
@@ -334,6 +335,17 @@ void BuildCanvas(Scene& scene, MenuManager& menu) {
     progress.SetFillAmount(0.0f);
     menu.loadingBar = &progress;
     loading.SetActive(false);
+
+    // ---- the mode buttons store their mode and open level selection behind the loading panel
+    auto& modeSelect = modeSelection.AddComponent<ModeSelect>();
+    modeSelect.loading = &loading;
+    void (ModeSelect::*const choices[])() = {&ModeSelect::grassmode, &ModeSelect::snowmode,
+                                             &ModeSelect::citymode};
+    for (std::size_t i = 0; i < menu.Modes.size() && i < std::size(choices); ++i)
+        menu.Modes[i]->onClick.AddPersistentListener(
+            [target = Ref<ModeSelect>(&modeSelect), choice = choices[i]] {
+                if (target) (target.get()->*choice)();
+            });
 }
 
 }  // namespace

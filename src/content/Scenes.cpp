@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/EngineTestScene.h"
+#include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
 #include "content/StartupScenes.h"
 #include "scenes/SceneNames.h"
@@ -13,6 +14,7 @@ void RegisterScenes(Engine& engine) {
     RegisterEngineTestScene(engine);
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);
+    RegisterLevelSelectionScene(engine);
     // The game's flow, in build order; scenes not built yet are left out until they are.
     std::vector<std::string> order;
     for (const char* name : {scenes::Startup, scenes::Splash, scenes::MainMenu, scenes::LevelSelection,
