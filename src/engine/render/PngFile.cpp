@@ -9,7 +9,7 @@
 
 namespace ks {
 
-bool PngFile::Write(const std::filesystem::path& path, const Image& image) {
+bool PngFile::Write(const std::filesystem::path& path, const PixelImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
         return false;
@@ -18,16 +18,16 @@ bool PngFile::Write(const std::filesystem::path& path, const Image& image) {
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
 }
 
-std::optional<Image> PngFile::Read(const std::filesystem::path& path) {
+std::optional<PixelImage> PngFile::Read(const std::filesystem::path& path) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) return std::nullopt;
-    Image image{w, h, std::vector<std::uint8_t>(data, data + std::size_t(w) * h * 4)};
+    PixelImage image{w, h, std::vector<std::uint8_t>(data, data + std::size_t(w) * h * 4)};
     stbi_image_free(data);
     return image;
 }
 
-void PngFile::FlipRows(Image& image) {
+void PngFile::FlipRows(PixelImage& image) {
     const std::size_t row = std::size_t(image.width) * 4;
     if (image.rgba.size() < row * image.height) return;
     for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)

@@ -9,7 +9,8 @@
 
 namespace ks {
 
-struct Image {
+// Pixels read from or written to a PNG (not the UI's Image component).
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // rows top to bottom
@@ -18,10 +19,10 @@ struct Image {
 class PngFile {
 public:
     // Creates the parent directory when missing; false when the file could not be written.
-    static bool Write(const std::filesystem::path& path, const Image& image);
-    static std::optional<Image> Read(const std::filesystem::path& path);
+    static bool Write(const std::filesystem::path& path, const PixelImage& image);
+    static std::optional<PixelImage> Read(const std::filesystem::path& path);
     // Reverses the row order in place: GL reads rows bottom to top.
-    static void FlipRows(Image& image);
+    static void FlipRows(PixelImage& image);
 };
 
 }  // namespace ks

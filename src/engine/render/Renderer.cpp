@@ -966,9 +966,9 @@ const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
 
 std::string Renderer::deviceName() const { return impl_->device; }
 
-Image Renderer::Capture() {
+PixelImage Renderer::Capture() {
     impl_->RenderFrame();
-    Image image{std::max(1, Screen::width), std::max(1, Screen::height), {}};
+    PixelImage image{std::max(1, Screen::width), std::max(1, Screen::height), {}};
     image.rgba.resize(std::size_t(image.width) * image.height * 4);
     glFinish();  // software GL may still be drawing
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

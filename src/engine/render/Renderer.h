@@ -29,7 +29,7 @@ public:
     void EndFrame() override;  // frees the GPU copies of meshes and textures nobody holds
 
     // Draws the current state of the world now and returns the pixels (rows top to bottom).
-    Image Capture();
+    PixelImage Capture();
     // Capture() written to a PNG; logged either way.
     bool TakeScreenshot(const std::filesystem::path& path);
 

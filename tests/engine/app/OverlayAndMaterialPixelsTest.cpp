@@ -61,7 +61,7 @@ protected:
     Engine engine;
     Renderer* renderer = nullptr;
     Camera* camera = nullptr;
-    Image image;
+    PixelImage image;
 };
 
 const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kWhite{255, 255, 255}, kBlue{0, 0, 255};

@@ -76,14 +76,14 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb At(const Image& image, int x, int y) {
+Rgb At(const PixelImage& image, int x, int y) {
     const std::size_t i = (std::size_t(y) * image.width + x) * 4;
     return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
 }
 
 // How many pixels of a box pass a colour test.
 template <typename Pred>
-int Count(const Image& image, int x0, int y0, int x1, int y1, Pred pred) {
+int Count(const PixelImage& image, int x0, int y0, int x1, int y1, Pred pred) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += pred(At(image, x, y)) ? 1 : 0;
@@ -163,16 +163,16 @@ TEST_F(RenderScreenshot, AScreenshotThatCannotBeWrittenFails) {
 
 TEST(RenderPngFile, WritesAndReadsBackRowsTopFirst) {
     const fs::path path = fs::path(KS_TEST_OUTPUT_DIR) / "roundtrip" / "tiny.png";
-    Image image{2, 3, {}};
+    PixelImage image{2, 3, {}};
     for (int i = 0; i < 6; ++i) image.rgba.insert(image.rgba.end(), {std::uint8_t(i * 40), 7, 9, 255});
-    Image flipped = image;
+    PixelImage flipped = image;
     PngFile::FlipRows(flipped);
     EXPECT_EQ(flipped.rgba[0], 160);  // the last row came first
     ASSERT_TRUE(PngFile::Write(path, flipped));
     auto back = PngFile::Read(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->rgba, flipped.rgba);
-    EXPECT_FALSE(PngFile::Write(path, Image{2, 2, {1, 2, 3}}));  // too few bytes
+    EXPECT_FALSE(PngFile::Write(path, PixelImage{2, 2, {1, 2, 3}}));  // too few bytes
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // follows the callers, and switches that leave the second mode track alone.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio/soundsManager.h"
 #include "content/SoundObjects.h"
 #include "engine/audio/AudioListener.h"
@@ -81,9 +83,11 @@ TEST_F(Sounds, MusicFollowsTheMenuTheLevelAndItsEnd) {
 }
 
 TEST_F(Sounds, TheResultSoundsLeaveTheSecondModeTrackPlaying) {
-    for (auto result : {&soundsManager::winpanelSound, &soundsManager::FailpanelSound}) {
+    const std::function<void(soundsManager&)> results[] = {[](soundsManager& m) { m.winpanelSound(); },
+                                                            [](soundsManager& m) { m.FailpanelSound(); }};
+    for (const auto& result : results) {
         sm->playMode2Sound();
-        (sm->*result)();
+        result(*sm);
         EXPECT_TRUE(sm->mode2->activeSelf());
         EXPECT_FALSE(sm->mainMenu->activeSelf());
         EXPECT_FALSE(sm->mode1->activeSelf());
@@ -94,17 +98,17 @@ TEST_F(Sounds, TheSwitchesSetTheMenuAndFirstModeTracksAndNeverTheSecond) {
     SourceOf(sm->mode2).volume = 0.4f;
     auto* ears = sm->maincamera->GetComponent<AudioListener>();
     struct Case {
-        void (soundsManager::*operation)();
+        std::function<void(soundsManager&)> operation;
         float volume;
         bool listener;
     } cases[] = {
-        {&soundsManager::Soundcontroloff, 0.0f, false},
-        {&soundsManager::Soundcontrolon, 1.0f, true},
-        {&soundsManager::Musiccontroloff, 0.0f, true},  // music alone: the ears stay on
-        {&soundsManager::Musiccontrolon, 1.0f, true},
+        {[](soundsManager& m) { m.Soundcontroloff(); }, 0.0f, false},
+        {[](soundsManager& m) { m.Soundcontrolon(); }, 1.0f, true},
+        {[](soundsManager& m) { m.Musiccontroloff(); }, 0.0f, true},  // music alone: the ears stay on
+        {[](soundsManager& m) { m.Musiccontrolon(); }, 1.0f, true},
     };
     for (const Case& c : cases) {
-        (sm->*c.operation)();
+        c.operation(*sm);
         EXPECT_EQ(SourceOf(sm->mainMenu).volume, c.volume);
         EXPECT_EQ(SourceOf(sm->mode1).volume, c.volume);
         EXPECT_EQ(SourceOf(sm->mode2).volume, 0.4f);
