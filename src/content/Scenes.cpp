@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/BikeGalleryScene.h"
 #include "content/EngineTestScene.h"
 #include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
@@ -12,6 +13,7 @@ namespace ks::content {
 
 void RegisterScenes(Engine& engine) {
     RegisterEngineTestScene(engine);
+    RegisterBikeGalleryScene(engine);
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);
     RegisterLevelSelectionScene(engine);

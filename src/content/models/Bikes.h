@@ -1,0 +1,32 @@
+// The ten bike models with their riders, built the same way for the garage showroom and the race:
+// one body material and one rim material per bike, so repainting a material repaints the whole bike.
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+
+namespace ks::content {
+
+struct BikeModel {
+    GameObject* root = nullptr;
+    std::shared_ptr<Material> body;  // the painted parts: tank, fairing, fenders, side panels
+    std::shared_ptr<Material> rims;
+    GameObject* rider = nullptr;     // tagged "NP", with the lean animator
+};
+
+int BikeCount();
+// The kind's display name ("Dirt Bike"); empty for an index outside 0..BikeCount()-1.
+std::string BikeName(int index);
+glm::vec4 BikeColour(int index);
+
+// Builds bike `index` under `parent`: its root stands on the ground at the parent's origin, facing +Z,
+// with static colliders on its parts for the showroom's ray casts. An index outside the range is
+// logged and builds nothing (all fields null).
+BikeModel BuildBike(int index, GameObject& parent);
+
+}  // namespace ks::content

@@ -1,0 +1,114 @@
+// Mesh pieces for the bike and rider models.
+#include "content/models/Shapes.h"
+
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ks::content::shapes {
+
+std::shared_ptr<Mesh> Torus(float majorRadius, float radial, float axial, int segments, int sides,
+                            glm::vec4 colour, float fromDegrees, float toDegrees) {
+    auto m = std::make_shared<Mesh>();
+    segments = std::max(3, segments);
+    sides = std::max(3, sides);
+    const float from = glm::radians(fromDegrees), to = glm::radians(toDegrees);
+    for (int s = 0; s <= segments; ++s) {
+        const float theta = from + (to - from) * float(s) / float(segments);
+        // Angle about +X measured from +Z towards +Y, so 90 degrees is straight up.
+        const glm::vec3 out{0.0f, std::sin(theta), std::cos(theta)};
+        for (int k = 0; k <= sides; ++k) {
+            const float phi = glm::two_pi<float>() * float(k) / float(sides);
+            const float c = std::cos(phi), sn = std::sin(phi);
+            m->vertices.push_back(out * (majorRadius + radial * c) + glm::vec3(axial * sn, 0.0f, 0.0f));
+            m->normals.push_back(glm::normalize(out * (c / radial) + glm::vec3(sn / axial, 0.0f, 0.0f)));
+            m->uv.push_back({float(s) / float(segments), float(k) / float(sides)});
+            m->colors.push_back(colour);
+        }
+    }
+    const auto row = std::uint32_t(sides + 1);
+    for (int s = 0; s < segments; ++s)
+        for (int k = 0; k < sides; ++k) {
+            const std::uint32_t a = std::uint32_t(s) * row + std::uint32_t(k), b = a + row, c = b + 1, d = a + 1;
+            for (auto [i, j, l] : {std::array{a, b, c}, std::array{a, c, d}}) {
+                // Wind each triangle so its face points the way its vertex normals do.
+                const glm::vec3 face = glm::cross(m->vertices[j] - m->vertices[i], m->vertices[l] - m->vertices[i]);
+                if (glm::dot(face, m->normals[i] + m->normals[j] + m->normals[l]) < 0.0f) std::swap(j, l);
+                m->indices.insert(m->indices.end(), {i, j, l});
+            }
+        }
+    m->MarkChanged();
+    return m;
+}
+
+const Mesh& UnitBox() {
+    static const std::shared_ptr<Mesh> box = Mesh::Box(glm::vec3(1.0f));
+    return *box;
+}
+const Mesh& UnitCylinder() {
+    static const std::shared_ptr<Mesh> cylinder = Mesh::Cylinder(0.5f, 1.0f, 20);
+    return *cylinder;
+}
+const Mesh& UnitSphere() {
+    static const std::shared_ptr<Mesh> sphere = Mesh::Sphere(0.5f, 20, 12);
+    return *sphere;
+}
+
+glm::mat3 AlignZ(glm::vec3 direction) {
+    const float len = glm::length(direction);
+    if (len < 1e-6f) return glm::mat3(1.0f);
+    const glm::vec3 f = direction / len;
+    const glm::vec3 hint = std::fabs(f.y) > 0.99f ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
+    const glm::vec3 r = glm::normalize(glm::cross(hint, f));
+    return glm::mat3(r, glm::cross(f, r), f);
+}
+
+glm::mat4 Place(glm::vec3 at, glm::vec3 size, glm::vec3 eulerDegrees) {
+    return glm::translate(glm::mat4(1.0f), at) * glm::mat4_cast(Transform::FromEuler(eulerDegrees)) *
+           glm::scale(glm::mat4(1.0f), size);
+}
+
+glm::mat4 BoxBetween(glm::vec3 a, glm::vec3 b, glm::vec2 section) {
+    glm::mat4 m(AlignZ(b - a));
+    m[3] = glm::vec4((a + b) * 0.5f, 1.0f);
+    return m * glm::scale(glm::mat4(1.0f), {section.x, section.y, glm::length(b - a)});
+}
+
+glm::mat4 CylinderBetween(glm::vec3 a, glm::vec3 b, float diameter) {
+    glm::mat4 m(AlignZ(b - a));
+    m[3] = glm::vec4((a + b) * 0.5f, 1.0f);
+    // +90 degrees about X lays the cylinder's Y axis onto Z.
+    return m * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), {1, 0, 0}) *
+           glm::scale(glm::mat4(1.0f), {diameter, glm::length(b - a), diameter});
+}
+
+glm::mat4 Across(glm::vec3 at, float diameter, float width) {
+    return glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), {0, 0, 1}) *
+           glm::scale(glm::mat4(1.0f), {diameter, width, diameter});
+}
+
+std::shared_ptr<Mesh> Tinted(const Mesh& mesh, glm::vec4 colour) {
+    auto m = std::make_shared<Mesh>(mesh);
+    m->colors.assign(m->vertices.size(), colour);
+    m->MarkChanged();
+    return m;
+}
+
+glm::vec3 Joint(glm::vec3 root, glm::vec3 tip, float upper, float lower, glm::vec3 bendTowards) {
+    const glm::vec3 span = tip - root;
+    const float d = std::clamp(glm::length(span), 1e-4f, (upper + lower) * 0.999f);
+    const glm::vec3 axis = span / glm::max(glm::length(span), 1e-4f);
+    // Law of cosines: how far along the span the joint sits, and how far out from it.
+    const float along = (upper * upper - lower * lower + d * d) / (2.0f * d);
+    const float out = std::sqrt(std::max(0.0f, upper * upper - along * along));
+    glm::vec3 bend = bendTowards - axis * glm::dot(bendTowards, axis);
+    if (glm::length(bend) < 1e-5f) bend = glm::vec3(0, 0, 1);
+    return root + axis * along + glm::normalize(bend) * out;
+}
+
+}  // namespace ks::content::shapes

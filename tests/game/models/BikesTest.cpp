@@ -1,0 +1,165 @@
+// The ten bike models: materials shared per bike, colliders a press can hit, a rider who leans,
+// and kinds a player can tell apart.
+#include "content/models/Bikes.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <set>
+
+using namespace ks;
+using namespace ks::content;
+
+namespace {
+
+class BikesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::Init({.console = false}); }
+    Engine engine;
+};
+
+// Bounds of every renderer under the root, in world space.
+Bounds Extent(GameObject& root) {
+    Bounds b{glm::vec3(1e9f), glm::vec3(-1e9f)};
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>()) {
+        const Bounds w = r->worldBounds();
+        b.min = glm::min(b.min, w.min);
+        b.max = glm::max(b.max, w.max);
+    }
+    return b;
+}
+
+TEST_F(BikesTest, EveryBikeHasOneBodyAndOneRimMaterialSharedByItsParts) {
+    ASSERT_EQ(BikeCount(), 10);
+    std::set<std::string> names;
+    for (int i = 0; i < BikeCount(); ++i) {
+        SCOPED_TRACE(BikeName(i));
+        GameObject& parent = GameObject::Create("Stand");
+        const BikeModel bike = BuildBike(i, parent);
+        ASSERT_NE(bike.root, nullptr);
+        ASSERT_TRUE(bike.body && bike.rims);
+        EXPECT_NE(bike.body, bike.rims);
+        names.insert(BikeName(i));
+
+        int bodyParts = 0, rimParts = 0;
+        for (MeshRenderer* r : bike.root->GetComponentsInChildren<MeshRenderer>()) {
+            ASSERT_TRUE(r->mesh && r->mesh->IsValid());
+            bodyParts += r->material() == bike.body;
+            rimParts += r->material() == bike.rims;
+        }
+        EXPECT_GE(bodyParts, 1);
+        EXPECT_GE(rimParts, 1);
+
+        // A paint is a new main texture on the shared material: every body part shows it.
+        auto paint = Texture::Solid({0.1f, 0.9f, 0.2f, 1.0f});
+        bike.body->mainTexture = paint;
+        for (MeshRenderer* r : bike.root->GetComponentsInChildren<MeshRenderer>())
+            if (r->material() == bike.body) {
+                EXPECT_EQ(r->material()->mainTexture, paint);
+            }
+        // The body's texture coordinates span the bike, not one point of the texture.
+        const MeshRenderer* body = bike.root->FindChild("Body")->GetComponent<MeshRenderer>();
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (glm::vec2 uv : body->mesh->uv) lo = glm::min(lo, uv), hi = glm::max(hi, uv);
+        EXPECT_GT(hi.x - lo.x, 0.5f);
+    }
+    EXPECT_EQ(names.size(), 10u);
+}
+
+TEST_F(BikesTest, AnIndexOutsideTheCatalogueBuildsNothing) {
+    GameObject& parent = GameObject::Create("Stand");
+    for (int index : {-1, 10, 1000}) {
+        const BikeModel bike = BuildBike(index, parent);
+        EXPECT_EQ(bike.root, nullptr);
+        EXPECT_EQ(bike.body, nullptr);
+        EXPECT_EQ(bike.rider, nullptr);
+        EXPECT_EQ(BikeName(index), "");
+    }
+    EXPECT_EQ(parent.childCount(), 0u);
+    EXPECT_TRUE(Log::Contains("There is no bike model 10"));
+}
+
+TEST_F(BikesTest, AShowroomCameraRayHitsTheBikesStaticColliders) {
+    GameObject& camera = GameObject::Create("Camera");
+    camera.SetTag("MainCamera");
+    camera.transform().SetPosition({-4.0f, 1.0f, 0.0f});
+    camera.transform().LookAt({0.0f, 0.6f, 0.0f});
+    auto& cam = camera.AddComponent<Camera>();
+    for (int i = 0; i < BikeCount(); ++i) {
+        SCOPED_TRACE(BikeName(i));
+        GameObject& stand = GameObject::Create("Stand");
+        const BikeModel bike = BuildBike(i, stand);
+        engine.Step(1.0 / 60);
+        // Through the middle of the screen at the bike, and at each wheel's hub.
+        const float half = bike.root->FindChild("FrontWheelCollider")->transform().position().z;
+        for (glm::vec3 aim : {glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.0f, 0.3f, half), glm::vec3(0.0f, 0.3f, -half)}) {
+            const glm::vec3 screen = cam.WorldToScreenPoint(aim);
+            const Ray ray = cam.ScreenPointToRay({screen.x, screen.y});
+            const auto hit = Physics::Raycast(ray, 20.0f);
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(hit->collider->gameObject().parent(), bike.root);
+            EXPECT_EQ(hit->collider->attachedRigidbody(), nullptr);
+        }
+        Object::Destroy(stand);
+        engine.Step(1.0 / 60);
+    }
+}
+
+TEST_F(BikesTest, TheRiderIsTaggedAndLeansByTheTurningParameters) {
+    GameObject& stand = GameObject::Create("Stand");
+    const BikeModel bike = BuildBike(1, stand);
+    ASSERT_NE(bike.rider, nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("NP"), bike.rider);
+    auto* animator = bike.rider->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    GameObject* torso = bike.rider->FindChild("Torso");
+    GameObject* head = bike.rider->FindChild("Torso/Head");
+    ASSERT_TRUE(torso && head);
+
+    auto roll = [](GameObject* g) {
+        // Signed tilt of the object's up axis towards -X (the rider's left).
+        const glm::vec3 up = g->transform().localRotation() * glm::vec3(0, 1, 0);
+        return glm::degrees(std::atan2(-up.x, up.y));
+    };
+    struct Case {
+        float left, right, torso;
+    };
+    for (Case c : {Case{0, 0, 0}, Case{1, 0, 16}, Case{0, 1, -16}, Case{0.5f, 0, 8}}) {
+        animator->SetFloat("TurningL", c.left);
+        animator->SetFloat("TurningR", c.right);
+        engine.Step(1.0 / 60);
+        EXPECT_NEAR(roll(torso), c.torso, 0.5f) << c.left << " " << c.right;
+        EXPECT_EQ(roll(head) > 0.5f, c.left > 0);
+    }
+}
+
+TEST_F(BikesTest, KindsDifferInSize) {
+    std::vector<Bounds> all;
+    for (int i = 0; i < BikeCount(); ++i) {
+        GameObject& stand = GameObject::Create("Stand");
+        stand.transform().SetPosition({float(i) * 10.0f, 0.0f, 0.0f});
+        const BikeModel bike = BuildBike(i, stand);
+        Bounds b = Extent(*bike.root);
+        // Everything stands on the ground: tyres touch it, nothing is below it.
+        EXPECT_NEAR(b.min.y, 0.0f, 0.02f) << BikeName(i);
+        b.min.x -= stand.transform().position().x;
+        b.max.x -= stand.transform().position().x;
+        all.push_back(b);
+    }
+    for (std::size_t a = 0; a < all.size(); ++a)
+        for (std::size_t b = a + 1; b < all.size(); ++b)
+            EXPECT_GT(glm::length((all[a].max - all[a].min) - (all[b].max - all[b].min)), 0.02f)
+                << BikeName(int(a)) << " and " << BikeName(int(b));
+}
+
+}  // namespace
