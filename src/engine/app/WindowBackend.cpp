@@ -1,5 +1,7 @@
 #include "engine/app/WindowBackend.h"
 
+#include "engine/app/ColliderView.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -95,6 +97,7 @@ const char* WindowBackend::videoDriver() const {
 
 void WindowBackend::Attach(Engine& engine) {
     if (!engine.GetModule<Renderer>()) engine.AddModule<Renderer>();
+    if (!engine.GetModule<ColliderView>()) engine.AddModule<ColliderView>();
 }
 
 int WindowBackend::AddEventHandler(EventHandler handler) {

@@ -228,6 +228,43 @@ void PhysicsWorld::AddStandalone(Collider& c, Rigidbody* follows) {
 
 // ---------------------------------------------------------------- keeping Bullet up to date
 
+namespace {
+
+// Hands Bullet's wireframe of each shape to a callback, telling triggers from solid colliders.
+class OutlineDrawer : public btIDebugDraw {
+public:
+    using Line = std::function<void(const glm::vec3&, const glm::vec3&, bool)>;
+    explicit OutlineDrawer(const Line& line) : line_(line) {}
+    bool trigger = false;
+
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3&) override {
+        line_({from.x(), from.y(), from.z()}, {to.x(), to.y(), to.z()}, trigger);
+    }
+    void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+    void reportErrorWarning(const char*) override {}
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int) override {}
+    int getDebugMode() const override { return DBG_DrawWireframe; }
+
+private:
+    const Line& line_;
+};
+
+}  // namespace
+
+void PhysicsWorld::DrawColliders(const std::function<void(const glm::vec3&, const glm::vec3&, bool)>& line) {
+    Sync();
+    OutlineDrawer drawer(line);
+    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject* o = objects[i];
+        drawer.trigger = (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        world_->setDebugDrawer(&drawer);
+        world_->debugDrawObject(o->getWorldTransform(), o->getCollisionShape(), btVector3(1, 1, 1));
+    }
+    world_->setDebugDrawer(nullptr);
+}
+
 void PhysicsWorld::Sync() {
     if (syncing_) return;
     syncing_ = true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,9 @@ class PhysicsWorld : public EngineModule {
     // Brings Bullet up to date with the Transforms and collider settings without stepping.
     void Sync();
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers);
+    // Outlines of every collider as it stands now, one call per line segment (world space), with
+    // whether the collider is a trigger: the window backend's collider view draws these.
+    void DrawColliders(const std::function<void(const glm::vec3& a, const glm::vec3& b, bool trigger)>& line);
 
     glm::vec3 gravity() const;
     void SetGravity(const glm::vec3& g);

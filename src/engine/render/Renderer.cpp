@@ -3,6 +3,8 @@
 
 #include "engine/render/Renderer.h"
 
+#include "engine/render/DebugLines.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -381,6 +383,7 @@ struct Renderer::Impl {
     void DrawSky(Camera& cam);
     void SetFrameUniforms(Camera& cam, Uniforms& u);
     void DrawSprites(Camera& cam, bool shadowPass);
+    void DrawDebugLines(Camera& cam);
     void DrawOverlay();
     void RenderFrame();
     void SweepDead();
@@ -784,7 +787,32 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     glDisable(GL_CULL_FACE);
 
     DrawSprites(cam, false);
+    DrawDebugLines(cam);
     glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawDebugLines(Camera& cam) {
+    const auto& lines = DebugLines::Frame().lines();
+    if (lines.empty()) return;
+    // The sprite pipeline with every corner at the centre draws a plain line in its colour.
+    sprites.clear();
+    for (const auto& l : lines) {
+        sprites.push_back({l.a, {0, 0}, l.colour});
+        sprites.push_back({l.b, {0, 0}, l.colour});
+    }
+    glUseProgram(sprite.program);
+    SetFrameUniforms(cam, sprite);
+    glUniform1f(sprite["uInner"], 0.5f);
+    glUniform1i(sprite["uFogOn"], 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);  // outlines show through what hides them
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, GLsizei(sprites.size()));
+    glEnable(GL_DEPTH_TEST);
+    ++stats.drawCalls;
 }
 
 void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {

@@ -1,6 +1,9 @@
 // Ray casts as the garage and the drive script use them: nearest collider, misses, triggers,
 // layers, and a body's child colliders told apart.
 #include "PhysicsFixture.h"
+
+#include <algorithm>
+
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -64,6 +67,27 @@ TEST_F(RaycastTest, TriggersAreSeenOnlyWhenAskedFor) {
         Physics::Raycast(kForward, Physics::kInfinity, Physics::kAllLayers, QueryTriggers::Collide);
     ASSERT_TRUE(withTriggers);
     EXPECT_EQ(&withTriggers->collider->gameObject(), &gate);
+}
+
+TEST_F(RaycastTest, ColliderOutlinesTraceEachBoxWhereItStandsAndTellTriggers) {
+    GameObject& wall = StaticBox("Wall", {5.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+    StaticBox("Gate", {-5.0f, 0.0f, 0.0f}, glm::vec3(2.0f)).GetComponent<BoxCollider>()->SetTrigger(true);
+    wall.transform().SetPosition({8.0f, 0.0f, 0.0f});  // moved since the last step: outlines follow
+    int solid = 0, trigger = 0;
+    float solidMinX = 1e9f, triggerMaxX = -1e9f;
+    PhysicsWorld::Get()->DrawColliders([&](const glm::vec3& a, const glm::vec3& b, bool isTrigger) {
+        if (isTrigger) {
+            ++trigger;
+            triggerMaxX = std::max({triggerMaxX, a.x, b.x});
+        } else {
+            ++solid;
+            solidMinX = std::min({solidMinX, a.x, b.x});
+        }
+    });
+    EXPECT_EQ(solid, 12);  // a box's twelve edges
+    EXPECT_EQ(trigger, 12);
+    EXPECT_NEAR(solidMinX, 7.0f, 1e-3f);
+    EXPECT_NEAR(triggerMaxX, -4.0f, 1e-3f);
 }
 
 TEST_F(RaycastTest, LayerMaskSkipsOtherLayers) {
