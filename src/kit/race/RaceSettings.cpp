@@ -1,0 +1,71 @@
+// Reading the race set-up from the preference store.
+#include "kit/race/RaceSettings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "kit/KitKeys.h"
+
+namespace ks::kit {
+
+namespace {
+
+constexpr std::array<const char*, kRaceTypeCount> kRaceTypeNames = {
+    "Circuit", "LapKnockout", "TimeTrial", "SpeedTrap", "Checkpoints", "Elimination", "Drift"};
+constexpr std::array<const char*, 4> kDifficultyNames = {"Custom", "Easy", "Medium", "Hard"};
+
+}  // namespace
+
+const char* RaceTypeName(RaceType type) {
+    const auto i = static_cast<std::size_t>(type);
+    return i < kRaceTypeNames.size() ? kRaceTypeNames[i] : "";
+}
+
+std::optional<RaceType> RaceTypeFromName(std::string_view name) {
+    for (std::size_t i = 0; i < kRaceTypeNames.size(); ++i)
+        if (name == kRaceTypeNames[i]) return static_cast<RaceType>(i);
+    return std::nullopt;
+}
+
+const char* AiDifficultyName(AiDifficulty difficulty) {
+    const auto i = static_cast<std::size_t>(difficulty);
+    return i < kDifficultyNames.size() ? kDifficultyNames[i] : "";
+}
+
+std::optional<AiDifficulty> AiDifficultyFromName(std::string_view name) {
+    if (name == "Easy") return AiDifficulty::Easy;
+    if (name == "Medium") return AiDifficulty::Medium;
+    if (name == "Hard") return AiDifficulty::Hard;
+    return std::nullopt;
+}
+
+RaceSettings RaceSettings::Load() { return Load(RaceSettings{}); }
+
+RaceSettings RaceSettings::Load(const RaceSettings& defaults) {
+    RaceSettings s = defaults;
+    if (PlayerPrefs::HasKey(keys::RaceType))
+        if (auto type = RaceTypeFromName(PlayerPrefs::GetString(keys::RaceType))) s.raceType = *type;
+    if (PlayerPrefs::HasKey(keys::AiDifficulty))
+        if (auto d = AiDifficultyFromName(PlayerPrefs::GetString(keys::AiDifficulty))) s.aiDifficulty = *d;
+    if (PlayerPrefs::HasKey(keys::Opponents))
+        s.opponents = std::clamp(PlayerPrefs::GetInt(keys::Opponents), 0, kMaxOpponents);
+    if (PlayerPrefs::HasKey(keys::Laps)) s.laps = std::max(1, PlayerPrefs::GetInt(keys::Laps));
+    if (PlayerPrefs::HasKey(keys::PlayerName)) {
+        const std::string name = PlayerPrefs::GetString(keys::PlayerName);
+        if (!name.empty()) s.playerName = name;
+    }
+    if (!PlayerPrefs::HasKey(keys::MobileControlType)) PlayerPrefs::SetString(keys::MobileControlType, "Touch");
+    const std::string control = PlayerPrefs::GetString(keys::MobileControlType);
+    if (control == "Touch") s.controlType = ControlType::Touch;
+    if (control == "Tilt") s.controlType = ControlType::Tilt;
+    if (PlayerPrefs::HasKey(keys::AutoAcceleration)) {
+        const std::string on = PlayerPrefs::GetString(keys::AutoAcceleration);
+        if (on == "True") s.autoAcceleration = true;
+        if (on == "False") s.autoAcceleration = false;
+    }
+    s.masterVolume = std::clamp(PlayerPrefs::GetFloat(keys::MasterVolume, 1.0f), 0.0f, 1.0f);
+    return s;
+}
+
+}  // namespace ks::kit
