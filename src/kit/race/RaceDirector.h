@@ -1,0 +1,90 @@
+// The race itself: the grid, the 3-2-1-GO countdown (bikes held until GO), progress along the
+// course, positions, laps and each race type's rules, and the finish order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "kit/race/RacePath.h"
+#include "kit/race/RaceSettings.h"
+
+namespace ks::kit {
+
+class Racer;
+
+enum class RacePhase { Grid, Countdown, Racing, Finished };
+
+class RaceDirector : public Component {
+  public:
+    static inline Ref<RaceDirector> instance;
+
+    // Configured by the scene that builds the race.
+    RaceSettings settings;
+    std::shared_ptr<const RacePath> path;
+    std::vector<float> checkpoints;       // distances along the course; speed traps stand at these too
+    std::vector<Ref<Racer>> racers;       // the player and the field
+    float countdownSeconds = 3.0f;        // 3, 2, 1, then GO
+    bool startOnStart = true;             // begin the countdown when the race starts up
+    float checkpointTimeBonus = 25.0f;    // seconds each checkpoint adds (checkpoints race)
+    float startingTime = 35.0f;           // the clock at GO (checkpoints race)
+    float eliminationInterval = 30.0f;    // seconds between knock-outs (elimination race)
+    float driftMinAngle = 12.0f;          // degrees of slide that count as a drift
+    float driftMinSpeed = 8.0f;           // m/s
+    float offCourseMargin = 4.0f;         // metres beyond the road's edge before the clock starts
+    float offCourseSeconds = 1.5f;        // that long off the course (or fallen) respawns
+    float respawnFadeSeconds = 0.5f;      // fade out, then fade in, each this long
+
+    // Raised as the race goes. The countdown's tick carries 3, 2, 1 and then 0 for GO.
+    Event<> countdownStarted;
+    Event<int> countdownTick;
+    Event<> raceStarted;
+    Event<Racer&> racerFinished;
+    Event<Racer&> racerEliminated;
+    Event<> raceFinished;
+
+    RacePhase phase() const { return phase_; }
+    double raceTime() const { return raceTime_; }  // seconds since GO
+    int countdownValue() const { return countdownValue_; }  // 3, 2, 1, 0 = GO, -1 before/after
+    // Seconds left on the race type's clock (checkpoints: until out of time; elimination: until
+    // the next knock-out); negative when the type has none.
+    float timeLeft() const;
+    int totalLaps() const;  // laps to finish: 1 on an open course
+    Racer* player() const;
+    // Racers in race order: finishers by finish order, then the rest by progress (or by score
+    // for the speed trap and drift races), the knocked out last in reverse order of going out.
+    std::vector<Racer*> Standings() const;
+    // The results table's line for one racer: its time, best lap, points or "OUT".
+    std::string ResultText(const Racer& racer) const;
+
+    void StartCountdown();
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    void Track(Racer& racer, float dt);
+    void CrossLine(Racer& racer);
+    void ApplyRules(float dt);
+    void Eliminate(Racer& racer);
+    void Finish(Racer& racer);
+    void UpdatePositions();
+    void HoldBikes(bool hold);
+    void CheckRespawn(Racer& racer, float dt);
+
+    RacePhase phase_ = RacePhase::Grid;
+    double raceTime_ = 0.0;
+    double countdownTime_ = 0.0;
+    int countdownValue_ = -1;
+    float clock_ = 0.0f;           // the race type's clock (checkpoints / elimination)
+    int finishedCount_ = 0;
+    int eliminatedCount_ = 0;
+    std::vector<Racer*> finishOrder_;
+    std::vector<Racer*> outOrder_;
+};
+
+}  // namespace ks::kit
