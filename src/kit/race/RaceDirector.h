@@ -25,6 +25,7 @@ class RaceDirector : public Component {
     // Configured by the scene that builds the race.
     RaceSettings settings;
     std::shared_ptr<const RacePath> path;
+    float startDistance = 0.0f;           // where the start line crosses a closed course
     std::vector<float> checkpoints;       // distances along the course; speed traps stand at these too
     std::vector<Ref<Racer>> racers;       // the player and the field
     float countdownSeconds = 3.0f;        // 3, 2, 1, then GO
@@ -37,6 +38,7 @@ class RaceDirector : public Component {
     float offCourseMargin = 4.0f;         // metres beyond the road's edge before the clock starts
     float offCourseSeconds = 1.5f;        // that long off the course (or fallen) respawns
     float respawnFadeSeconds = 0.5f;      // fade out, then fade in, each this long
+    float finishGrace = 20.0f;            // seconds the others race on once the player is done
 
     // Raised as the race goes. The countdown's tick carries 3, 2, 1 and then 0 for GO.
     Event<> countdownStarted;
@@ -75,14 +77,16 @@ class RaceDirector : public Component {
     void UpdatePositions();
     void HoldBikes(bool hold);
     void CheckRespawn(Racer& racer, float dt);
+    void Drift(Racer& racer, float dt);
+    void EndRace();
+    bool ScoredBy(RaceType type) const;
 
     RacePhase phase_ = RacePhase::Grid;
     double raceTime_ = 0.0;
     double countdownTime_ = 0.0;
     int countdownValue_ = -1;
-    float clock_ = 0.0f;           // the race type's clock (checkpoints / elimination)
-    int finishedCount_ = 0;
-    int eliminatedCount_ = 0;
+    float clock_ = 0.0f;           // elimination: seconds to the next knock-out
+    double playerDoneAt_ = -1.0;   // race time the player finished or went out
     std::vector<Racer*> finishOrder_;
     std::vector<Racer*> outOrder_;
 };

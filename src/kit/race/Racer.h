@@ -33,6 +33,8 @@ class Racer : public Component {
     float score = 0.0f;         // speed trap km/h summed, or drift points
     float lastTrapSpeed = 0.0f; // km/h at the last speed trap
     float driftCombo = 0.0f;    // points of the slide under way, banked when it ends cleanly
+    float driftCalm = 0.0f;     // seconds since the slide last held its angle
+    float clock = 0.0f;         // checkpoints race: seconds left before time is up
 
     // Respawning: the last passed point of the course, and the fade under way (0 none .. 1 black).
     float safeDistance = 0.0f;

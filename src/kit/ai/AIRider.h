@@ -1,0 +1,45 @@
+// An AI rider: rides its bike along the course's racing line at its difficulty's pace, braking
+// for bends it cannot take flat out, and moving across the road to pass or to avoid others.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "kit/race/RaceSettings.h"
+
+namespace ks::kit {
+
+class BikeController;
+class RaceDirector;
+class Racer;
+
+class AIRider : public Component {
+  public:
+    AiDifficulty difficulty = AiDifficulty::Medium;
+    float laneBias = 0.0f;      // metres off the racing line this rider likes to hold (spreads the field)
+    float paceVariation = 0.0f; // a rider's own ±few percent, so a field does not ride in a train
+    bool catchUp = true;        // a mild pull towards the player (never more than a few percent)
+
+    // Pace of a difficulty: share of the bike's top speed it allows itself, and the sideways grip
+    // it dares to use in bends (m/s²). Exposed for the tests' ordering of pace.
+    static float PaceOf(AiDifficulty difficulty);
+    static float CorneringOf(AiDifficulty difficulty);
+
+    // The speed it aims for right now (m/s) and the lateral offset it aims at (metres), for tests.
+    float targetSpeed() const { return targetSpeed_; }
+    float targetLateral() const { return lateral_; }
+
+    void Awake() override;
+    void Update() override;
+
+  private:
+    float CornerSpeed(float distance, float speed) const;
+    float Avoidance(const RaceDirector& director, const Racer& me) const;
+
+    Ref<BikeController> bike_;
+    Ref<Racer> racer_;
+    float targetSpeed_ = 0.0f;
+    float lateral_ = 0.0f;
+    float steer_ = 0.0f;
+};
+
+}  // namespace ks::kit
