@@ -1,5 +1,7 @@
 #include "content/MenuScene.h"
 
+#include "content/GarageCatalogue.h"
+#include "content/GaragePanels.h"
 #include "content/Links.h"
 #include "content/SoundObjects.h"
 #include "content/Widgets.h"
@@ -118,7 +120,8 @@ Button& ModeCard(GameObject& parent, const std::string& name, const std::string&
     return g.AddComponent<Button>();
 }
 
-void BuildShowroom(Scene& scene) {
+// Returns where the bikes stand: the top of the turntable.
+GameObject& BuildShowroom(Scene& scene) {
     auto& settings = scene.CreateObject("RenderSettings").AddComponent<RenderSettings>();
     settings.ambientLight = {0.34f, 0.36f, 0.44f};
     settings.fogMode = RenderSettings::FogMode::Linear;
@@ -192,34 +195,41 @@ void BuildShowroom(Scene& scene) {
     auto tableMaterial = Material::Create(Rgb(0x7D8796));
     tableMaterial->specular = 0.5f;
     turntable.AddComponent<MeshRenderer>(Mesh::Cylinder(2.0f, 0.08f, 56), tableMaterial).castShadows = false;
+    GameObject& top = turntable.AddChild("Vehicles");
+    top.transform().SetLocalPosition({0.0f, 0.04f, 0.0f});
+    return top;
 }
 
 // The canvas, back to front: the state screens' header, the state panels, the main panel over
 // them (its top bar covers the header, whose text Main leaves as it was), the settings button,
 // then the overlays and the loading screen over everything.
-void BuildCanvas(Scene& scene, MenuManager& menu) {
+void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage) {
     GameObject& canvas = MakeCanvas(scene, "Canvas");
 
     GameObject& header = TopBar(canvas, "Header");
     menu.menuState = &Title(header, "menuState", "");
     menu.playerCurrency = &CoinChip(header, "playerCurrency");
 
-    // Space the showroom's name and stat bars will fill.
+    // The bike's name, price and stats, left of the turntable.
     GameObject& stats = canvas.AddChild("vehicleStats");
-    stats.AddComponent<RectTransform>().Place({0.0f, 0.5f}, {380.0f, 420.0f}, {kMargin, -40.0f});
+    stats.AddComponent<RectTransform>().Place({0.0f, 0.5f}, {360.0f, 400.0f}, {kMargin, 10.0f});
     menu.vehicleStats = &stats;
     GameObject& bikeStats = Layer(stats, "BikeStats");
     menu.BikeStats = &bikeStats;
+    BuildVehicleStats(stats, bikeStats, menu);
 
     GameObject& vehicleSelect = Layer(canvas, "vehicleSelectPanel");
     menu.vehicleSelectPanel = &vehicleSelect;
     BackButton(vehicleSelect).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
     GameObject& bikePanel = vehicleSelect.AddChild("Bikepanel");
-    bikePanel.AddComponent<RectTransform>().Place({0.5f, 0.0f}, {640.0f, 160.0f}, {0.0f, kMargin});
+    bikePanel.AddComponent<RectTransform>().Place({0.5f, 0.0f}, {560.0f, 96.0f}, {0.0f, kMargin});
     bikePanel.SetActive(false);
     menu.Bikepanel = &bikePanel;
-    MakeButton(vehicleSelect, "Customize", "CUSTOMIZE", {{1.0f, 0.0f}, {280.0f, 88.0f}, {-kMargin, kMargin}})
+    // Above the select or buy button, which takes the bottom-right corner.
+    MakeButton(vehicleSelect, "Customize", "CUSTOMIZE",
+               {{1.0f, 0.0f}, {280.0f, 72.0f}, {-kMargin, kMargin + 104.0f}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Customize));
+    BuildVehiclePanel(vehicleSelect, bikePanel, menu);
 
     GameObject& trackSelect = Layer(canvas, "trackSelectPanel");
     menu.trackSelectPanel = &trackSelect;
@@ -227,6 +237,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu) {
     GameObject& customize = Layer(canvas, "customizePanel");
     menu.customizePanel = &customize;
     BackButton(customize).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
+    BuildCustomizePanel(customize, menu, garage);
     GameObject& settingsPanel = Layer(canvas, "settingsPanel");
     menu.settingsPanel = &settingsPanel;
     BackButton(settingsPanel).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
@@ -319,6 +330,8 @@ void BuildCanvas(Scene& scene, MenuManager& menu) {
         });
     daily.SetActive(false);
 
+    BuildPromptPanel(canvas, menu);
+
     // ---- loading a race: covers everything
     GameObject& loading = Layer(canvas, "loadingPanel");
     loading.AddComponent<Image>().colour = kNavy;
@@ -353,8 +366,9 @@ void BuildCanvas(Scene& scene, MenuManager& menu) {
 void RegisterMenuScene(Engine& engine) {
     // Read at start-up, so a missing or broken links file stops the game before anyone plays.
     const Links links = Links::Game();
-    engine.RegisterScene(scenes::MainMenu, [links](Scene& scene) {
-        BuildShowroom(scene);
+    const GarageCatalogue& garage = GarageCatalogue::Game();
+    engine.RegisterScene(scenes::MainMenu, [links, &garage](Scene& scene) {
+        GameObject& turntable = BuildShowroom(scene);
         AddSoundsManager(scene);
         AddKitSoundPlayer(scene);
 
@@ -363,7 +377,8 @@ void RegisterMenuScene(Engine& engine) {
         menu.moreUrl = links.more;
         menu.privacyUrl = links.privacy;
         menu.rateUsUrl = links.rateUs;
-        BuildCanvas(scene, menu);
+        BuildShowroomVehicles(turntable, menu, garage);
+        BuildCanvas(scene, menu, garage);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "menu/MenuManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <sstream>
 #include <stdexcept>
@@ -7,8 +8,14 @@
 #include "audio/soundsManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "kit/CurrencyStore.h"
 #include "kit/SoundPlayer.h"
 #include "sdk/analytics/Analytics.h"
@@ -23,6 +30,36 @@ void Show(const Ref<GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
+void ShowButton(const Ref<Button>& button, bool shown) {
+    if (button) button->gameObject().SetActive(shown);
+}
+
+// A number as the player reads it: digit grouping of the player's locale, no decimals.
+std::string Grouped(long long amount) {
+    std::ostringstream out;
+    out.imbue(MenuManager::PlayerLocale());
+    out << amount;
+    return out.str();
+}
+
+bool StoredFlag(const std::string& key) {
+    return PlayerPrefs::GetInt(key, 0) == 1;
+}
+
+// The texture an item gives vehicle `vehicle`, or null when its list has no usable entry there.
+std::shared_ptr<Texture> TextureFor(const VisualUpgrade& item, int vehicle) {
+    if (vehicle < 0 || static_cast<std::size_t>(vehicle) >= item.visualUpgrade.size()) return nullptr;
+    return item.visualUpgrade[static_cast<std::size_t>(vehicle)].texture;
+}
+
+const char* const kConfigureEnd = "] of this customization exists or isn't null.";
+const char* const kColorMessage =
+    "You haven't properly configured color customizations for this vehicle! Ensure you have assigned a "
+    "material for your vehicle and the index [";
+const char* const kRimMessage =
+    "You haven't properly configured rim customizations for this vehicle! Ensure you have assigned a "
+    "material for your vehicle and the index [";
+
 }  // namespace
 
 // ---------------------------------------------------------------- creation and start
@@ -34,9 +71,10 @@ void MenuManager::Awake() {
 
 void MenuManager::LoadValues() {
     kit::CurrencyStore::Load();
-    // Still to come here, in this order, each with the screen that uses it: the selected vehicle,
-    // the settings controls and the graphics level, the vehicle and track unlock flags, and the
-    // stored paint and rims re-applied to the showroom models.
+    if (keys::Has(keys::SelectedVehicle)) vehicleIndex = StoredVehicleIndex();
+    // The settings controls and the graphics level are loaded here once the settings panel exists.
+    CheckForUnlockedVehiclesAndTracks();
+    LoadCustomizations();
 }
 
 void MenuManager::Start() {
@@ -48,16 +86,13 @@ void MenuManager::Start() {
     }
     state = State::Main;
     CycleVehicles();
-    // The settings controls' listeners are attached here, then the paint and rim selections are
-    // cleared and the showroom's auto rotation is taken from its setting, once those screens exist.
+    // The settings controls' listeners are attached here once the settings panel exists.
+    selectedColorID = -1;
+    selectedRimID = -1;
+    _autoRotate = autoRotateVehicles;
     if (soundsManager::instance) soundsManager::instance->playMainMenuSound();
     // Coming back from level selection through its back button reopens the mode selection.
     if (save_data::Instance.ModeSelectionOn() == 1) Show(ModeSelection, true);
-}
-
-void MenuManager::CycleVehicles() {
-    // The showroom shows the current vehicle here once it has its models.
-    UpdateUI();
 }
 
 // ---------------------------------------------------------------- rendering
@@ -67,6 +102,18 @@ std::string MenuManager::FormatCredits(int amount, const std::locale& locale) {
     out.imbue(locale);
     out << amount;
     return out.str() + " Cr";
+}
+
+MenuVehicle* MenuManager::CurrentVehicle() {
+    if (vehicleIndex < 0 || static_cast<std::size_t>(vehicleIndex) >= menuVehicles.size()) return nullptr;
+    return &menuVehicles[static_cast<std::size_t>(vehicleIndex)];
+}
+
+std::int32_t MenuManager::StoredVehicleIndex() const {
+    const int stored = keys::Get(keys::SelectedVehicle);
+    // A value written by another build or by hand must not point past the catalogue.
+    if (stored < 0 || static_cast<std::size_t>(stored) >= menuVehicles.size()) return 0;
+    return stored;
 }
 
 const std::locale& MenuManager::PlayerLocale() {
@@ -119,7 +166,8 @@ void MenuManager::UpdateUI() {
         if (itemPrice) itemPrice->text.clear();
         if (locked) locked->SetEnabled(false);
     }
-    // The showroom's and the cart's own rendering join here with those screens.
+    if (state == State::VehicleSelect) RenderShowroom();
+    if (state == State::Customize) RenderCart();
     // Main and Loading keep whatever header the last state wrote.
     if (header && menuState) menuState->text = header;
 }
@@ -128,7 +176,8 @@ void MenuManager::UpdateUI() {
 
 void MenuManager::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) Back();
-    // The showroom's rotation and stat bars are stepped here once the showroom has its models.
+    RotateVehicle();
+    LerpStats();
     const std::string balance = std::to_string(kit::CurrencyStore::balance);
     if (Score) Score->text = balance;
     if (playerCurrency) playerCurrency->text = balance;
@@ -144,12 +193,13 @@ void MenuManager::Back() {
             break;
         case State::VehicleSelect:
             state = State::Main;
-            // The showroom drops an unchosen vehicle here, back to the stored choice.
+            // An arrowed-to but unchosen vehicle is dropped for the stored choice.
+            vehicleIndex = StoredVehicleIndex();
             CycleVehicles();
             Show(BikeStats, true);
             break;
         case State::Customize:
-            // The customization preview is reverted here once paint and rims exist.
+            RevertCustomizationChanges();
             state = State::VehicleSelect;
             break;
         case State::Settings:
@@ -191,7 +241,7 @@ void MenuManager::TrackSelect() {
 void MenuManager::Customize() {
     ButtonSFX();
     state = State::Customize;
-    // The paint and rim ownership of the current vehicle is recomputed here once they exist.
+    CheckForUnlockedCustomizations();
     Show(BikeStats, false);
     UpdateUI();
 }
@@ -275,5 +325,385 @@ Sequence MenuManager::LoadScene(std::string sceneName) {
     while (!operation->isDone()) {
         if (loadingBar) loadingBar->SetFillAmount(operation->progress());
         co_await NextFrame{};
+    }
+}
+
+// ---------------------------------------------------------------- the showroom
+
+void MenuManager::CheckForUnlockedVehiclesAndTracks() {
+    for (MenuVehicle& v : menuVehicles) {
+        // A bike configured as free is recorded as owned for good.
+        if (v.unlocked) PlayerPrefs::SetInt(keys::Vehicle(v.name), 1);
+        v.unlocked = StoredFlag(keys::Vehicle(v.name));
+    }
+    // The track half comes with the race options.
+}
+
+void MenuManager::CycleVehicles() {
+    GameObject* previous = nullptr;
+    if (prevVehicleIndex >= 0 && static_cast<std::size_t>(prevVehicleIndex) < menuVehicles.size())
+        previous = menuVehicles[static_cast<std::size_t>(prevVehicleIndex)].vehicle.get();
+    for (std::size_t i = 0; i < menuVehicles.size(); ++i) {
+        GameObject* model = menuVehicles[i].vehicle.get();
+        if (static_cast<std::int32_t>(i) == vehicleIndex) {
+            // The turntable's angle carries over to the bike that comes on.
+            if (model && previous) model->transform().SetLocalRotation(previous->transform().localRotation());
+            if (model) model->SetActive(true);
+            UpdateUI();
+        } else if (model) {
+            model->SetActive(false);
+        }
+    }
+    // An empty catalogue (or an index past it) still re-renders, so the panels stay right.
+    if (!CurrentVehicle()) UpdateUI();
+}
+
+void MenuManager::NextArrow() {
+    ButtonSFX();
+    if (state != State::VehicleSelect || menuVehicles.empty()) return;
+    prevVehicleIndex = vehicleIndex;
+    const bool dog1 = keys::Get(keys::dog1) == 1;
+    const bool dog2 = keys::Get(keys::dog2) == 1;
+    if (vehicleIndex < static_cast<std::int32_t>(menuVehicles.size()) - 1) {
+        ++vehicleIndex;
+        if (dog2) {
+            Show(play, true);
+            Show(videobtn, false);
+        } else {
+            Show(play, false);
+            if (dog1) Show(videobtn, true);
+        }
+    } else {
+        vehicleIndex = 0;
+        Show(videobtn, false);
+        if (!(dog1 && dog2)) Show(play, true);
+    }
+    CycleVehicles();
+}
+
+void MenuManager::PreviousArrow() {
+    ButtonSFX();
+    if (state != State::VehicleSelect || menuVehicles.empty()) return;
+    prevVehicleIndex = vehicleIndex;
+    if (vehicleIndex <= 0)
+        vehicleIndex = static_cast<std::int32_t>(menuVehicles.size()) - 1;
+    else
+        --vehicleIndex;
+    CycleVehicles();
+}
+
+void MenuManager::RenderShowroom() {
+    const MenuVehicle* v = CurrentVehicle();
+    if (!v) return;
+    const bool owned = v->unlocked;
+    if (vehicleName) vehicleName->text = v->name;
+    if (itemPrice) itemPrice->text = owned ? std::string() : FormatCredits(v->price, PlayerLocale());
+    if (locked) locked->SetEnabled(!owned);
+    ShowButton(selectVehicleButton, owned);
+    ShowButton(buyVehicleButton, !owned);
+    Show(video, !owned);
+}
+
+void MenuManager::RotateVehicle() {
+    const MenuVehicle* v = CurrentVehicle();
+    GameObject* model = v ? v->vehicle.get() : nullptr;
+    if (autoRotateVehicles && model)
+        model->transform().Rotate({0.0f, rotateSpeed * Time::deltaTime * rotateDir, 0.0f});
+    if (!rotateVehicleByDrag) return;
+
+    // The pointer is top-left; the camera's screen space is bottom-left like the viewport.
+    const glm::vec2 pointer = Input::mousePosition();
+    const glm::vec2 screen{pointer.x, static_cast<float>(Screen::height) - pointer.y};
+    Camera* camera = Camera::main();
+    if (Input::GetButtonDown("Fire1") && camera && model) {
+        if (const auto hit = Physics::Raycast(camera->ScreenPointToRay(screen)); hit && hit->collider) {
+            bool onModel = false;
+            bool anyCollider = false;
+            for (Collider* c : model->GetComponentsInChildren<Collider>()) {
+                if (!c->isActiveAndEnabled()) continue;
+                anyCollider = true;
+                if (c == hit->collider) onModel = true;
+            }
+            if (onModel) {
+                autoRotateVehicles = false;
+                raycastTarget = true;
+            } else if (anyCollider) {
+                raycastTarget = false;
+                if (_autoRotate) autoRotateVehicles = true;
+            }
+        }
+    }
+    if (Input::GetButtonUp("Fire1")) {
+        const float x = camera ? camera->ScreenToViewportPoint({screen, 0.0f}).x
+                               : screen.x / static_cast<float>(std::max(Screen::width, 1));
+        if (raycastTarget) rotateDir = x < 0.5f ? 1.0f : -1.0f;
+        if (_autoRotate) autoRotateVehicles = true;
+        raycastTarget = false;
+    } else if (raycastTarget && model && Input::touchCount() > 0) {
+        const Touch touch = Input::GetTouch(0);
+        if (touch.phase == TouchPhase::Moved) model->transform().Rotate({0.0f, -touch.deltaPosition.x, 0.0f});
+    }
+}
+
+void MenuManager::LerpStats() {
+    const MenuVehicle* v = CurrentVehicle();
+    if (!v) return;
+    const float t = std::min(Time::deltaTime * 3.0f, 1.0f);
+    const std::pair<const Ref<Image>*, float> bars[] = {
+        {&speed, v->speed}, {&accel, v->acceleration}, {&handling, v->handling}, {&braking, v->braking}};
+    for (const auto& [bar, target] : bars)
+        if (*bar) (*bar)->SetFillAmount((*bar)->fillAmount() + (target - (*bar)->fillAmount()) * t);
+}
+
+void MenuManager::ChooseVehicle() {
+    keys::Set(keys::SelectedVehicle, vehicleIndex);
+    const std::int32_t chosen = vehicleIndex;
+    Back();
+    analytics::Analytics::LogEvent("Character_btn_click", "Character_Selection", chosen);
+}
+
+void MenuManager::Dog1afterads() {
+    keys::Set(keys::dog1, 1);
+    Show(video, false);
+    Show(play, true);
+}
+
+void MenuManager::Dog2afterads() {
+    keys::Set(keys::dog2, 1);
+    Show(video, false);
+    Show(play, true);
+}
+
+void MenuManager::BikeReward() {
+    AcceptPromptReward();
+}
+
+// ---------------------------------------------------------------- buying
+
+void MenuManager::Buy() {
+    ButtonSFX();
+    long long price = 0;
+    const char* poorText = nullptr;
+    const char* confirmText = nullptr;
+    if (state == State::VehicleSelect) {
+        const MenuVehicle* v = CurrentVehicle();
+        if (!v) return;
+        price = v->price;
+        poorText = "You do not have enough currency to buy this vehicle";
+        confirmText = "Do you really want to purchase this vehicle?";
+    } else if (state == State::Customize) {
+        price = incartCr;
+        poorText = "You do not have enough currency to make this purchase";
+        confirmText = "Do you really want to make this purchase?";
+    } else {
+        return;
+    }
+
+    // Only the listeners added here are replaced; the scene's own stay on the buttons.
+    const Ref<MenuManager> self = this;
+    auto call = [self](void (MenuManager::*handler)()) {
+        return [self, handler] {
+            if (self) (self.get()->*handler)();
+        };
+    };
+    if (kit::CurrencyStore::balance < price) {
+        if (accept) {
+            accept->onClick.RemoveAllListeners();
+            accept->onClick.AddListener(call(&MenuManager::ClosePromptPanel));
+        }
+        ShowButton(cancel, false);
+        CreatePromptPanel("NOT ENOUGH CURRENCY", poorText);
+    } else {
+        if (accept) {
+            accept->onClick.RemoveAllListeners();
+            accept->onClick.AddListener(call(&MenuManager::AcceptPrompt));
+        }
+        if (cancel) {
+            ShowButton(cancel, true);
+            cancel->onClick.RemoveAllListeners();
+            cancel->onClick.AddListener(call(&MenuManager::ClosePromptPanel));
+        }
+        CreatePromptPanel("CONFIRM ACTION", confirmText);
+    }
+}
+
+void MenuManager::CreatePromptPanel(const std::string& title, const std::string& prompt) {
+    if (promptTitle) promptTitle->text = title;
+    if (promptText) promptText->text = prompt;
+    Show(promptPanel, true);
+}
+
+void MenuManager::AcceptPrompt() {
+    if (state == State::Customize) {
+        // The balance was compared when the prompt opened; if it has dropped since, nothing is
+        // paid for with coins that are not there.
+        if (kit::CurrencyStore::balance >= incartCr) {
+            kit::CurrencyStore::Deduct(incartCr);
+            if (selectedColorID >= 0) ApplyColorCustomization(selectedColorID, vehicleIndex);
+            if (selectedRimID >= 0) ApplyRimCustomization(selectedRimID, vehicleIndex);
+            Back();
+        }
+    } else if (state == State::VehicleSelect) {
+        MenuVehicle* v = CurrentVehicle();
+        if (v && kit::CurrencyStore::balance >= v->price) {
+            kit::CurrencyStore::Deduct(v->price);
+            v->unlocked = true;
+            PlayerPrefs::SetInt(keys::Vehicle(v->name), 1);
+        }
+    }
+    // Buying does not choose: the player still presses select.
+    UpdateUI();
+    ClosePromptPanel();
+}
+
+void MenuManager::AcceptPromptReward() {
+    if (state == State::VehicleSelect) {
+        if (MenuVehicle* v = CurrentVehicle()) {
+            v->unlocked = true;
+            PlayerPrefs::SetInt(keys::Vehicle(v->name), 1);
+        }
+    } else if (state == State::Customize && kit::CurrencyStore::balance >= incartCr) {
+        // The same as paying for the cart with the prompt's accept.
+        kit::CurrencyStore::Deduct(incartCr);
+        if (selectedColorID >= 0) ApplyColorCustomization(selectedColorID, vehicleIndex);
+        if (selectedRimID >= 0) ApplyRimCustomization(selectedRimID, vehicleIndex);
+        Back();
+    }
+    UpdateUI();
+    ClosePromptPanel();
+}
+
+void MenuManager::ClosePromptPanel() {
+    Show(promptPanel, false);
+    RevertCustomizationChanges();
+    UpdateUI();
+}
+
+// ---------------------------------------------------------------- paint and rims
+
+void MenuManager::CheckForUnlockedCustomizations() {
+    const MenuVehicle* v = CurrentVehicle();
+    if (!v) return;
+    for (VisualUpgrade& paint : bodyColors) paint.unlocked = StoredFlag(keys::BodyColor(paint.ID, v->name));
+    for (VisualUpgrade& rim : rims) rim.unlocked = StoredFlag(keys::VehicleRim(rim.ID, v->name));
+}
+
+void MenuManager::SelectColor(int c) {
+    ButtonSFX();
+    const MenuVehicle* v = CurrentVehicle();
+    if (!v || !v->vehicleBody) return;
+    if (!lastColTex) lastColTex = v->vehicleBody->mainTexture;
+    for (std::size_t i = 0; i < bodyColors.size(); ++i) {
+        const VisualUpgrade& paint = bodyColors[i];
+        if (paint.ID != c) continue;
+        selectedColorID = static_cast<std::int32_t>(i);
+        bodyColPrice = paint.unlocked ? 0 : paint.price;
+        if (auto texture = TextureFor(paint, vehicleIndex))
+            v->vehicleBody->mainTexture = texture;
+        else
+            Log::Info("{}{}{}", kColorMessage, i, kConfigureEnd);
+    }
+    UpdateUI();
+}
+
+void MenuManager::SelectRim(int r) {
+    ButtonSFX();
+    const MenuVehicle* v = CurrentVehicle();
+    if (!v || !v->VehicleRims) return;
+    if (!lastRimTex) lastRimTex = v->VehicleRims->mainTexture;
+    for (std::size_t i = 0; i < rims.size(); ++i) {
+        const VisualUpgrade& rim = rims[i];
+        if (rim.ID != r) continue;
+        selectedRimID = static_cast<std::int32_t>(i);
+        rimPrice = rim.unlocked ? 0 : rim.price;
+        if (auto texture = TextureFor(rim, vehicleIndex))
+            v->VehicleRims->mainTexture = texture;
+        else
+            Log::Info("{}{}{}", kRimMessage, i, kConfigureEnd);
+    }
+    UpdateUI();
+}
+
+void MenuManager::RenderCart() {
+    // Both prices are checked to be far below the int range when the catalogue is read.
+    incartCr = bodyColPrice + rimPrice;
+    for (const std::vector<VisualUpgrade>* list : {&bodyColors, &rims})
+        for (const VisualUpgrade& item : *list)
+            if (item.priceText) item.priceText->text = item.unlocked ? "Owned" : Grouped(item.price);
+    Show(colorsPanel, true);
+    ShowButton(apply, incartCr <= 0 && (selectedColorID >= 0 || selectedRimID >= 0));
+    ShowButton(buy, incartCr > 0);
+    if (itemPrice) itemPrice->text = Grouped(incartCr) + " Cr";
+}
+
+void MenuManager::ApplyCustomizationChanges() {
+    if (selectedColorID >= 0) ApplyColorCustomization(selectedColorID, vehicleIndex);
+    if (selectedRimID >= 0) ApplyRimCustomization(selectedRimID, vehicleIndex);
+    Back();
+}
+
+void MenuManager::ApplyColorCustomization(int bodyCol, int tovehicleIndex) {
+    // A position from the store that no longer fits the lists is ignored: nothing is written.
+    if (bodyCol < 0 || static_cast<std::size_t>(bodyCol) >= bodyColors.size() || tovehicleIndex < 0 ||
+        static_cast<std::size_t>(tovehicleIndex) >= menuVehicles.size()) {
+        Log::Error("{}{}{}", kColorMessage, bodyCol, kConfigureEnd);
+        return;
+    }
+    VisualUpgrade& paint = bodyColors[static_cast<std::size_t>(bodyCol)];
+    const MenuVehicle& v = menuVehicles[static_cast<std::size_t>(tovehicleIndex)];
+    paint.unlocked = true;
+    const std::string owned = keys::BodyColor(paint.ID, v.name);
+    if (!PlayerPrefs::HasKey(owned)) PlayerPrefs::SetInt(owned, 1);
+    PlayerPrefs::SetInt(keys::CurrentBodyColor(v.name), bodyCol);
+    const auto texture = TextureFor(paint, tovehicleIndex);
+    if (v.vehicleBody && texture)
+        v.vehicleBody->mainTexture = texture;
+    else
+        Log::Error("{}{}{}", kColorMessage, bodyCol, kConfigureEnd);
+    lastColTex.reset();
+}
+
+void MenuManager::ApplyRimCustomization(int rimIndex, int tovehicleIndex) {
+    if (rimIndex < 0 || static_cast<std::size_t>(rimIndex) >= rims.size() || tovehicleIndex < 0 ||
+        static_cast<std::size_t>(tovehicleIndex) >= menuVehicles.size()) {
+        Log::Error("{}{}{}", kRimMessage, rimIndex, kConfigureEnd);
+        return;
+    }
+    VisualUpgrade& rim = rims[static_cast<std::size_t>(rimIndex)];
+    const MenuVehicle& v = menuVehicles[static_cast<std::size_t>(tovehicleIndex)];
+    rim.unlocked = true;
+    const std::string owned = keys::VehicleRim(rim.ID, v.name);
+    if (!PlayerPrefs::HasKey(owned)) PlayerPrefs::SetInt(owned, 1);
+    PlayerPrefs::SetInt(keys::CurrentRim(v.name), rimIndex);
+    const auto texture = TextureFor(rim, tovehicleIndex);
+    if (v.VehicleRims && texture)
+        v.VehicleRims->mainTexture = texture;
+    else
+        Log::Error("{}{}{}", kRimMessage, rimIndex, kConfigureEnd);
+    lastRimTex.reset();
+}
+
+void MenuManager::RevertCustomizationChanges() {
+    if (const MenuVehicle* v = CurrentVehicle()) {
+        if (lastColTex && v->vehicleBody) v->vehicleBody->mainTexture = lastColTex;
+        if (lastRimTex && v->VehicleRims) v->VehicleRims->mainTexture = lastRimTex;
+    }
+    incartCr = 0;
+    bodyColPrice = 0;
+    rimPrice = 0;
+    selectedColorID = -1;
+    selectedRimID = -1;
+    lastColTex.reset();
+    lastRimTex.reset();
+}
+
+void MenuManager::LoadCustomizations() {
+    for (std::size_t i = 0; i < menuVehicles.size(); ++i) {
+        const std::string& name = menuVehicles[i].name;
+        const int vehicle = static_cast<int>(i);
+        if (PlayerPrefs::HasKey(keys::CurrentBodyColor(name)))
+            ApplyColorCustomization(PlayerPrefs::GetInt(keys::CurrentBodyColor(name), 0), vehicle);
+        if (PlayerPrefs::HasKey(keys::CurrentRim(name)))
+            ApplyRimCustomization(PlayerPrefs::GetInt(keys::CurrentRim(name), 0), vehicle);
     }
 }

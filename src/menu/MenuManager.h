@@ -1,5 +1,6 @@
 // The garage menu's controller: one panel at a time by state, the coin balance on screen, the back
-// key, the mode selection and exit overlays, the outbound links and the menu music.
+// key, the mode selection and exit overlays, the outbound links and the menu music; the showroom's
+// turntable and catalogue, buying with coins through the prompt panel, and paint and rims per bike.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "menu/MenuVehicle.h"
+#include "menu/VisualUpgrade.h"
 
 class MenuManager : public ks::Component {
   public:
@@ -59,6 +62,50 @@ class MenuManager : public ks::Component {
     ks::Ref<ks::Image> locked;              // optional
     std::vector<std::int32_t> rewardCoins;  // daily coins by day; read by the reward manager
 
+    // ---- the showroom
+    std::vector<MenuVehicle> menuVehicles;  // the catalogue; the play scene's bikes stand in this order
+    std::int32_t vehicleIndex = 0;
+    std::int32_t prevVehicleIndex = 0;
+    bool autoRotateVehicles = true;  // configured; switched off while the player drags the model
+    bool _autoRotate = true;         // the configured value, so auto rotation resumes after a drag
+    bool rotateVehicleByDrag = true;
+    float rotateSpeed = 5.0f;  // degrees per second
+    float rotateDir = 1.0f;
+    bool raycastTarget = false;               // the current press started on the shown model
+    ks::Ref<ks::Image> speed;                 // optional stat bars
+    ks::Ref<ks::Image> accel;                 // optional
+    ks::Ref<ks::Image> handling;              // optional
+    ks::Ref<ks::Image> braking;               // optional
+    ks::Ref<ks::Text> vehicleName;            // optional
+    ks::Ref<ks::Button> selectVehicleButton;  // optional
+    ks::Ref<ks::Button> buyVehicleButton;     // optional
+    ks::Ref<ks::GameObject> video;            // the advert offer, shown while the bike is not owned
+    ks::Ref<ks::GameObject> videobtn;
+    ks::Ref<ks::GameObject> play;
+
+    // ---- the prompt panel (each optional)
+    ks::Ref<ks::GameObject> promptPanel;
+    ks::Ref<ks::Text> promptTitle;
+    ks::Ref<ks::Text> promptText;
+    ks::Ref<ks::Button> accept;
+    ks::Ref<ks::Button> cancel;
+
+    // ---- paint and rims
+    std::vector<VisualUpgrade> bodyColors;
+    std::vector<VisualUpgrade> rims;
+    // List positions (not IDs) of the previewed paint and rim; -1 = none.
+    std::int32_t selectedColorID = -1;
+    std::int32_t selectedRimID = -1;
+    std::int32_t bodyColPrice = 0;
+    std::int32_t rimPrice = 0;
+    std::int32_t incartCr = 0;
+    // What the materials wore before this visit's first preview; null when nothing is pending.
+    std::shared_ptr<ks::Texture> lastColTex;
+    std::shared_ptr<ks::Texture> lastRimTex;
+    ks::Ref<ks::GameObject> colorsPanel;  // optional
+    ks::Ref<ks::Button> apply;            // optional
+    ks::Ref<ks::Button> buy;              // optional
+
     // Where the outbound links go (settings of the game, read from its data).
     std::string moreUrl;
     std::string privacyUrl;
@@ -87,6 +134,35 @@ class MenuManager : public ks::Component {
     void ButtonSFX();
     void addcoins();
 
+    // ---- the showroom
+    void NextArrow();
+    void PreviousArrow();
+    void CycleVehicles();
+    void ChooseVehicle();
+    void Dog1afterads();
+    void Dog2afterads();
+    void BikeReward();
+    void CheckForUnlockedVehiclesAndTracks();
+    void RotateVehicle();
+    void LerpStats();
+
+    // ---- buying
+    void Buy();
+    void CreatePromptPanel(const std::string& title, const std::string& prompt);
+    void AcceptPrompt();
+    void AcceptPromptReward();
+    void ClosePromptPanel();
+
+    // ---- paint and rims
+    void CheckForUnlockedCustomizations();
+    void SelectColor(int c);
+    void SelectRim(int r);
+    void ApplyCustomizationChanges();
+    void ApplyColorCustomization(int bodyCol, int tovehicleIndex);
+    void ApplyRimCustomization(int rimIndex, int tovehicleIndex);
+    void RevertCustomizationChanges();
+    void LoadCustomizations();
+
     // The loading sequence of a race start: loads `sceneName` asynchronously and fills the loading
     // bar each frame until the new scene replaces the menu.
     ks::Sequence LoadScene(std::string sceneName);
@@ -99,6 +175,11 @@ class MenuManager : public ks::Component {
 
   private:
     void LoadValues();
-    void CycleVehicles();
     void OpenLink(const std::string& url);
+    // The current catalogue entry, or null when the catalogue has none at that index.
+    MenuVehicle* CurrentVehicle();
+    // The stored choice, or 0 when it is absent or names no bike of this catalogue.
+    std::int32_t StoredVehicleIndex() const;
+    void RenderShowroom();
+    void RenderCart();
 };

@@ -1,0 +1,153 @@
+#include "content/GarageCatalogue.h"
+
+#include <set>
+
+#include "content/DataFile.h"
+#include "content/GarageTextures.h"
+#include "content/models/Bikes.h"
+#include "state/Keys.h"
+
+namespace ks::content {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& field,
+                       const std::string& expected) {
+    throw DataFileError(file.string() + ": " + field + ": expected " + expected);
+}
+
+const json& Array(const json& object, const std::string& field, const std::filesystem::path& file) {
+    if (!object.contains(field) || !object[field].is_array() || object[field].empty())
+        Fail(file, field, "a list with at least one entry");
+    return object[field];
+}
+
+std::string String(const json& entry, const std::string& field, const std::string& where,
+                   const std::filesystem::path& file) {
+    if (!entry.contains(field) || !entry[field].is_string() || entry[field].get<std::string>().empty())
+        Fail(file, where + "." + field, "a text that is not empty");
+    return entry[field].get<std::string>();
+}
+
+int Int(const json& entry, const std::string& field, int min, int max, const std::string& where,
+        const std::filesystem::path& file) {
+    const std::string range = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    if (!entry.contains(field) || !entry[field].is_number_integer()) Fail(file, where + "." + field, range);
+    const auto value = entry[field].get<long long>();
+    if (value < min || value > max) Fail(file, where + "." + field, range);
+    return static_cast<int>(value);
+}
+
+float Stat(const json& entry, const std::string& field, const std::string& where,
+           const std::filesystem::path& file) {
+    if (!entry.contains(field) || !entry[field].is_number())
+        Fail(file, where + "." + field, "a number from 0 to 1");
+    const double value = entry[field].get<double>();
+    if (!(value >= 0.0 && value <= 1.0)) Fail(file, where + "." + field, "a number from 0 to 1");
+    return static_cast<float>(value);
+}
+
+// A bike's name is its ownership key, so it must not be one of the game's other keys or start
+// like a paint or rim key.
+bool ClashesWithAKey(const std::string& name) {
+    static const std::set<std::string> fixed = {keys::mode.name,
+                                                keys::Level.name,
+                                                keys::playMode.name,
+                                                keys::ModeSelectionOn.name,
+                                                keys::Mode02.name,
+                                                keys::Mode03.name,
+                                                keys::Currency.name,
+                                                keys::Coins.name,
+                                                keys::day.name,
+                                                keys::MY_REWARD_KEY.name,
+                                                keys::dog1.name,
+                                                keys::dog2.name,
+                                                keys::SelectedVehicle.name,
+                                                keys::MasterVolume.name,
+                                                keys::GraphicLevel.name,
+                                                keys::PlayerName.name,
+                                                keys::AutoAcceleration.name,
+                                                keys::MobileControlType.name,
+                                                keys::PlayerVehicle.name,
+                                                keys::RaceType.name,
+                                                keys::AiDifficulty.name,
+                                                keys::Opponents.name,
+                                                keys::Laps.name,
+                                                keys::setavater.name,
+                                                keys::username.name,
+                                                keys::openusername_Panel.name};
+    if (fixed.count(name)) return true;
+    for (const char* prefix : {"BodyColor", "VehicleRim", "CurrentBodyColor", "CurrentRim"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+std::vector<GarageItem> Items(const json& root, const std::string& list,
+                              const std::vector<std::string>& patterns, const std::filesystem::path& file) {
+    std::vector<GarageItem> items;
+    const json& entries = Array(root, list, file);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string where = list + "[" + std::to_string(i) + "]";
+        if (!entries[i].is_object()) Fail(file, where, "an object");
+        GarageItem item;
+        item.name = String(entries[i], "name", where, file);
+        item.ID = Int(entries[i], "ID", 0, 1'000'000, where, file);
+        item.price = Int(entries[i], "price", 0, GarageCatalogue::kMaxPrice, where, file);
+        item.pattern = String(entries[i], "pattern", where, file);
+        bool known = false;
+        std::string names;
+        for (const std::string& p : patterns) {
+            known = known || p == item.pattern;
+            names += (names.empty() ? "" : ", ") + p;
+        }
+        if (!known) Fail(file, where + ".pattern", "one of " + names);
+        items.push_back(item);
+    }
+    return items;
+}
+
+}  // namespace
+
+GarageCatalogue GarageCatalogue::Load(const std::filesystem::path& vehiclesFile,
+                                      const std::filesystem::path& customizationsFile, int bikeCount) {
+    GarageCatalogue catalogue;
+    const json vehicles = ReadDataFile(vehiclesFile);
+    const json& entries = Array(vehicles, "vehicles", vehiclesFile);
+    if (static_cast<int>(entries.size()) != bikeCount)
+        Fail(vehiclesFile, "vehicles", std::to_string(bikeCount) + " entries, one for each bike model");
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string where = "vehicles[" + std::to_string(i) + "]";
+        const json& e = entries[i];
+        if (!e.is_object()) Fail(vehiclesFile, where, "an object");
+        GarageVehicle v;
+        v.name = String(e, "name", where, vehiclesFile);
+        if (!names.insert(v.name).second) Fail(vehiclesFile, where + ".name", "a name no other bike has");
+        if (ClashesWithAKey(v.name))
+            Fail(vehiclesFile, where + ".name", "a name that is not another stored key");
+        v.resourceName = String(e, "resourceName", where, vehiclesFile);
+        v.price = Int(e, "price", 0, kMaxPrice, where, vehiclesFile);
+        if (!e.contains("unlocked") || !e["unlocked"].is_boolean())
+            Fail(vehiclesFile, where + ".unlocked", "true or false");
+        v.unlocked = e["unlocked"].get<bool>();
+        v.speed = Stat(e, "speed", where, vehiclesFile);
+        v.acceleration = Stat(e, "acceleration", where, vehiclesFile);
+        v.handling = Stat(e, "handling", where, vehiclesFile);
+        v.braking = Stat(e, "braking", where, vehiclesFile);
+        catalogue.vehicles.push_back(v);
+    }
+
+    const json customizations = ReadDataFile(customizationsFile);
+    catalogue.paints = Items(customizations, "paints", PaintPatterns(), customizationsFile);
+    catalogue.rims = Items(customizations, "rims", RimPatterns(), customizationsFile);
+    return catalogue;
+}
+
+const GarageCatalogue& GarageCatalogue::Game() {
+    static const GarageCatalogue catalogue =
+        Load(FindDataFile("vehicles.json"), FindDataFile("customizations.json"), BikeCount());
+    return catalogue;
+}
+
+}  // namespace ks::content

@@ -1,0 +1,289 @@
+#include "content/GaragePanels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "content/GarageTextures.h"
+#include "content/Widgets.h"
+#include "content/models/Bikes.h"
+#include "menu/MenuManager.h"
+
+namespace ks::content {
+namespace {
+
+constexpr float kMargin = Theme::safeMargin;
+constexpr float kMainWidth = 280.0f;  // the right-hand column of actions
+constexpr float kMainHeight = 88.0f;
+constexpr float kSideHeight = 72.0f;
+constexpr float kGap = 16.0f;
+constexpr float kSwatch = 64.0f;
+constexpr glm::vec4 kTrack = Rgb(0x2A3B5F);
+// Swatches show each pattern in the garage's orange, since the shop serves every bike.
+constexpr glm::vec4 kSwatchTint = Theme::accent;
+
+std::function<void()> Call(MenuManager& menu, void (MenuManager::*handler)()) {
+    return [target = Ref<MenuManager>(&menu), handler] {
+        if (target) (target.get()->*handler)();
+    };
+}
+
+// Small icons drawn into one image each, so enabling the image shows or hides the whole mark.
+std::shared_ptr<Texture> Icon(const std::function<bool(int, int)>& inside) {
+    constexpr int kSize = 32;
+    auto t = std::make_shared<Texture>(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (inside(x, 31 - y)) t->SetPixel(x, y, glm::vec4(1.0f));
+    t->Apply();
+    return t;
+}
+
+// A padlock: a body with a keyhole and a shackle over it (y up from the bottom).
+std::shared_ptr<Texture> Padlock() {
+    return Icon([](int x, int y) {
+        const bool body =
+            x >= 5 && x <= 26 && y >= 2 && y <= 17 && !(x >= 14 && x <= 17 && y >= 6 && y <= 12);
+        const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 18.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const bool shackle = y >= 17 && r >= 6.0f && r <= 9.5f;
+        return body || shackle;
+    });
+}
+
+// A shopping cart: basket, handle and two wheels.
+std::shared_ptr<Texture> Cart() {
+    return Icon([](int x, int y) {
+        const bool basket = y >= 10 && y <= 22 && x >= 8 + (22 - y) / 3 && x <= 28 - (22 - y) / 3;
+        const bool handle =
+            (y >= 22 && y <= 24 && x >= 2 && x <= 9) || (x >= 8 && x <= 9 && y >= 10 && y <= 24);
+        auto wheel = [&](int cx) { return (x - cx) * (x - cx) + (y - 5) * (y - 5) <= 7; };
+        return basket || handle || wheel(12) || wheel(24);
+    });
+}
+
+// The stock swatch: half orange, half light, since stock means each bike's own colours.
+std::shared_ptr<Texture> StockSwatch() {
+    auto t = std::make_shared<Texture>(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) t->SetPixel(x, y, x + y < 32 ? kSwatchTint : Theme::secondary);
+    t->Apply();
+    return t;
+}
+
+// One labelled stat: its name above a thin track whose orange fill the menu eases.
+Image& StatBar(GameObject& parent, const std::string& name, const std::string& label, float top) {
+    constexpr float kWidth = 312.0f;
+    MakeLabel(parent, name + "Label", label, {{0.5f, 1.0f}, {kWidth, 28.0f}, {0.0f, -top}}, Theme::bodySize,
+              false, TextAnchor::MiddleLeft, Theme::secondary);
+    GameObject& track =
+        MakePanel(parent, name + "Track", {{0.5f, 1.0f}, {kWidth, 14.0f}, {0.0f, -(top + 32.0f)}}, kTrack);
+    track.GetComponent<Image>()->cornerRadius = 7.0f;
+    GameObject& fill = track.AddChild(name);
+    fill.AddComponent<RectTransform>().Stretch();
+    auto& bar = fill.AddComponent<Image>();
+    bar.colour = Theme::accent;
+    bar.cornerRadius = 7.0f;
+    bar.fillMethod = Image::FillMethod::Horizontal;
+    bar.SetFillAmount(0.0f);
+    return bar;
+}
+
+// A button whose press does nothing yet (its advert or race start comes with a later screen):
+// it is drawn as disabled, so a player is not invited to press it.
+GameObject& Placeholder(GameObject& parent, const std::string& name, const std::string& label, Spot spot) {
+    Button& button = MakeButton(parent, name, label, spot);
+    button.interactable = false;
+    return button.gameObject();
+}
+
+// A row of swatches for one list; each passes its item's ID, and its price shows below it.
+void Swatches(GameObject& panel, const std::string& handlerName, std::vector<VisualUpgrade>& items,
+              const std::vector<GarageItem>& entries, bool paints, float top, MenuManager& menu) {
+    constexpr int kColumns = 4;
+    constexpr float kPitch = 100.0f;
+    constexpr float kRow = 94.0f;
+    const Ref<MenuManager> target = &menu;
+    for (std::size_t i = 0; i < items.size() && i < entries.size(); ++i) {
+        const int column = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
+        const float x = (static_cast<float>(column) - (kColumns - 1) * 0.5f) * kPitch;
+        Button& swatch = MakeButton(panel, handlerName + std::to_string(items[i].ID), "",
+                                    {{0.5f, 1.0f}, {kSwatch, kSwatch}, {x, -(top + row * kRow)}});
+        Image* face = swatch.gameObject().GetComponent<Image>();
+        face->colour = glm::vec4(1.0f);
+        face->texture = entries[i].pattern == "factory"
+                            ? StockSwatch()
+                            : (paints ? MakePaint(entries[i].pattern, kSwatchTint, nullptr)
+                                      : MakeRim(entries[i].pattern, kSwatchTint, nullptr));
+        const int id = items[i].ID;
+        swatch.onClick.AddPersistentListener([target, id, paints] {
+            if (!target) return;
+            if (paints)
+                target->SelectColor(id);
+            else
+                target->SelectRim(id);
+        });
+        items[i].priceText = &MakeLabel(swatch.gameObject(), "priceText", "",
+                                        {{0.5f, 0.0f}, {kPitch - 4.0f, 24.0f}, {0.0f, -26.0f}}, 18, true,
+                                        TextAnchor::MiddleCenter, Theme::text);
+    }
+}
+
+}  // namespace
+
+void BuildShowroomVehicles(GameObject& turntable, MenuManager& menu, const GarageCatalogue& catalogue) {
+    const int count = std::min(BikeCount(), static_cast<int>(catalogue.vehicles.size()));
+    std::vector<BikeModel> models;
+    for (int i = 0; i < count; ++i) {
+        // The holder turns; the bike inside keeps its own layout. A three-quarter view to begin with.
+        GameObject& holder = turntable.AddChild("menuVehicles" + std::to_string(i));
+        holder.transform().SetLocalEulerAngles({0.0f, -120.0f, 0.0f});
+        models.push_back(BuildBike(i, holder));
+        const GarageVehicle& entry = catalogue.vehicles[static_cast<std::size_t>(i)];
+        MenuVehicle v;
+        v.name = entry.name;
+        v.resourceName = entry.resourceName;
+        v.vehicle = &holder;
+        v.price = entry.price;
+        v.unlocked = entry.unlocked;
+        v.vehicleBody = models.back().body;
+        v.VehicleRims = models.back().rims;
+        v.speed = entry.speed;
+        v.acceleration = entry.acceleration;
+        v.handling = entry.handling;
+        v.braking = entry.braking;
+        menu.menuVehicles.push_back(std::move(v));
+        holder.SetActive(i == 0);
+    }
+
+    auto items = [&](const std::vector<GarageItem>& entries, bool paints) {
+        std::vector<VisualUpgrade> list;
+        for (const GarageItem& e : entries) {
+            VisualUpgrade item;
+            item.name = e.name;
+            item.ID = e.ID;
+            item.price = e.price;
+            for (int i = 0; i < count; ++i) {
+                const BikeModel& m = models[static_cast<std::size_t>(i)];
+                const glm::vec4 colour = BikeColour(i);
+                item.visualUpgrade.push_back(
+                    {menu.menuVehicles[static_cast<std::size_t>(i)].name,
+                     paints ? MakePaint(e.pattern, colour, m.body ? m.body->mainTexture : nullptr)
+                            : MakeRim(e.pattern, colour, m.rims ? m.rims->mainTexture : nullptr)});
+            }
+            list.push_back(std::move(item));
+        }
+        return list;
+    };
+    menu.bodyColors = items(catalogue.paints, true);
+    menu.rims = items(catalogue.rims, false);
+}
+
+void BuildVehicleStats(GameObject& vehicleStats, GameObject& bikeStats, MenuManager& menu) {
+    // Two cards: the name and price stay in the paint shop, the stats go with BikeStats.
+    MakePanel(vehicleStats, "Card", {{0.5f, 1.0f}, {360.0f, 112.0f}, {0.0f, 0.0f}});
+    bikeStats.GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {360.0f, 272.0f}, {0.0f, 0.0f});
+    MakePanel(bikeStats, "Card", {{0.5f, 0.5f}, {360.0f, 272.0f}, {0.0f, 0.0f}});
+    menu.vehicleName = &MakeLabel(vehicleStats, "vehicleName", "",
+                                  {{0.5f, 1.0f}, {320.0f, 52.0f}, {0.0f, -16.0f}}, Theme::titleSize, true);
+    menu.itemPrice =
+        &MakeLabel(vehicleStats, "itemPrice", "", {{0.5f, 1.0f}, {220.0f, 36.0f}, {0.0f, -74.0f}},
+                   Theme::buttonSize, true, TextAnchor::MiddleCenter, Theme::accent);
+    GameObject& lock = vehicleStats.AddChild("locked");
+    lock.AddComponent<RectTransform>().Place({0.0f, 1.0f}, {36.0f, 36.0f}, {24.0f, -74.0f});
+    auto& lockImage = lock.AddComponent<Image>();
+    lockImage.texture = Padlock();
+    lockImage.colour = Theme::fail;
+    lockImage.SetEnabled(false);
+    menu.locked = &lockImage;
+    GameObject& cart = vehicleStats.AddChild("cart");
+    cart.AddComponent<RectTransform>().Place({1.0f, 1.0f}, {36.0f, 36.0f}, {-24.0f, -74.0f});
+    auto& cartImage = cart.AddComponent<Image>();
+    cartImage.texture = Cart();
+    cartImage.colour = Theme::accent;
+    cartImage.SetEnabled(false);
+    menu.cart = &cartImage;
+
+    menu.speed = &StatBar(bikeStats, "speed", "SPEED", 16.0f);
+    menu.accel = &StatBar(bikeStats, "accel", "ACCELERATION", 78.0f);
+    menu.handling = &StatBar(bikeStats, "handling", "HANDLING", 140.0f);
+    menu.braking = &StatBar(bikeStats, "braking", "BRAKING", 202.0f);
+}
+
+void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, MenuManager& menu) {
+    Button& prev = MakeButton(bikePanel, "prevArrow", "<", {{0.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    prev.onClick.AddPersistentListener(Call(menu, &MenuManager::PreviousArrow));
+    menu.prevArrow = &prev;
+    Button& next = MakeButton(bikePanel, "nextArrow", ">", {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    next.onClick.AddPersistentListener(Call(menu, &MenuManager::NextArrow));
+    menu.nextArrow = &next;
+    // The dog adverts' button and the race start: their handlers come with the adverts and the
+    // race options, so for now they show where they will be but cannot be pressed.
+    GameObject& videobtn =
+        Placeholder(bikePanel, "videobtn", "BONUS", {{0.5f, 0.5f}, {160.0f, 80.0f}, {-88.0f, 0.0f}});
+    videobtn.SetActive(false);
+    menu.videobtn = &videobtn;
+    GameObject& play = Placeholder(bikePanel, "play", "RACE", {{0.5f, 0.5f}, {160.0f, 80.0f}, {88.0f, 0.0f}});
+    play.SetActive(false);
+    menu.play = &play;
+
+    const Spot main{{1.0f, 0.0f}, {kMainWidth, kMainHeight}, {-kMargin, kMargin}};
+    Button& select = MakeButton(vehicleSelectPanel, "selectVehicleButton", "SELECT", main, true);
+    select.onClick.AddPersistentListener(Call(menu, &MenuManager::ChooseVehicle));
+    menu.selectVehicleButton = &select;
+    Button& buyVehicle = MakeButton(vehicleSelectPanel, "buyVehicleButton", "BUY", main, true);
+    buyVehicle.onClick.AddPersistentListener(Call(menu, &MenuManager::Buy));
+    buyVehicle.gameObject().SetActive(false);
+    menu.buyVehicleButton = &buyVehicle;
+    // The free-bike advert offer; the advert itself comes with the ad manager.
+    GameObject& video = Placeholder(vehicleSelectPanel, "video", "FREE WITH AD",
+                                    {{1.0f, 0.0f},
+                                     {kMainWidth, kSideHeight},
+                                     {-kMargin, kMargin + kMainHeight + kGap + kSideHeight + kGap}});
+    video.SetActive(false);
+    menu.video = &video;
+}
+
+void BuildCustomizePanel(GameObject& customizePanel, MenuManager& menu, const GarageCatalogue& catalogue) {
+    GameObject& colors =
+        MakePanel(customizePanel, "colorsPanel",
+                  {{1.0f, 0.0f}, {440.0f, 466.0f}, {-kMargin, kMargin + kMainHeight + kGap}});
+    menu.colorsPanel = &colors;
+    MakeLabel(colors, "PaintTitle", "PAINT", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -10.0f}}, Theme::bodySize,
+              true, TextAnchor::MiddleLeft, Theme::secondary);
+    Swatches(colors, "SelectColor", menu.bodyColors, catalogue.paints, true, 48.0f, menu);
+    MakeLabel(colors, "RimsTitle", "RIMS", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -238.0f}}, Theme::bodySize,
+              true, TextAnchor::MiddleLeft, Theme::secondary);
+    Swatches(colors, "SelectRim", menu.rims, catalogue.rims, false, 276.0f, menu);
+
+    const Spot main{{1.0f, 0.0f}, {kMainWidth, kMainHeight}, {-kMargin, kMargin}};
+    Button& applyButton = MakeButton(customizePanel, "apply", "APPLY", main, true);
+    applyButton.onClick.AddPersistentListener(Call(menu, &MenuManager::ApplyCustomizationChanges));
+    applyButton.gameObject().SetActive(false);
+    menu.apply = &applyButton;
+    Button& buyButton = MakeButton(customizePanel, "buy", "BUY", main, true);
+    buyButton.onClick.AddPersistentListener(Call(menu, &MenuManager::Buy));
+    buyButton.gameObject().SetActive(false);
+    menu.buy = &buyButton;
+}
+
+void BuildPromptPanel(GameObject& canvas, MenuManager& menu) {
+    GameObject& prompt = canvas.AddChild("promptPanel");
+    prompt.AddComponent<RectTransform>().Stretch();
+    prompt.AddComponent<Image>().colour = Rgb(0x05080F, 0.65f);
+    menu.promptPanel = &prompt;
+    GameObject& dialog =
+        MakePanel(prompt, "Dialog", {{0.5f, 0.5f}, {680.0f, 320.0f}, {0.0f, -20.0f}}, Rgb(0x14213D));
+    menu.promptTitle = &MakeLabel(dialog, "promptTitle", "", {{0.5f, 1.0f}, {620.0f, 56.0f}, {0.0f, -28.0f}},
+                                  Theme::titleSize, true);
+    menu.promptText = &MakeLabel(dialog, "promptText", "", {{0.5f, 1.0f}, {620.0f, 80.0f}, {0.0f, -96.0f}},
+                                 Theme::bodySize, false, TextAnchor::MiddleCenter, Theme::secondary);
+    // Their actions are set each time the prompt opens.
+    menu.cancel =
+        &MakeButton(dialog, "cancel", "CANCEL", {{0.0f, 0.0f}, {220.0f, 72.0f}, {kMargin, kMargin}});
+    menu.accept =
+        &MakeButton(dialog, "accept", "OK", {{1.0f, 0.0f}, {220.0f, 72.0f}, {-kMargin, kMargin}}, true);
+    prompt.SetActive(false);
+}
+
+}  // namespace ks::content
