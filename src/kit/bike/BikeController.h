@@ -1,17 +1,27 @@
 // A ridden motorbike on the physics world: one Rigidbody held upright, two ray-cast wheels with
 // suspension, engine and brakes shaped by the catalogue's stats, a visual lean into turns, and the
 // engine, tyre and impact sounds. The player's controls and AI riders drive it through `control`.
+//
+// Arrangement: the object carrying this component is the physics root (a dynamic Rigidbody of about
+// 200 kg with a low centre of mass, on kLayer, standing on the ground at its origin, facing +Z). Its
+// own chassis colliders (a capsule over the wheels and frame, a box round the rider) sit above the
+// wheels' reach, so they meet walls, props and other bikes but never the ground in normal riding.
+// The visual model is a child (`leanPivot`) that is only ever tilted; the model's static part
+// colliders (for the garage's ray casts) are switched off by MakeRideable so they cannot fight the
+// body. The wheels are ray casts straight down the bike's own up axis from above each axle.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "kit/bike/BikeControl.h"
 
 namespace ks {
+class AudioClip;
 class AudioSource;
 class Animator;
 class GameObject;
@@ -29,7 +39,16 @@ class BikeController : public Component {
     BikeStats stats;
     bool held = false;    // on the grid before GO: brakes on, throttle only revs the engine
 
+    // Every bike's chassis is on this layer; wheel and camera rays leave it out, so a wheel never
+    // stands on its own bike and riding past another bike does not lift a wheel.
+    static constexpr int kLayer = 8;
+
     // Configured by the builder; optional ones are tested before use.
+    glm::vec3 frontAxle{0.0f, 0.33f, 0.72f};  // bike space at rest on the ground: y is the wheel radius
+    glm::vec3 rearAxle{0.0f, 0.33f, -0.72f};
+    float gripScale = 1.0f;                    // the surface: below 1 slides sooner (snow, drift)
+    std::shared_ptr<AudioClip> squealClip;     // played on effectsSource while the tyres slide
+    std::shared_ptr<AudioClip> impactClip;     // a thump when something jolts the bike
     GameObject* leanPivot = nullptr;   // the visual model, tilted into turns (not the physics body)
     Ref<Animator> riderAnimator;       // given "TurningL"/"TurningR" from the steering, when set
     bool driveRiderLean = true;        // off when the game's own rider animation leans the rider
@@ -45,6 +64,13 @@ class BikeController : public Component {
     bool fallen() const;          // on its side or upside down for a moment
     float slipAngle() const;      // degrees between heading and travel, signed (+ sliding right)
     float lean() const;           // visual lean, degrees (+ right)
+    int gear() const;             // 1..6 going forwards
+    float steerAngle() const;     // degrees at the front wheel now, narrowed with speed (+ right)
+    // Where the bike is drawn this frame: the body carried forward from its last physics step by
+    // the time since, so the model and a following camera move smoothly between 50 Hz steps.
+    glm::vec3 visualPosition() const;
+    // Counts Place calls, so a follower (the chase camera) can tell a teleport from a fast move.
+    std::uint32_t placeCount() const;
 
     // Put the bike at a standstill at `position` (its wheels' contact height), facing `forward`.
     void Place(const glm::vec3& position, const glm::vec3& forward);
@@ -64,5 +90,11 @@ class BikeController : public Component {
     struct Impl;
     std::unique_ptr<Impl> impl_;  // wheel and physics state, kept out of the header
 };
+
+// Turns a built bike model into a rideable bike: `model` (what BuildBike made) must already be a
+// child of `bikeRoot`, standing at its origin. Adds the Rigidbody, the chassis colliders, the sound
+// sources and the controller to `bikeRoot`, reads the wheel places from the model's wheel colliders
+// ("FrontWheelCollider", "RearWheelCollider") and switches every collider of the model off.
+BikeController& MakeRideable(GameObject& bikeRoot, GameObject& model, const BikeStats& stats);
 
 }  // namespace ks::kit

@@ -1,0 +1,524 @@
+// The bike's ride: suspension from two ray-cast wheels, drive and brakes as accelerations at the centre
+// of mass (so a hard launch or stop never flips it), grip that bends the travel towards the heading,
+// an upright-keeping roll torque, the visual lean and the sounds.
+#include "kit/bike/BikeController.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace ks::kit {
+namespace {
+
+constexpr float kMass = 200.0f;                      // bike and rider
+constexpr glm::vec3 kCentreOfMass{0.0f, 0.45f, 0.0f};
+constexpr float kGravity = 9.81f;
+
+// Suspension, per wheel: the mount sits this far above the axle at rest; the spring is this long
+// unloaded, so half the bike's weight compresses it by kSag and the root then stands on the ground.
+constexpr float kTravelUp = 0.20f;
+constexpr float kSag = 0.07f;
+constexpr float kSpringLength = kTravelUp + kSag;
+constexpr float kStiffness = kMass * 0.5f * kGravity / kSag;  // N/m
+constexpr float kDamping = 1900.0f;                           // N·s/m, about 0.6 of critical
+constexpr float kBumpStop = kStiffness * 8.0f;                // past full travel
+
+// Speed and drive.
+constexpr float kMinTopKmh = 120.0f, kMaxTopKmh = 220.0f;
+constexpr int kGears = 6;
+// Where each gear tops out, as a share of the top speed; lower gears pull harder.
+constexpr std::array<float, kGears> kGearTop{0.26f, 0.42f, 0.57f, 0.72f, 0.87f, 1.03f};
+constexpr float kIdleRevs = 0.15f;
+constexpr float kShiftSeconds = 0.12f;  // drive is eased while the clutch is in
+constexpr float kReverseSpeed = 3.0f;   // m/s
+constexpr float kReverseAccel = 2.5f;
+
+// Steering and balance.
+constexpr float kMaxLockDeg = 28.0f;
+constexpr float kRollStiffness = 70.0f;  // 1/s² per radian of roll
+constexpr float kRollDamping = 14.0f;
+constexpr float kMaxRollAccel = 45.0f;   // rad/s²: a hard enough hit still beats it
+constexpr float kMaxLeanDeg = 40.0f;
+constexpr float kFallenDeg = 60.0f;      // tilt from vertical that counts as lying down
+constexpr float kFallenSeconds = 1.0f;
+constexpr float kKnockDownDv = 9.0f;     // m/s lost sideways or forwards in one step: a crash
+constexpr float kImpactDv = 1.2f;        // m/s: enough to be heard
+constexpr float kKnockedSeconds = 1.5f;
+
+const int kRayMask = ~(1 << BikeController::kLayer);
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+float MoveTowards(float from, float to, float step) {
+    if (from < to) return std::min(from + step, to);
+    return std::max(from - step, to);
+}
+
+glm::vec3 SafeNormalize(const glm::vec3& v, const glm::vec3& fallback) {
+    const float len = glm::length(v);
+    return len > 1e-5f ? v / len : fallback;
+}
+
+}  // namespace
+
+struct BikeController::Impl {
+    struct Wheel {
+        bool grounded = false;
+        float compression = 0.0f;
+        glm::vec3 point{0.0f};
+        glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    };
+
+    Ref<Rigidbody> body;
+    std::array<Wheel, 2> wheels;  // front, rear
+    float steer = 0.0f;           // eased input, -1..1
+    float steerAngle = 0.0f;      // radians at the front wheel
+    float speed = 0.0f;
+    float slip = 0.0f;            // degrees
+    float revs = kIdleRevs;
+    int gear = 0;
+    float shiftTimer = 0.0f;
+    bool reversing = false;
+    float tiltedFor = 0.0f;
+    bool fallen = false;
+    float knocked = 0.0f;         // seconds left with the balance torque off after a crash
+    bool down = false;            // lying down after a crash: stays down until placed again
+    float lean = 0.0f;            // degrees, visual
+    glm::vec3 expectedVelocity{0.0f};
+    bool haveExpected = false;
+    float squealCooldown = 0.0f;
+    float pendingImpact = 0.0f;   // strongest jolt since the last frame, m/s
+    std::uint32_t placeCount = 0;
+};
+
+BikeController::BikeController() : impl_(std::make_unique<Impl>()) {}
+BikeController::~BikeController() = default;
+
+float BikeController::speed() const { return impl_->speed; }
+float BikeController::topSpeed() const {
+    return (kMinTopKmh + (kMaxTopKmh - kMinTopKmh) * Clamp01(stats.speed)) / 3.6f;
+}
+float BikeController::revs() const { return impl_->revs; }
+bool BikeController::grounded() const { return impl_->wheels[0].grounded || impl_->wheels[1].grounded; }
+bool BikeController::fallen() const { return impl_->fallen; }
+float BikeController::slipAngle() const { return impl_->slip; }
+float BikeController::lean() const { return impl_->lean; }
+int BikeController::gear() const { return impl_->gear + 1; }
+float BikeController::steerAngle() const { return glm::degrees(impl_->steerAngle); }
+std::uint32_t BikeController::placeCount() const { return impl_->placeCount; }
+
+namespace {
+float SinceStep() { return std::clamp(float(Time::time - Time::fixedTime), 0.0f, Time::fixedDeltaTime); }
+}  // namespace
+
+glm::vec3 BikeController::visualPosition() const {
+    const Rigidbody* rb = impl_->body.get();
+    if (!rb || rb->isKinematic()) return transform().position();
+    return transform().position() + rb->velocity() * SinceStep();
+}
+
+void BikeController::Awake() {
+    Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
+    if (!rb) {
+        rb = &gameObject().AddComponent<Rigidbody>();
+        rb->SetMass(kMass);
+        rb->SetCenterOfMass(kCentreOfMass);
+    }
+    impl_->body = rb;
+    if (gameObject().CompareTag("Player")) instance = this;
+}
+
+void BikeController::OnEnable() { impl_->haveExpected = false; }
+
+void BikeController::OnDisable() {
+    if (engineSource) engineSource->Stop();
+}
+
+void BikeController::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void BikeController::Place(const glm::vec3& position, const glm::vec3& forward) {
+    glm::vec3 flat{forward.x, 0.0f, forward.z};
+    flat = SafeNormalize(flat, glm::vec3(0.0f, 0.0f, 1.0f));
+    transform().SetPosition(position);
+    transform().SetRotation(glm::angleAxis(std::atan2(flat.x, flat.z), glm::vec3(0.0f, 1.0f, 0.0f)));
+    if (Rigidbody* rb = impl_->body.get()) {
+        rb->SetVelocity(glm::vec3(0.0f));
+        rb->SetAngularVelocity(glm::vec3(0.0f));
+    }
+    Impl& s = *impl_;
+    s.wheels = {};
+    s.steer = s.steerAngle = s.speed = s.slip = s.lean = 0.0f;
+    s.gear = 0;
+    s.shiftTimer = 0.0f;
+    s.reversing = false;
+    s.tiltedFor = 0.0f;
+    s.fallen = false;
+    s.knocked = 0.0f;
+    s.down = false;
+    s.haveExpected = false;
+    s.pendingImpact = 0.0f;
+    ++s.placeCount;
+}
+
+void BikeController::FixedUpdate() {
+    Rigidbody* rb = impl_->body.get();
+    if (!rb || rb->isKinematic()) return;
+    Impl& s = *impl_;
+    const float dt = Time::deltaTime > 0.0f ? Time::deltaTime : Time::fixedDeltaTime;
+    const Transform& t = transform();
+    const glm::quat q = t.rotation();
+    const glm::vec3 up = q * glm::vec3(0, 1, 0), fwd = q * glm::vec3(0, 0, 1), right = q * glm::vec3(1, 0, 0);
+    const glm::vec3 worldUp{0.0f, 1.0f, 0.0f};
+    const glm::vec3 vel = rb->velocity();
+
+    // A jolt that none of our own forces explain is something we hit.
+    if (s.haveExpected) {
+        const glm::vec3 dv = vel - s.expectedVelocity;
+        const glm::vec3 flatDv = dv - up * glm::dot(dv, up);
+        const float hit = glm::length(flatDv);
+        if (hit > kImpactDv) s.pendingImpact = std::max(s.pendingImpact, hit);
+        if (hit > kKnockDownDv && s.knocked <= 0.0f) {
+            s.knocked = kKnockedSeconds;
+            // Thrown over to the side the hit came from.
+            const float side = glm::dot(flatDv, right) >= 0.0f ? -1.0f : 1.0f;
+            rb->SetAngularVelocity(rb->angularVelocity() + fwd * (side * 2.5f));
+        }
+    }
+    if (s.knocked > 0.0f) s.knocked -= dt;
+
+    // Wheels: springs along the bike's up axis at each contact.
+    const std::array<glm::vec3, 2> axles{frontAxle, rearAxle};
+    glm::vec3 groundNormal{0.0f};
+    int groundedCount = 0;
+    glm::vec3 suspensionAccel{0.0f};
+    for (std::size_t i = 0; i < 2; ++i) {
+        Impl::Wheel& w = s.wheels[i];
+        const float radius = std::max(0.05f, axles[i].y);
+        const glm::vec3 mount = t.TransformPoint(glm::vec3(axles[i].x, radius + kTravelUp, axles[i].z));
+        const float reach = kSpringLength + radius;
+        const auto hit = Physics::Raycast(Ray{mount, -up}, reach, kRayMask);
+        if (!hit) {
+            w.grounded = false;
+            w.compression = 0.0f;
+            continue;
+        }
+        w.grounded = true;
+        w.point = hit->point;
+        w.normal = hit->normal;
+        w.compression = reach - hit->distance;
+        // How fast the spring closes, from the body's own motion at the mount: a wheel touching down
+        // after a jump must not read its whole compression as one step's worth of speed.
+        const float rate = -glm::dot(rb->GetPointVelocity(mount), up);
+        float force = kStiffness * w.compression + kDamping * rate;
+        if (w.compression > kTravelUp + kSag) force += kBumpStop * (w.compression - kTravelUp - kSag);
+        force = std::max(0.0f, force);
+        rb->AddForceAtPosition(up * force, hit->point);
+        suspensionAccel += up * (force / kMass);
+        groundNormal += hit->normal;
+        ++groundedCount;
+    }
+    // A crashed bike is no longer ridden: it slides and topples instead of gripping and steering.
+    const bool crashed = s.knocked > 0.0f || s.down;
+    const bool onGround = groundedCount > 0 && !crashed;
+    groundNormal = onGround ? SafeNormalize(groundNormal, worldUp) : worldUp;
+
+    // Heading along the ground.
+    glm::vec3 heading = SafeNormalize(fwd - groundNormal * glm::dot(fwd, groundNormal), fwd);
+    glm::vec3 side = SafeNormalize(glm::cross(groundNormal, heading), right);
+    const float vLong = glm::dot(vel, heading);
+    const float vLat = glm::dot(vel, side);
+    s.speed = glm::dot(vel, fwd);
+    const float flatSpeed = std::sqrt(vLong * vLong + vLat * vLat);
+    s.slip = flatSpeed > 2.0f ? glm::degrees(std::atan2(vLat, std::abs(vLong))) : 0.0f;
+
+    // Steering eases towards the rider's wish, quicker with handling, quicker still back to centre.
+    const float handling = Clamp01(stats.handling);
+    const float wish = std::clamp(control.steer, -1.0f, 1.0f);
+    const bool returning = std::abs(wish) < std::abs(s.steer) || wish * s.steer < 0.0f;
+    const float steerRate = (2.5f + 3.0f * handling) * (returning ? 2.0f : 1.0f);
+    s.steer = MoveTowards(s.steer, wish, steerRate * dt);
+
+    // The lock narrows with speed so that full steer asks for about the same cornering force at
+    // any speed: nervous twitches at 200 km/h are what throws a rider.
+    const float wheelbase = std::max(0.5f, frontAxle.z - rearAxle.z);
+    const float cornering = 8.0f + 6.0f * handling;  // m/s² at full lock
+    const float v2 = std::max(vLong * vLong, 1e-3f);
+    const float lock = std::min(glm::radians(kMaxLockDeg), std::atan(cornering * wheelbase / v2));
+    s.steerAngle = s.steer * lock;
+
+    const float gripAccel = (cornering * 1.25f) * std::max(0.0f, gripScale) * (groundedCount / 2.0f);
+    glm::vec3 driveAccel{0.0f};
+
+    // Engine and gears.
+    const float top = topSpeed();
+    const float throttle = Clamp01(control.throttle);
+    const float brake = Clamp01(control.brake);
+    const float accelStat = Clamp01(stats.acceleration);
+    float longAccel = 0.0f;
+    const bool rearDown = s.wheels[1].grounded;
+    float gearShare = std::max(0.0f, vLong) / (top * kGearTop[std::size_t(s.gear)]);
+    if (!held && gearShare > 0.97f && s.gear < kGears - 1) {
+        ++s.gear;
+        s.shiftTimer = kShiftSeconds;
+    } else if (s.gear > 0 && std::max(0.0f, vLong) / (top * kGearTop[std::size_t(s.gear - 1)]) < 0.80f) {
+        --s.gear;
+    }
+    gearShare = std::max(0.0f, vLong) / (top * kGearTop[std::size_t(s.gear)]);
+    if (s.shiftTimer > 0.0f) s.shiftTimer -= dt;
+
+    if (held) {
+        // On the grid: the engine revs freely, the brakes hold.
+        s.reversing = false;
+        s.revs = MoveTowards(s.revs, kIdleRevs + (1.0f - kIdleRevs) * throttle, 3.0f * dt);
+        if (onGround) longAccel = -vLong / std::max(dt, 0.1f);
+    } else {
+        if (brake > 0.1f && throttle < 0.05f && vLong < 0.5f) s.reversing = true;
+        if (brake <= 0.1f || throttle >= 0.05f) s.reversing = false;
+
+        const float revsNow = kIdleRevs + (1.0f - kIdleRevs) * std::min(gearShare, 1.0f);
+        const float revTarget = s.reversing ? kIdleRevs + 0.3f * brake : std::max(revsNow, kIdleRevs * (1.0f + throttle));
+        s.revs = MoveTowards(s.revs, std::min(revTarget, 1.0f), (s.shiftTimer > 0.0f ? 8.0f : 4.0f) * dt);
+
+        if (s.reversing) {
+            if (rearDown && vLong > -kReverseSpeed) longAccel = -kReverseAccel * brake;
+        } else {
+            if (rearDown && throttle > 0.0f) {
+                // Pull: strongest in the middle of the rev range, more in the lower gears, fading
+                // to nothing at the top speed.
+                const float torque = 0.82f + 0.25f * std::sin(3.14159f * std::min(gearShare, 1.0f));
+                const float gearing = std::pow(kGearTop[kGears - 1] / kGearTop[std::size_t(s.gear)], 0.35f);
+                const float ratio = std::max(0.0f, vLong) / top;
+                const float fade = std::max(0.0f, 1.0f - ratio * ratio * ratio * ratio);
+                const float base = 4.6f + 3.6f * accelStat;
+                float a = base * torque * gearing * fade * throttle;
+                if (s.shiftTimer > 0.0f) a *= 0.35f;
+                longAccel += a;
+            }
+            if (onGround) {
+                const float brakeAccel = (7.0f + 5.0f * Clamp01(stats.braking)) * brake;
+                const float ratio = std::abs(vLong) / top;
+                const float coast = (0.35f + 2.0f * ratio * ratio) * (1.0f - throttle);
+                const float slow = brakeAccel + coast;
+                // Never past a standstill within one step.
+                const float stop = std::abs(vLong) / dt;
+                longAccel -= std::copysign(std::min(slow, stop), vLong);
+            }
+        }
+    }
+    if (onGround) {
+        // What the tyres can give is shared between stopping and turning.
+        const float maxLong = gripAccel * 1.1f + 0.5f;
+        longAccel = std::clamp(longAccel, -maxLong, maxLong);
+        driveAccel += heading * longAccel;
+
+        // Grip: turn the travel with the heading (centripetal) and take out the sideways slide.
+        const glm::vec3 w = rb->angularVelocity();
+        const float yawRate = glm::dot(w, groundNormal);
+        const float wantLat = yawRate * vLong - vLat / 0.08f;
+        const float spare = std::sqrt(std::max(0.0f, gripAccel * gripAccel - longAccel * longAccel * 0.5f));
+        driveAccel += side * std::clamp(wantLat, -spare, spare);
+
+        // Yaw follows the steering geometry; the rear slides out when the grip runs out.
+        const float wantYaw = vLong * std::tan(s.steerAngle) / wheelbase;
+        const float yawAccel = std::clamp((wantYaw - yawRate) * 10.0f, -30.0f, 30.0f) * (groundedCount / 2.0f);
+        rb->AddTorque(groundNormal * yawAccel, ForceMode::Acceleration);
+    } else {
+        // In the air: no drive, only a little steering and the nose eased towards the travel.
+        const glm::vec3 w = rb->angularVelocity();
+        rb->AddTorque(up * (s.steer * 1.0f - glm::dot(w, up) * 1.5f), ForceMode::Acceleration);
+        const glm::vec3 travel = SafeNormalize(vel, fwd);
+        const float pitchErr = std::asin(std::clamp(glm::dot(glm::cross(fwd, travel), right), -1.0f, 1.0f));
+        if (glm::length(vel) > 3.0f)
+            rb->AddTorque(right * (pitchErr * 4.0f - glm::dot(w, right) * 1.5f), ForceMode::Acceleration);
+    }
+    rb->AddForce(driveAccel, ForceMode::Acceleration);
+
+    // Balance: keep the bike's right axis level, so it stands up on any slope it rides along.
+    const float tiltDeg = glm::degrees(std::acos(std::clamp(glm::dot(up, worldUp), -1.0f, 1.0f)));
+    if (tiltDeg >= 75.0f || (s.knocked > 0.0f && tiltDeg > 45.0f)) s.down = true;
+    if (s.knocked <= 0.0f && !s.down) {
+        const float roll = std::asin(std::clamp(glm::dot(right, worldUp), -1.0f, 1.0f));
+        const float rollRate = glm::dot(rb->angularVelocity(), fwd);
+        const float strength = onGround ? 1.0f : 0.5f;
+        const float alpha = std::clamp(-kRollStiffness * roll - kRollDamping * rollRate, -kMaxRollAccel, kMaxRollAccel);
+        rb->AddTorque(fwd * (alpha * strength), ForceMode::Acceleration);
+    }
+    if (crashed && groundedCount > 0) rb->AddForce(-vel * 1.5f, ForceMode::Acceleration);  // scraping along
+    s.tiltedFor = tiltDeg > kFallenDeg ? s.tiltedFor + dt : 0.0f;
+    if (s.tiltedFor >= kFallenSeconds) s.fallen = true;
+    if (tiltDeg < 30.0f) s.fallen = false;
+
+    // What the velocity should be after the step if nothing is hit.
+    s.expectedVelocity = vel + (driveAccel + suspensionAccel + Physics::gravity()) * dt;
+    s.haveExpected = true;
+}
+
+void BikeController::Update() {
+    Impl& s = *impl_;
+    const float dt = Time::deltaTime;
+    if (AudioSource* engine = engineSource.get()) {
+        engine->pitch = 0.55f + 1.65f * s.revs;
+        engine->volume = 0.45f + 0.4f * Clamp01(control.throttle);
+        if (!engine->isPlaying() && engine->isActiveAndEnabled() && engine->clip) engine->Play();
+    }
+    if (AudioSource* fx = effectsSource.get()) {
+        s.squealCooldown -= dt;
+        const bool sliding = grounded() && std::abs(s.slip) > 12.0f && std::abs(s.speed) > 6.0f;
+        if (sliding && s.squealCooldown <= 0.0f && squealClip) {
+            fx->PlayOneShot(squealClip, std::min(1.0f, std::abs(s.slip) / 35.0f));
+            s.squealCooldown = float(squealClip->length()) * 0.9f;
+        }
+        if (s.pendingImpact > 0.0f && impactClip) fx->PlayOneShot(impactClip, std::min(1.0f, s.pendingImpact / 8.0f));
+    }
+    s.pendingImpact = 0.0f;
+
+    if (driveRiderLean) {
+        if (Animator* rider = riderAnimator.get()) {
+            static const std::string kLeft = "TurningL", kRight = "TurningR";
+            rider->SetFloat(kLeft, std::max(0.0f, -s.steer) * 0.5f);
+            rider->SetFloat(kRight, std::max(0.0f, s.steer) * 0.5f);
+        }
+    }
+}
+
+void BikeController::LateUpdate() {
+    Impl& s = *impl_;
+    // Lean as a real bike must for its turn: tan(lean) = v·ω / g.
+    float target = 0.0f;
+    if (const Rigidbody* rb = impl_->body.get(); rb && grounded()) {
+        const float yawRate = glm::dot(rb->angularVelocity(), transform().up());
+        target = glm::degrees(std::atan(s.speed * yawRate / kGravity));
+    }
+    target = std::clamp(target, -kMaxLeanDeg, kMaxLeanDeg);
+    const float k = 1.0f - std::exp(-8.0f * std::max(Time::deltaTime, 0.0f));
+    s.lean += (target - s.lean) * k;
+    if (leanPivot) {
+        Transform& pivot = leanPivot->transform();
+        pivot.SetLocalRotation(glm::angleAxis(glm::radians(-s.lean), glm::vec3(0, 0, 1)));
+        const glm::vec3 ahead = visualPosition() - transform().position();
+        pivot.SetLocalPosition(glm::inverse(transform().rotation()) * ahead);
+    }
+}
+
+// ------------------------------------------------------------------------------------ building
+
+namespace {
+
+// A four-stroke thump: a firing pulse every other turn at a low note, with a rasp of harmonics
+// and a little combustion noise, one second long so that a whole number of cycles loops cleanly.
+std::shared_ptr<AudioClip> EngineClip() {
+    static std::shared_ptr<AudioClip> clip = [] {
+        Synth synth(44100, 7);
+        auto samples = synth.Tone(Waveform::Saw, 60.0f, 1.0, 0.55f);
+        Synth::Mix(samples, synth.Tone(Waveform::Square, 30.0f, 1.0, 0.35f, 0.0f, 0.3f));
+        Synth::Mix(samples, synth.Tone(Waveform::Sine, 120.0f, 1.0, 0.25f));
+        Synth::Mix(samples, synth.Tone(Waveform::Noise, 240.0f, 1.0, 0.12f));
+        synth.LowPass(samples, 1400.0f);
+        Synth::Normalize(samples, 0.8f);
+        return synth.Clip("Bike Engine", std::move(samples));
+    }();
+    return clip;
+}
+
+std::shared_ptr<AudioClip> SquealClip() {
+    static std::shared_ptr<AudioClip> clip = [] {
+        Synth synth(44100, 11);
+        Instrument tyre{Waveform::Triangle, {0.03f, 0.1f, 0.7f, 0.12f}, 0.5f, 2600.0f};
+        auto samples = synth.Play(tyre, 880.0f, 0.3);
+        Synth::Mix(samples, synth.Tone(Waveform::Noise, 0.0f, 0.3, 0.08f));
+        Synth::Normalize(samples, 0.6f);
+        return synth.Clip("Tyre Squeal", std::move(samples));
+    }();
+    return clip;
+}
+
+std::shared_ptr<AudioClip> ImpactClip() {
+    static std::shared_ptr<AudioClip> clip = [] {
+        Synth synth(44100, 13);
+        Instrument thump{Waveform::Sine, {0.002f, 0.12f, 0.0f, 0.05f}, 0.9f, 500.0f};
+        auto samples = synth.Play(thump, 70.0f, 0.05);
+        Instrument crack{Waveform::Noise, {0.001f, 0.06f, 0.0f, 0.03f}, 0.5f, 3000.0f};
+        Synth::Mix(samples, synth.Play(crack, 0.0f, 0.02));
+        Synth::Normalize(samples, 0.9f);
+        return synth.Clip("Bike Impact", std::move(samples));
+    }();
+    return clip;
+}
+
+AudioSource& SoundChild(GameObject& root, const char* name, bool loop) {
+    GameObject& g = root.AddChild(name);
+    auto& source = g.AddComponent<AudioSource>();
+    source.loop = loop;
+    source.playOnAwake = false;
+    source.spatialBlend = 1.0f;
+    source.minDistance = 4.0f;
+    source.maxDistance = 150.0f;
+    return source;
+}
+
+}  // namespace
+
+BikeController& MakeRideable(GameObject& bikeRoot, GameObject& model, const BikeStats& stats) {
+    glm::vec3 front{0.0f, 0.33f, 0.72f}, rear{0.0f, 0.33f, -0.72f};
+    const auto axleOf = [&](const char* name, glm::vec3& axle) {
+        GameObject* g = model.FindChild(name);
+        if (!g) return;
+        axle = model.transform().localPosition() + g->transform().localPosition();
+        if (const auto* box = g->GetComponent<BoxCollider>()) axle.y = box->size().y * 0.5f;
+    };
+    axleOf("FrontWheelCollider", front);
+    axleOf("RearWheelCollider", rear);
+    for (Collider* c : model.GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
+
+    bikeRoot.SetLayer(BikeController::kLayer);
+    auto& rb = bikeRoot.AddComponent<Rigidbody>();
+    rb.SetMass(kMass);
+    rb.SetCenterOfMass(kCentreOfMass);
+    rb.SetAngularDrag(0.5f);
+
+    // The chassis stays above the wheels' ray reach at full compression, so only the rays carry the
+    // bike on the ground; it still meets kerbs, props, walls and other bikes.
+    const float radius = std::max(front.y, rear.y);
+    GameObject& chassis = bikeRoot.AddChild("ChassisCollider");
+    chassis.SetLayer(BikeController::kLayer);
+    chassis.transform().SetLocalPosition({0.0f, radius + 0.22f, (front.z + rear.z) * 0.5f});
+    chassis.AddComponent<CapsuleCollider>(0.2f, (front.z - rear.z) + 0.5f, CapsuleCollider::Axis::Z);
+    GameObject& riderBox = bikeRoot.AddChild("RiderCollider");
+    riderBox.SetLayer(BikeController::kLayer);
+    riderBox.transform().SetLocalPosition({0.0f, radius + 0.75f, rear.z * 0.3f});
+    riderBox.AddComponent<BoxCollider>(glm::vec3(0.5f, 0.75f, 0.8f));
+
+    auto& bike = bikeRoot.AddComponent<BikeController>();
+    bike.stats = stats;
+    bike.frontAxle = front;
+    bike.rearAxle = rear;
+    bike.leanPivot = &model;
+    if (auto* animator = model.GetComponentInChildren<Animator>(true)) bike.riderAnimator = animator;
+    if (!bike.engineSource) {
+        AudioSource& engine = SoundChild(bikeRoot, "engineSource", true);
+        engine.clip = EngineClip();
+        engine.volume = 0.6f;
+        bike.engineSource = &engine;
+    }
+    if (!bike.effectsSource) bike.effectsSource = &SoundChild(bikeRoot, "effectsSource", false);
+    if (!bike.squealClip) bike.squealClip = SquealClip();
+    if (!bike.impactClip) bike.impactClip = ImpactClip();
+    return bike;
+}
+
+}  // namespace ks::kit

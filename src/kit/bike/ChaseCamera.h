@@ -1,0 +1,56 @@
+// The race camera: behind and above the target bike on a critically damped spring, looking a little
+// ahead, leaning a touch with the bike, widening its view with speed, kept off the ground, and
+// snapped back behind the bike whenever the bike is placed (grid, respawn).
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace ks {
+class Camera;
+}
+
+namespace ks::kit {
+
+class BikeController;
+
+class ChaseCamera : public Component {
+  public:
+    Ref<BikeController> target;  // the player's bike when not set (BikeController::instance)
+
+    float distance = 5.2f;       // behind the bike, metres
+    float height = 2.0f;         // above its root
+    float lookAhead = 4.0f;      // the point looked at, ahead of the bike
+    float lookHeight = 0.9f;
+    float followTime = 0.18f;    // seconds for the spring to close most of a gap
+    float baseFieldOfView = 60.0f;
+    float extraFieldOfView = 12.0f;  // added at the bike's top speed
+    float leanShare = 0.25f;     // of the bike's lean that the camera rolls with
+    float groundClearance = 0.6f;
+
+    // Put the camera where it wants to be at once (also done on the first frame and after a Place).
+    void Snap();
+
+    void Awake() override;
+    void LateUpdate() override;
+
+  private:
+    bool Desired(glm::vec3& position, glm::vec3& look, glm::vec3& up) const;
+    void Apply(const glm::vec3& position, const glm::vec3& look, const glm::vec3& up);
+
+    Ref<Camera> camera_;
+    glm::vec3 position_{0.0f};
+    glm::vec3 velocity_{0.0f};
+    glm::vec3 look_{0.0f};
+    glm::vec3 lookVelocity_{0.0f};
+    glm::vec3 heading_{0.0f, 0.0f, 1.0f};
+    bool snapped_ = false;
+    std::uint32_t seenPlace_ = 0;
+    const BikeController* seenTarget_ = nullptr;
+};
+
+}  // namespace ks::kit

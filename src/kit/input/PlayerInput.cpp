@@ -1,0 +1,103 @@
+// Reads every input the player might be using this frame and merges them: the strongest steer wins,
+// throttle and brake take the most pressed of their sources.
+#include "kit/input/PlayerInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "kit/bike/BikeController.h"
+#include "kit/input/TouchControls.h"
+
+namespace ks::kit {
+namespace {
+
+constexpr float kStickDeadZone = 0.15f;
+constexpr float kTurnThreshold = 0.33f;  // analogue steer that counts as holding a turn control
+
+float MoveTowards(float from, float to, float step) {
+    if (from < to) return std::min(from + step, to);
+    return std::max(from - step, to);
+}
+
+// 0 inside the dead zone, then rising to ±1 at `full`.
+float Shaped(float value, float deadZone, float full) {
+    const float magnitude = std::abs(value);
+    if (magnitude <= deadZone) return 0.0f;
+    const float span = std::max(full - deadZone, 1e-3f);
+    return std::copysign(std::min(1.0f, (magnitude - deadZone) / span), value);
+}
+
+float Stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+
+}  // namespace
+
+void PlayerInput::Awake() {
+    if (!bike) bike = gameObject().GetComponent<BikeController>();
+}
+
+void PlayerInput::OnDisable() {
+    // A held turn must not stay held for the rider lean when the controls go away.
+    if (turningLeft_) leftTurnUp.Invoke();
+    if (turningRight_) rightTurnUp.Invoke();
+    turningLeft_ = turningRight_ = false;
+    digitalSteer_ = 0.0f;
+    control_ = {};
+    if (BikeController* b = bike.get()) b->control = {};
+}
+
+void PlayerInput::Update() {
+    const bool touch = controlType == ControlType::Touch;
+    const TouchControls& held = TouchControls::Current();
+
+    bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A);
+    bool right = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D);
+    float throttle = (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W)) ? 1.0f : 0.0f;
+    float brake = (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::Space))
+                      ? 1.0f
+                      : 0.0f;
+    if (touch) {
+        left = left || held.left;
+        right = right || held.right;
+        if (held.accelerate) throttle = 1.0f;
+        if (held.brake) brake = 1.0f;
+    }
+
+    const float dt = std::max(Time::deltaTime, 0.0f);
+    const float digitalWish = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+    const bool returning = std::abs(digitalWish) < std::abs(digitalSteer_) || digitalWish * digitalSteer_ < 0.0f;
+    digitalSteer_ = MoveTowards(digitalSteer_, digitalWish, (returning ? returnRate : steerRate) * dt);
+
+    float steer = digitalSteer_;
+    if (Input::gamepadCount() > 0) {
+        steer = Stronger(steer, Shaped(Input::GetGamepadAxis(GamepadAxis::LeftX), kStickDeadZone, 1.0f));
+        throttle = std::max(throttle, Input::GetGamepadAxis(GamepadAxis::TriggerRight));
+        brake = std::max(brake, Input::GetGamepadAxis(GamepadAxis::TriggerLeft));
+    }
+    // On the desktop the arrow keys also fake a tilt; the eased key steering takes precedence.
+    if (controlType == ControlType::Tilt && !left && !right)
+        steer = Stronger(steer, Shaped(Input::acceleration().x, tiltDeadZone, tiltFullLock));
+
+    if (autoAcceleration) throttle = brake > 0.0f ? 0.0f : 1.0f;
+
+    control_.throttle = std::clamp(throttle, 0.0f, 1.0f);
+    control_.brake = std::clamp(brake, 0.0f, 1.0f);
+    control_.steer = std::clamp(steer, -1.0f, 1.0f);
+    control_.reset = Input::GetKeyDown(KeyCode::R) || Input::GetGamepadButtonDown(GamepadButton::Y);
+    if (BikeController* b = bike.get()) b->control = control_;
+
+    const bool nowLeft = left || steer <= -kTurnThreshold;
+    const bool nowRight = right || steer >= kTurnThreshold;
+    if (nowLeft != turningLeft_) {
+        turningLeft_ = nowLeft;
+        (nowLeft ? leftTurnDown : leftTurnUp).Invoke();
+    }
+    if (nowRight != turningRight_) {
+        turningRight_ = nowRight;
+        (nowRight ? rightTurnDown : rightTurnUp).Invoke();
+    }
+}
+
+}  // namespace ks::kit

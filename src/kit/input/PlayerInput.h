@@ -1,0 +1,49 @@
+// The player's controls: keys, a gamepad, the on-screen touch buttons or the phone's tilt, turned
+// into the bike's BikeControl every frame. Desktop keys always work, whatever the control type.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "kit/bike/BikeControl.h"
+#include "kit/race/RaceSettings.h"
+
+namespace ks::kit {
+
+class BikeController;
+
+class PlayerInput : public Component {
+  public:
+    // Set by the scene builder from RaceSettings.
+    ControlType controlType = ControlType::Touch;
+    bool autoAcceleration = false;
+
+    Ref<BikeController> bike;  // the bike on this object; found at Awake when not set
+
+    // Tilt: sideways g ignored around level, and the g that gives full lock past the dead zone.
+    float tiltDeadZone = 0.08f;
+    float tiltFullLock = 0.45f;
+    // Digital steering (keys, touch buttons) eases in at this rate per second and back to the
+    // centre faster, so a tap is a nudge and not a full-lock swerve.
+    float steerRate = 3.0f;
+    float returnRate = 6.0f;
+
+    // A turn control pressed or released (keys, touch buttons, or the stick or tilt past a third of
+    // its travel): the game's rider lean binds to these.
+    Event<> leftTurnDown, leftTurnUp, rightTurnDown, rightTurnUp;
+
+    // What was written to the bike this frame (kept when there is no bike, for tests and the HUD).
+    const BikeControl& control() const { return control_; }
+
+    void Awake() override;
+    void OnDisable() override;
+    void Update() override;
+
+  private:
+    BikeControl control_;
+    float digitalSteer_ = 0.0f;
+    bool turningLeft_ = false;
+    bool turningRight_ = false;
+};
+
+}  // namespace ks::kit
