@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/BikeGalleryScene.h"
+#include "content/BikeTestScene.h"
 #include "content/EngineTestScene.h"
 #include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
@@ -14,6 +15,7 @@ namespace ks::content {
 void RegisterScenes(Engine& engine) {
     RegisterEngineTestScene(engine);
     RegisterBikeGalleryScene(engine);
+    RegisterBikeTestScene(engine);
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);
     RegisterLevelSelectionScene(engine);
