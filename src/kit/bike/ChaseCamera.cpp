@@ -64,6 +64,7 @@ void ChaseCamera::Snap() {
     position_ = position;
     look_ = look;
     velocity_ = lookVelocity_ = glm::vec3(0.0f);
+    lastBase_ = bike->visualPosition();
     seenPlace_ = bike->placeCount();
     seenTarget_ = bike;
     snapped_ = true;
@@ -91,8 +92,14 @@ void ChaseCamera::LateUpdate() {
 
     glm::vec3 position, look, up;
     if (!Desired(position, look, up)) return;
-    Spring(position_, velocity_, position, followTime, dt);
-    Spring(look_, lookVelocity_, look, followTime * 0.5f, dt);
+    // The spring works on the offset from the bike, so speed alone never makes the camera trail.
+    const glm::vec3 base = bike->visualPosition();
+    glm::vec3 offset = position_ - lastBase_, lookOffset = look_ - lastBase_;
+    Spring(offset, velocity_, position - base, followTime, dt);
+    Spring(lookOffset, lookVelocity_, look - base, followTime * 0.5f, dt);
+    position_ = base + offset;
+    look_ = base + lookOffset;
+    lastBase_ = base;
     Apply(position_, look_, up);
 
     if (Camera* cam = camera_.get()) {

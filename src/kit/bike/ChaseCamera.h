@@ -48,6 +48,7 @@ class ChaseCamera : public Component {
     glm::vec3 look_{0.0f};
     glm::vec3 lookVelocity_{0.0f};
     glm::vec3 heading_{0.0f, 0.0f, 1.0f};
+    glm::vec3 lastBase_{0.0f};
     bool snapped_ = false;
     std::uint32_t seenPlace_ = 0;
     const BikeController* seenTarget_ = nullptr;
