@@ -1,0 +1,136 @@
+// Riding the racing line: aim ahead, brake for what is coming, look out for the others.
+#include "kit/ai/AIRider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtx/vector_angle.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "kit/bike/BikeController.h"
+#include "kit/race/RaceDirector.h"
+#include "kit/race/Racer.h"
+
+namespace ks::kit {
+
+float AIRider::PaceOf(AiDifficulty difficulty) {
+    switch (difficulty) {
+        case AiDifficulty::Easy: return 0.78f;
+        case AiDifficulty::Hard: return 1.0f;
+        default: return 0.89f;
+    }
+}
+
+float AIRider::CorneringOf(AiDifficulty difficulty) {
+    switch (difficulty) {
+        case AiDifficulty::Easy: return 5.5f;
+        case AiDifficulty::Hard: return 9.0f;
+        default: return 7.0f;
+    }
+}
+
+void AIRider::Awake() {
+    bike_ = Ref<BikeController>(gameObject().GetComponent<BikeController>());
+    racer_ = Ref<Racer>(gameObject().GetComponent<Racer>());
+}
+
+float AIRider::CornerSpeed(float distance, float speed) const {
+    // The fastest speed now from which every bend within braking reach can still be taken.
+    const RaceDirector* director = RaceDirector::instance.get();
+    const RacePath& path = *director->path;
+    const float grip = CorneringOf(difficulty) * (0.85f + 0.3f * (bike_ ? bike_->stats.handling : 0.5f));
+    const float decel = 7.0f + 4.0f * (bike_ ? bike_->stats.braking : 0.5f);
+    const float reach = std::clamp(speed * speed / (2.0f * decel) + 10.0f, 20.0f, 160.0f);
+    float best = 1e6f;
+    for (float s = 0.0f; s <= reach; s += 4.0f) {
+        const float k = std::abs(path.At(distance + s).curvature);
+        if (k < 1e-4f) continue;
+        const float corner = std::sqrt(grip / k);
+        best = std::min(best, std::sqrt(corner * corner + 2.0f * decel * s));
+    }
+    return best;
+}
+
+float AIRider::Avoidance(const RaceDirector& director, const Racer& me) const {
+    // Another rider close ahead on our line: pick the side with more room and go round.
+    const RacePath& path = *director.path;
+    const float half = std::max(0.0f, path.width() * 0.5f - 1.2f);
+    float shift = 0.0f;
+    for (const auto& other : director.racers) {
+        if (!other || other.get() == &me || other->eliminated) continue;
+        const float ahead = path.Delta(me.distance, other->distance);
+        if (ahead < -2.0f || ahead > 14.0f) continue;
+        const float side = other->lateral - lateral_;
+        if (std::abs(side) > 2.2f) continue;
+        const float room = 2.4f - std::abs(side);
+        float dir = side > 0.0f ? -1.0f : 1.0f;  // pass on the side away from it
+        if (other->lateral + dir * 2.4f > half || other->lateral + dir * 2.4f < -half) dir = -dir;
+        shift += dir * room * (1.0f - std::max(0.0f, ahead) / 16.0f);
+    }
+    return shift;
+}
+
+void AIRider::Update() {
+    BikeController* bike = bike_.get();
+    Racer* me = racer_.get();
+    const RaceDirector* director = RaceDirector::instance.get();
+    if (!bike || !me || !director || !director->path || director->path->empty()) return;
+    BikeControl& c = bike->control;
+    if (!me->racing() && director->phase() != RacePhase::Grid) {
+        // Out of the race, or over the line: roll to a stop out of the way.
+        c = BikeControl{};
+        c.brake = me->finished ? 0.3f : 1.0f;
+        return;
+    }
+    const RacePath& path = *director->path;
+    const float dt = std::max(Time::deltaTime, 1e-4f);
+    const float speed = std::max(0.0f, bike->speed());
+    const float half = std::max(0.0f, path.width() * 0.5f - 1.2f);
+
+    // Where on the road to be: the racing line, this rider's own lane, and room around the others.
+    const float look = 6.0f + speed * 0.45f;
+    const auto ahead = path.At(me->distance + look);
+    const float wanted = std::clamp(ahead.racingLine * 0.8f + laneBias + Avoidance(*director, *me), -half, half);
+    lateral_ += (wanted - lateral_) * std::min(1.0f, dt * 2.0f);
+
+    // Steer for that point: the angle to it, scaled so full lock is about 25 degrees off.
+    const glm::vec3 target = path.OffsetPoint(me->distance + look, lateral_);
+    const Transform& t = bike->transform();
+    glm::vec3 to = target - t.position();
+    to.y = 0.0f;
+    glm::vec3 fwd = t.forward();
+    fwd.y = 0.0f;
+    float angle = 0.0f;
+    if (glm::length(to) > 1e-3f && glm::length(fwd) > 1e-3f) {
+        to = glm::normalize(to);
+        fwd = glm::normalize(fwd);
+        angle = glm::degrees(std::atan2(glm::cross(fwd, to).y, glm::dot(fwd, to)));  // + is to the right
+    }
+    const float steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
+    steer_ += (steer - steer_) * std::min(1.0f, dt * 8.0f);
+    c.steer = steer_;
+
+    // How fast: the difficulty's share of the bike, capped by the bends ahead, a little catch-up.
+    float pace = PaceOf(difficulty) * (1.0f + paceVariation);
+    if (catchUp) {
+        if (const Racer* player = director->player(); player && player != me) {
+            const float gap = player->progress - me->progress;  // + the player is ahead
+            pace *= 1.0f + std::clamp(gap / 400.0f, -0.05f, 0.04f);
+        }
+    }
+    targetSpeed_ = std::min(bike->topSpeed() * pace, CornerSpeed(me->distance, speed));
+    if (director->phase() != RacePhase::Racing) {
+        c.throttle = director->phase() == RacePhase::Countdown ? 0.4f : 0.0f;  // rev on the grid
+        c.brake = 0.0f;
+        return;
+    }
+    const float error = targetSpeed_ - speed;
+    c.throttle = std::clamp(error / 3.0f + 0.2f, 0.0f, 1.0f);
+    c.brake = std::clamp(-error / 4.0f, 0.0f, 1.0f);
+    if (c.brake > 0.05f) c.throttle = 0.0f;
+    c.reset = false;
+}
+
+}  // namespace ks::kit

@@ -1,0 +1,193 @@
+// The race director on a scripted course: riders without bikes are moved along the course at set
+// speeds, so laps, positions and every race type's rules can be checked exactly.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "kit/race/RaceDirector.h"
+#include "kit/race/Racer.h"
+
+namespace ks::kit {
+namespace {
+
+// Moves its racer along the course at a set speed once the race is on.
+class Pacer : public Component {
+  public:
+    float speed = 20.0f;
+    float at = 0.0f;
+    void Update() override {
+        auto* d = RaceDirector::instance.get();
+        if (!d || d->phase() != RacePhase::Racing) return;
+        at += speed * Time::deltaTime;
+        transform().SetPosition(d->path->PointAt(at));
+    }
+};
+
+class Race : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::Init({.console = false});
+        // A 400 m loop: two straights and two half circles.
+        std::vector<glm::vec3> pts;
+        for (int i = 0; i <= 10; ++i) pts.push_back({0, 0, i * 10.0f});
+        for (int i = 1; i < 10; ++i) {
+            const float a = 3.14159265f * i / 10.0f;
+            pts.push_back({31.83f - 31.83f * std::cos(a), 0, 100 + 31.83f * std::sin(a)});
+        }
+        for (int i = 10; i >= 0; --i) pts.push_back({63.66f, 0, i * 10.0f});
+        for (int i = 1; i < 10; ++i) {
+            const float a = 3.14159265f * i / 10.0f;
+            pts.push_back({31.83f + 31.83f * std::cos(a), 0, -31.83f * std::sin(a)});
+        }
+        path = std::make_shared<RacePath>(pts, 12.0f, true, 2.0f);
+    }
+
+    RaceDirector& MakeRace(RaceType type, const std::vector<float>& speeds, int laps = 2) {
+        auto& root = GameObject::Create("Race");
+        director = &root.AddComponent<RaceDirector>();
+        director->settings.raceType = type;
+        director->settings.laps = laps;
+        director->path = path;
+        director->checkpoints = {100.0f, 200.0f, 300.0f};
+        for (std::size_t i = 0; i < speeds.size(); ++i) {
+            auto& go = GameObject::Create(i == 0 ? "Player" : "Rider" + std::to_string(i));
+            auto& racer = go.AddComponent<Racer>();
+            racer.displayName = go.name();
+            racer.isPlayer = i == 0;
+            auto& pacer = go.AddComponent<Pacer>();
+            pacer.speed = speeds[i];
+            pacer.at = -2.0f - static_cast<float>(i) * 3.0f;  // on the grid, behind the line
+            go.transform().SetPosition(path->PointAt(pacer.at));
+            director->racers.emplace_back(&racer);
+            riders.push_back(&racer);
+        }
+        return *director;
+    }
+
+    void Run(double seconds) { engine.RunFor(seconds); }
+
+    Engine engine;
+    std::shared_ptr<RacePath> path;
+    RaceDirector* director = nullptr;
+    std::vector<Racer*> riders;
+};
+
+TEST_F(Race, CountdownHoldsThenGoes) {
+    std::vector<int> ticks;
+    int started = 0;
+    auto& d = MakeRace(RaceType::Circuit, {20.0f});
+    d.countdownTick.AddListener([&](int v) { ticks.push_back(v); });
+    d.raceStarted.AddListener([&] { ++started; });
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(d.phase(), RacePhase::Countdown);
+    EXPECT_EQ(d.countdownValue(), 3);
+    Run(2.9);
+    EXPECT_EQ(d.phase(), RacePhase::Countdown);
+    const float before = riders[0]->progress;
+    Run(0.2);
+    EXPECT_EQ(d.phase(), RacePhase::Racing);
+    EXPECT_EQ(ticks, (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(d.countdownValue(), 0);  // "GO" for a second
+    Run(1.1);
+    EXPECT_EQ(d.countdownValue(), -1);
+    EXPECT_GT(riders[0]->progress, before);
+}
+
+TEST_F(Race, PositionsLapsAndFinishOrder) {
+    auto& d = MakeRace(RaceType::Circuit, {18.0f, 25.0f, 21.0f});
+    std::vector<std::string> finishers;
+    d.racerFinished.AddListener([&](Racer& r) { finishers.push_back(r.displayName); });
+    EXPECT_EQ(d.totalLaps(), 2);
+    Run(3.0 + 10.0);
+    // The grid put the player first; ten seconds in, the fastest leads.
+    EXPECT_EQ(riders[1]->position, 1);
+    EXPECT_EQ(riders[2]->position, 2);
+    EXPECT_EQ(riders[0]->position, 3);
+    Run(20.0);  // 750 m for the fastest: one lap done, not yet two
+    EXPECT_EQ(riders[1]->lap, 1);
+    EXPECT_GT(riders[1]->bestLapTime, 15.0);
+    EXPECT_LT(riders[1]->bestLapTime, 17.5);
+    Run(30.0);
+    EXPECT_EQ(d.phase(), RacePhase::Finished);
+    EXPECT_EQ(finishers, (std::vector<std::string>{"Rider1", "Rider2", "Player"}));
+    const auto standings = d.Standings();
+    EXPECT_EQ(standings.front(), riders[1]);
+    EXPECT_EQ(d.ResultText(*riders[1]).substr(0, 2), "0:");
+}
+
+TEST_F(Race, LapKnockoutPutsTheLastOneOutAtEachLine) {
+    auto& d = MakeRace(RaceType::LapKnockout, {20.0f, 24.0f, 22.0f}, 9);
+    EXPECT_EQ(d.totalLaps(), 2);  // three riders: out at lap 1 and lap 2
+    Run(3.0 + 25.0);              // 400 m laps: the slowest (the player) completes lap 1 last, at 20 s
+    EXPECT_TRUE(riders[0]->eliminated);
+    EXPECT_FALSE(riders[2]->eliminated);
+    EXPECT_EQ(d.ResultText(*riders[0]), "OUT");
+    Run(15.0);  // lap 2: 33 s for the quickest, 36 s for the other
+    EXPECT_TRUE(riders[2]->eliminated);
+    EXPECT_TRUE(riders[1]->finished);
+    EXPECT_EQ(d.phase(), RacePhase::Finished);
+    EXPECT_EQ(d.Standings(), (std::vector<Racer*>{riders[1], riders[2], riders[0]}));
+}
+
+TEST_F(Race, EliminationTakesTheLastPlaceOnTheClock) {
+    auto& d = MakeRace(RaceType::Elimination, {20.0f, 24.0f, 22.0f}, 20);
+    d.eliminationInterval = 10.0f;
+    Run(3.0 + 5.0);
+    EXPECT_NEAR(d.timeLeft(), 5.0f, 0.1f);
+    Run(5.1);
+    EXPECT_TRUE(riders[0]->eliminated);
+    Run(10.0);
+    EXPECT_TRUE(riders[2]->eliminated);
+    EXPECT_TRUE(riders[1]->finished);  // the last one standing wins
+    EXPECT_EQ(d.phase(), RacePhase::Finished);
+}
+
+TEST_F(Race, CheckpointsAddTimeAndAnEmptyClockIsTimeUp) {
+    auto& d = MakeRace(RaceType::Checkpoints, {5.0f, 30.0f}, 1);
+    d.startingTime = 12.0f;
+    d.checkpointTimeBonus = 10.0f;
+    Run(3.0 + 11.0);
+    EXPECT_FALSE(riders[0]->eliminated);
+    EXPECT_GT(riders[1]->clock, 12.0f);  // the quick one has passed checkpoints
+    Run(2.0);
+    EXPECT_TRUE(riders[0]->eliminated);  // 5 m/s never reaches the first checkpoint in 12 s
+    EXPECT_EQ(d.ResultText(*riders[0]), "TIME UP");
+    EXPECT_FLOAT_EQ(d.timeLeft(), 0.0f);
+}
+
+TEST_F(Race, TimeTrialRanksByBestLap) {
+    auto& d = MakeRace(RaceType::TimeTrial, {25.0f}, 2);
+    Run(3.0 + 40.0);
+    EXPECT_TRUE(riders[0]->finished);
+    EXPECT_GT(riders[0]->bestLapTime, 0.0);
+    EXPECT_LE(riders[0]->bestLapTime, riders[0]->lastLapTime + 1e-9);
+    EXPECT_EQ(d.ResultText(*riders[0]).rfind("Best ", 0), 0u);
+    EXPECT_EQ(d.phase(), RacePhase::Finished);
+}
+
+TEST_F(Race, ScoredRacesRankByPoints) {
+    auto& d = MakeRace(RaceType::SpeedTrap, {20.0f, 22.0f});
+    Run(3.0 + 1.0);
+    riders[0]->score = 300.0f;
+    riders[1]->score = 200.0f;
+    Run(0.1);
+    EXPECT_EQ(riders[0]->position, 1);  // behind on the road, ahead on the traps
+    EXPECT_EQ(d.ResultText(*riders[0]), "300 km/h");
+}
+
+TEST_F(Race, ARaceWithoutACourseStaysOnTheGrid) {
+    auto& d = MakeRace(RaceType::Circuit, {20.0f});
+    d.path = nullptr;
+    Run(5.0);
+    EXPECT_EQ(d.phase(), RacePhase::Grid);
+    EXPECT_TRUE(Log::Contains("no course"));
+}
+
+}  // namespace
+}  // namespace ks::kit
