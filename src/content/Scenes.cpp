@@ -6,6 +6,7 @@
 #include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
 #include "content/StartupScenes.h"
+#include "content/track/CourseViewerScene.h"
 #include "scenes/SceneNames.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ void RegisterScenes(Engine& engine) {
     RegisterEngineTestScene(engine);
     RegisterBikeGalleryScene(engine);
     RegisterBikeTestScene(engine);
+    RegisterCourseViewerScenes(engine);
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);
     RegisterLevelSelectionScene(engine);

@@ -1,0 +1,380 @@
+// Building a course: the tarmac swept along the path, kerbs on the bends, verges, the ground and
+// their colliders, barriers on the tightest bends, the grid, the gantry and the checkpoint arches.
+#include "content/track/Course.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "content/track/CourseDressing.h"
+#include "content/track/CourseGround.h"
+#include "content/track/CourseMesh.h"
+#include "content/track/CourseTextures.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace ks::content {
+
+using namespace course;
+
+namespace {
+
+// The grid: first row this far behind the line, rows this far apart, the right-hand bike of a
+// row this much further back.
+constexpr float kFirstRow = 6.0f;
+constexpr float kRowGap = 8.0f;
+constexpr float kStagger = 4.0f;
+
+constexpr float kKerbCurvature = 1.0f / 90.0f;     // bends tighter than this get kerbs
+constexpr float kBarrierCurvature = 1.0f / 40.0f;  // and tighter than this a barrier outside
+constexpr float kKerbHump = 0.05f;
+constexpr float kPaintLift = 0.03f;  // painted lines sit just above the tarmac, clear of depth fighting
+constexpr float kVergeFall = 0.32f;  // the verge slopes down under the ground (which lies 0.3 below)
+constexpr float kAsphaltRepeat = 16.0f;
+
+const glm::vec4 kWhite{0.95f, 0.95f, 0.95f, 1.0f};
+const glm::vec4 kBlack{0.08f, 0.08f, 0.09f, 1.0f};
+const glm::vec4 kKerbRed{0.80f, 0.12f, 0.12f, 1.0f};
+const glm::vec4 kAccent{0.988f, 0.639f, 0.067f, 1.0f};  // the game's orange
+const glm::vec4 kNavy{0.078f, 0.129f, 0.239f, 1.0f};
+const glm::vec4 kSteel{0.55f, 0.57f, 0.60f, 1.0f};
+
+// A point of a segment of the path: `t` of the way from sample i to the next, `lateral` to the
+// right, `lift` up. The same arguments always give the same point, so neighbouring quads meet.
+struct Frame {
+    const kit::RacePath& path;
+    // Between samples every edge is the straight chord of its ends, so a strip split along its
+    // length (kerb stripes) meets an unsplit neighbour (the tarmac) without a sliver between them.
+    glm::vec3 Point(std::size_t i, float t, float lateral, float lift = 0.0f) const {
+        const auto& s = path.samples();
+        const auto& a = s[i % s.size()];
+        const auto& b = s[(i + 1) % s.size()];
+        const glm::vec3 from = a.point + a.right * lateral, to = b.point + b.right * lateral;
+        return glm::mix(from, to, std::clamp(t, 0.0f, 1.0f)) + glm::vec3(0, lift, 0);
+    }
+    // Distance along the path at a segment's start, continuing past the end of a loop.
+    float Along(std::size_t i, float t) const {
+        const auto& s = path.samples();
+        const float a = s[i % s.size()].distance;
+        const float b = i + 1 < s.size() ? s[i + 1].distance : path.length();
+        return a + (b - a) * t;
+    }
+};
+
+std::size_t SegmentCount(const kit::RacePath& path) {
+    const std::size_t n = path.samples().size();
+    if (n < 2) return 0;
+    return path.closed() ? n : n - 1;
+}
+
+// One flag per segment, widened by `grow` segments each way; runs shorter than `minimum` dropped.
+std::vector<bool> BendSegments(const kit::RacePath& path, float curvature, int grow, int minimum) {
+    const auto& s = path.samples();
+    const std::size_t count = SegmentCount(path);
+    std::vector<bool> raw(count, false), out(count, false);
+    for (std::size_t i = 0; i < count; ++i)
+        raw[i] = std::max(std::abs(s[i].curvature), std::abs(s[(i + 1) % s.size()].curvature)) > curvature;
+    auto index = [&](long k) -> long {
+        const long n = long(count);
+        return path.closed() ? ((k % n) + n) % n : k;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!raw[i]) continue;
+        for (long k = long(i) - grow; k <= long(i) + grow; ++k)
+            if (const long j = index(k); j >= 0 && j < long(count)) out[std::size_t(j)] = true;
+    }
+    // Short runs are flicker on a straight's wobble, not bends.
+    for (std::size_t i = 0; i < count;) {
+        if (!out[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < count && out[j]) ++j;
+        if (int(j - i) < minimum && !(path.closed() && (i == 0 || j == count)))
+            std::fill(out.begin() + long(i), out.begin() + long(j), false);
+        i = j;
+    }
+    return out;
+}
+
+// A quad between laterals lo < hi over part of segment i, facing up.
+void AddBand(Mesh& mesh, const Frame& f, std::size_t i, float t0, float t1, float lo, float hi, float liftLo,
+             float liftHi, glm::vec4 colour, glm::vec2 uLoHi, float vRepeat) {
+    const float v0 = f.Along(i, t0) / vRepeat, v1 = f.Along(i, t1) / vRepeat;
+    AddQuad(mesh, f.Point(i, t0, lo, liftLo), f.Point(i, t1, lo, liftLo), f.Point(i, t1, hi, liftHi),
+            f.Point(i, t0, hi, liftHi), colour, {uLoHi.x, v0}, {uLoHi.y, v1});
+}
+
+// A painted rectangle on the road between distances and laterals.
+void Paint(Mesh& mesh, const kit::RacePath& path, float d0, float d1, float l0, float l1, glm::vec4 colour) {
+    auto at = [&](float d, float l) { return path.OffsetPoint(d, l) + glm::vec3(0, kPaintLift, 0); };
+    AddQuad(mesh, at(d0, l0), at(d1, l0), at(d1, l1), at(d0, l1), colour);
+}
+
+void Append(std::vector<glm::vec3>& vertices, std::vector<std::uint32_t>& indices, const Mesh& mesh) {
+    const auto base = std::uint32_t(vertices.size());
+    vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+    for (std::uint32_t k : mesh.indices) indices.push_back(base + k);
+}
+
+std::shared_ptr<Mesh> Finished(std::shared_ptr<Mesh> mesh) {
+    mesh->FillMissingAttributes();
+    mesh->MarkChanged();
+    return mesh;
+}
+
+void Place(GameObject& object, glm::vec3 at, glm::vec3 forward) {
+    object.transform().SetLocalPosition(at);
+    object.transform().SetLocalRotation(glm::quat_cast(FlatFrame(forward)));
+}
+
+// Tarmac, kerbs or shoulders, verges; one collider for all three so wheels ride exactly on what
+// is drawn.
+void BuildRoad(const CourseDesc& desc, const kit::RacePath& path, GameObject& root) {
+    const float half = path.width() * 0.5f, verge = VergeWidth(desc.environment);
+    const Frame f{path};
+    const std::size_t count = SegmentCount(path);
+    const auto kerbs = BendSegments(path, kKerbCurvature, 3, 6);
+    const float repeat = path.length() / std::max(1.0f, std::round(path.length() / kAsphaltRepeat));
+
+    auto road = std::make_shared<Mesh>(), kerb = std::make_shared<Mesh>(),
+         shoulder = std::make_shared<Mesh>();
+    const auto& s = path.samples();
+    for (std::size_t i = 0; i < count; ++i) {
+        AddBand(*road, f, i, 0, 1, -half, half, 0, 0, kWhite, {0, 1}, repeat);
+        for (float side : {-1.0f, 1.0f}) {
+            const float in = side * half, out = side * (half + kKerbWidth), mid = (in + out) * 0.5f;
+            const float lo = std::min(in, out), hi = std::max(in, out);
+            if (kerbs[i]) {
+                // Two stripes a segment, each a low hump, red and white in turn.
+                for (int k = 0; k < 2; ++k) {
+                    const glm::vec4 c = ((i * 2 + std::size_t(k)) % 2) ? kWhite : kKerbRed;
+                    const float t0 = 0.5f * float(k), t1 = t0 + 0.5f;
+                    AddBand(*kerb, f, i, t0, t1, std::min(in, mid), std::max(in, mid),
+                            side < 0 ? kKerbHump : 0, side < 0 ? 0 : kKerbHump, c, {0, 1}, 4.0f);
+                    AddBand(*kerb, f, i, t0, t1, std::min(mid, out), std::max(mid, out),
+                            side < 0 ? 0 : kKerbHump, side < 0 ? kKerbHump : 0, c, {0, 1}, 4.0f);
+                }
+            } else {
+                AddBand(*shoulder, f, i, 0, 1, lo, hi, 0, 0, kWhite, {lo / 4.0f, hi / 4.0f}, 4.0f);
+            }
+            // The verge stops short of the bend's centre on the inside, so it never folds over itself.
+            float far = half + kKerbWidth + verge;
+            for (std::size_t j : {i, (i + 1) % s.size()})
+                if (s[j].curvature * side > 1e-4f) far = std::min(far, 0.9f / (s[j].curvature * side));
+            far = std::max(far, half + kKerbWidth + 0.5f);
+            const float a = side * (half + kKerbWidth), b = side * far;
+            AddBand(*shoulder, f, i, 0, 1, std::min(a, b), std::max(a, b), side < 0 ? -kVergeFall : 0,
+                    side < 0 ? 0 : -kVergeFall, kWhite, {std::min(a, b) / 4.0f, std::max(a, b) / 4.0f}, 4.0f);
+        }
+    }
+
+    auto asphalt = Material::Create(glm::vec4(1.0f), AsphaltTexture(desc.seed));
+    asphalt->name = "Asphalt";
+    asphalt->specular = 0.08f;
+    GameObject& roadObject = AddMeshObject(root, "Road", Finished(road), asphalt);
+    AddMeshObject(roadObject, "Kerbs", Finished(kerb), PaintMaterial(0.15f));
+    AddMeshObject(roadObject, "Verge", Finished(shoulder), VergeMaterial(desc.environment, desc.seed));
+
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    for (const Mesh* m : {road.get(), kerb.get(), shoulder.get()}) Append(vertices, indices, *m);
+    roadObject.AddComponent<MeshCollider>(std::move(vertices), std::move(indices));
+}
+
+// Low walls outside the tightest bends, each piece its own static box so a bike glances off it.
+void BuildBarriers(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,
+                   GameObject& root) {
+    const auto& s = path.samples();
+    const std::size_t count = SegmentCount(path);
+    const auto tight = BendSegments(path, kBarrierCurvature, 6, 4);
+    const float half = path.width() * 0.5f;
+    const float lateral = half + kKerbWidth + VergeWidth(desc.environment) + 0.8f;
+    const bool city = desc.environment == Environment::City;
+    const glm::vec4 band = city ? glm::vec4(0.72f, 0.72f, 0.70f, 1.0f) : kKerbRed;
+
+    GameObject& barriers = root.AddChild("Barriers");
+    auto mesh = std::make_shared<Mesh>();
+    int piece = 0;
+    for (std::size_t i = 0; i + 1 < count + 1; i += 2) {
+        if (!tight[i]) continue;
+        // Outside of the bend: away from its centre, which lies on the curvature's side.
+        float bend = 0.0f;
+        for (int k = -8; k <= 8; ++k) {
+            const long j = long(i) + k;
+            if (path.closed() || (j >= 0 && j < long(s.size())))
+                bend += s[std::size_t((j + long(s.size())) % long(s.size()))].curvature;
+        }
+        const float side = bend > 0.0f ? -1.0f : 1.0f;
+        const float d0 = s[i].distance, d1 = d0 + 2.0f * (path.length() / float(s.size()));
+        const glm::vec3 a = path.OffsetPoint(d0, side * lateral), b = path.OffsetPoint(d1, side * lateral);
+        const glm::vec3 mid = (a + b) * 0.5f;
+        // Never across another stretch of the road.
+        if (!ground.ClearOfRoad(mid.x, mid.z, half + kKerbWidth + 1.5f)) continue;
+        const float base = ground.Height(mid.x, mid.z) - 0.2f;
+        const glm::vec3 along = b - a;
+        const float length = glm::length(glm::vec2(along.x, along.z)) + 0.15f;
+        const glm::vec3 centre{mid.x, base + 0.55f, mid.z};
+        const glm::mat3 axes = FlatFrame(along);
+        AddBox(*mesh, centre, {0.6f, 1.1f, length}, axes, (piece % 2) ? kWhite : band);
+
+        GameObject& wall = barriers.AddChild("Barrier" + std::to_string(piece));
+        Place(wall, centre, along);
+        wall.AddComponent<BoxCollider>(glm::vec3(0.6f, 1.1f, length));
+        ++piece;
+    }
+    if (piece > 0) AddMeshObject(barriers, "BarrierMesh", Finished(mesh), PaintMaterial(0.2f));
+}
+
+// Two posts and a chequered banner across the road, in the gantry's own frame (+Z along the road).
+std::shared_ptr<Mesh> GantryMesh(float span) {
+    auto mesh = std::make_shared<Mesh>();
+    const float postX = span * 0.5f, bottom = 5.0f, top = 6.6f, square = 0.8f;
+    for (float side : {-1.0f, 1.0f}) AddBox(*mesh, {side * postX, 3.2f, 0}, {0.5f, 7.4f, 0.5f}, kSteel);
+    AddBox(*mesh, {0, top + 0.15f, 0}, {span + 0.5f, 0.3f, 0.5f}, kNavy);
+    const int columns = int(std::round((span - 0.5f) / square)), rows = 2;
+    const float width = (span - 0.5f) / float(columns), height = (top - bottom) / float(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const glm::vec4 colour = ((r + c) % 2) ? kBlack : kWhite;
+            const float x0 = -postX + 0.25f + width * float(c), x1 = x0 + width;
+            const float y0 = bottom + height * float(r), y1 = y0 + height;
+            // Facing the riders as they come (-Z) and as they go (+Z).
+            AddQuad(*mesh, {x0, y0, -0.06f}, {x0, y1, -0.06f}, {x1, y1, -0.06f}, {x1, y0, -0.06f}, colour);
+            AddQuad(*mesh, {x1, y0, 0.06f}, {x1, y1, 0.06f}, {x0, y1, 0.06f}, {x0, y0, 0.06f}, colour);
+        }
+    return Finished(mesh);
+}
+
+// An arch over the road in the game's colours, with nothing on the tarmac.
+std::shared_ptr<Mesh> ArchMesh(float span) {
+    auto mesh = std::make_shared<Mesh>();
+    const float postX = span * 0.5f;
+    for (float side : {-1.0f, 1.0f}) {
+        AddBox(*mesh, {side * postX, 2.6f, 0}, {0.45f, 6.2f, 0.45f}, kAccent);
+        AddBox(*mesh, {side * postX, 0.1f, 0}, {0.9f, 0.6f, 0.9f}, kNavy);
+    }
+    AddBox(*mesh, {0, 5.5f, 0}, {span + 0.45f, 0.9f, 0.35f}, kNavy);
+    AddBox(*mesh, {0, 5.5f, 0}, {span - 0.6f, 0.25f, 0.4f}, kAccent);
+    return Finished(mesh);
+}
+
+void BuildStartAndFinish(const kit::RacePath& path, Course& course, GameObject& root) {
+    const float half = path.width() * 0.5f;
+    const float span = path.width() + 2.0f * kKerbWidth + 1.2f;
+    auto paint = std::make_shared<Mesh>();
+
+    // The chequered line where the race is won, two squares deep.
+    const float line = course.finishDistance;
+    const int across = std::max(2, int(std::round(path.width() / 0.5f)));
+    const float sq = path.width() / float(across);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < across; ++c) {
+            const float d0 = line - 0.75f + 0.5f * float(r);
+            Paint(*paint, path, d0, d0 + 0.5f, -half + sq * float(c), -half + sq * float(c + 1),
+                  ((r + c) % 2) ? kBlack : kWhite);
+        }
+    if (course.startDistance != course.finishDistance)
+        Paint(*paint, path, course.startDistance - 0.2f, course.startDistance + 0.2f, -half, half, kWhite);
+
+    // Grid boxes open towards the rider: a front bar and two sides.
+    for (const GridSlot& slot : course.grid) {
+        const float lateral =
+            glm::dot(slot.position - path.PointAt(slot.distance), path.At(slot.distance).right);
+        const float front = slot.distance + 1.4f;
+        Paint(*paint, path, front - 0.15f, front, lateral - 1.1f, lateral + 1.1f, kWhite);
+        for (float side : {-1.1f, 0.95f})
+            Paint(*paint, path, front - 2.6f, front - 0.15f, lateral + side, lateral + side + 0.15f, kWhite);
+    }
+    AddMeshObject(root, "RoadPaint", Finished(paint), PaintMaterial(0.1f));
+
+    const kit::RacePath::Sample at = path.At(line);
+    GameObject& gantry = root.AddChild("StartGantry");
+    Place(gantry, at.point, at.tangent);
+    AddMeshObject(gantry, "GantryMesh", GantryMesh(span), PaintMaterial(0.3f));
+
+    GameObject& finish = root.AddChild("FinishLine");
+    Place(finish, at.point, at.tangent);
+    auto& trigger = finish.AddComponent<BoxCollider>(glm::vec3(path.width() + 2.0f * kKerbWidth, 4.0f, 1.5f));
+    trigger.SetCenter({0, 2.0f, 0});
+    trigger.SetTrigger(true);
+    course.finishLine = &finish;
+
+    auto arch = ArchMesh(span);
+    auto archMaterial = PaintMaterial(0.3f);
+    for (std::size_t k = 0; k < course.checkpoints.size(); ++k) {
+        const kit::RacePath::Sample c = path.At(course.checkpoints[k]);
+        GameObject& gate = root.AddChild("Checkpoint" + std::to_string(k));
+        Place(gate, c.point, c.tangent);
+        AddMeshObject(gate, "ArchMesh", arch, archMaterial);
+        course.checkpointGates.push_back(&gate);
+    }
+}
+
+}  // namespace
+
+float VergeWidth(Environment environment) {
+    return environment == Environment::City ? 3.0f : 4.0f;
+}
+
+GridSlot Course::GridSlotAt(int index) const {
+    GridSlot slot;
+    if (!path || path->empty()) return slot;
+    index = std::max(0, index);
+    const int row = index / 2, side = index % 2;
+    const float behind = kFirstRow + kRowGap * float(row) + kStagger * float(side);
+    const float d = path->Wrap(startDistance - behind);
+    const kit::RacePath::Sample s = path->At(d);
+    const float lateral = (side == 0 ? -0.25f : 0.25f) * path->width();
+    slot.position = s.point + s.right * lateral;
+    slot.forward = s.tangent;
+    slot.distance = d;
+    return slot;
+}
+
+Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
+    Course course;
+    auto path = std::make_shared<kit::RacePath>(desc.points, desc.width, desc.closed);
+    course.path = path;
+    course.root = &parent.AddChild(desc.name.empty() ? std::string("Course") : desc.name);
+    if (path->empty()) return course;
+
+    const int slots = std::max(0, desc.gridSlots);
+    const float gridDepth = kFirstRow + kRowGap * float(std::max(0, (slots - 1) / 2)) + kStagger + 4.0f;
+    if (path->closed()) {
+        course.startDistance = path->Wrap(desc.startDistance);
+        course.finishDistance = course.startDistance;
+    } else {
+        // Point to point: the grid needs road behind the line, the finish a run-out after it.
+        course.startDistance = std::clamp(desc.startDistance, gridDepth, path->length() * 0.5f);
+        course.finishDistance = std::max(course.startDistance, path->length() - 25.0f);
+    }
+    for (int i = 0; i < slots; ++i) course.grid.push_back(course.GridSlotAt(i));
+
+    // Evenly spread over the lap (or the run to the finish), the finish itself not among them.
+    const float raceLength = path->closed() ? path->length() : course.finishDistance - course.startDistance;
+    const int checkpoints = std::max(0, desc.checkpointCount);
+    for (int k = 1; k <= checkpoints; ++k)
+        course.checkpoints.push_back(
+            path->Wrap(course.startDistance + raceLength * float(k) / float(checkpoints + 1)));
+
+    GameObject& root = *course.root;
+    LightCourse(desc.environment, root);
+
+    CourseGround::Shape shape;
+    shape.band = path->width() * 0.5f + kKerbWidth + VergeWidth(desc.environment) + 1.5f + 2.0f * shape.cell;
+    const CourseGround ground(*path, shape, GroundRoll(desc.environment, desc.seed, *path));
+    GameObject& groundObject =
+        AddMeshObject(root, "Ground", ground.BuildMesh(8.0f), GroundMaterial(desc.environment, desc.seed));
+    groundObject.AddComponent<MeshCollider>(ground.Vertices(), ground.Indices());
+
+    BuildRoad(desc, *path, root);
+    BuildBarriers(desc, *path, ground, root);
+    BuildStartAndFinish(*path, course, root);
+    DressCourse(desc, *path, ground, root, course.props);
+    return course;
+}
+
+}  // namespace ks::content

@@ -1,0 +1,64 @@
+// A race course built from a handful of control points: the road and its kerbs, verges and
+// colliders, the start grid, checkpoints and finish line, and the setting it runs through.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "kit/race/RacePath.h"
+
+namespace ks::content {
+
+enum class Environment { Grass, Snow, City };
+
+struct CourseDesc {
+    std::string name;
+    std::vector<glm::vec3> points;  // the centre line's control points; y is the road's height
+    float width = 12.0f;            // tarmac, edge to edge
+    bool closed = true;             // a loop raced in laps, or point to point
+    Environment environment = Environment::Grass;
+    int checkpointCount = 4;
+    int gridSlots = 8;           // painted boxes; GridSlotAt answers for any index
+    float startDistance = 0.0f;  // where the start line crosses the path
+    unsigned seed = 1;           // everything random about the setting follows from it
+};
+
+// Where a rider lines up: on the road, facing along the path.
+struct GridSlot {
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    float distance = 0.0f;  // along the path
+};
+
+// Something standing beside the course (a tree, a building, a stand), as a circle on the ground.
+struct CourseProp {
+    glm::vec3 position{0.0f};
+    float radius = 0.0f;
+};
+
+struct Course {
+    std::shared_ptr<const kit::RacePath> path;
+    GameObject* root = nullptr;
+    std::vector<GridSlot> grid;      // the painted slots, pole first
+    std::vector<float> checkpoints;  // race order, evenly spread between start and finish
+    float startDistance = 0.0f;
+    float finishDistance = 0.0f;       // the start line again on a loop
+    GameObject* finishLine = nullptr;  // carries a trigger across the road
+    std::vector<GameObject*> checkpointGates;
+    std::vector<CourseProp> props;  // what the setting placed, for anyone keeping off it
+
+    // Two abreast and staggered, behind the start line; any index, not only the painted ones.
+    GridSlot GridSlotAt(int index) const;
+};
+
+// Metres either side of the tarmac taken by the kerb or shoulder strip and by the run-off verge.
+inline constexpr float kKerbWidth = 1.2f;
+float VergeWidth(Environment environment);
+
+// Builds the course under `parent`, with its sky, fog and sun: a scene adds only a camera.
+Course BuildCourse(const CourseDesc& desc, GameObject& parent);
+
+}  // namespace ks::content

@@ -1,0 +1,128 @@
+// Procedural course textures: a tiling value noise under hand-placed markings.
+#include "content/track/CourseTextures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace ks::content::course {
+namespace {
+
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+    std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+float Lattice(int x, int y, int period, unsigned seed) {
+    const auto wx = std::uint32_t(((x % period) + period) % period),
+               wy = std::uint32_t(((y % period) + period) % period);
+    return float(Hash(wx, wy, seed) & 0xFFFFu) / 65535.0f;
+}
+
+// Smooth noise in [0, 1] that repeats every `period` lattice cells.
+float Value(float x, float y, int period, unsigned seed) {
+    const int ix = int(std::floor(x)), iy = int(std::floor(y));
+    float fx = x - float(ix), fy = y - float(iy);
+    fx = fx * fx * (3.0f - 2.0f * fx);
+    fy = fy * fy * (3.0f - 2.0f * fy);
+    const float a = Lattice(ix, iy, period, seed), b = Lattice(ix + 1, iy, period, seed);
+    const float c = Lattice(ix, iy + 1, period, seed), d = Lattice(ix + 1, iy + 1, period, seed);
+    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+
+// Two octaves of coarse blotches and fine grain, centred on 0, tiling over `size` pixels.
+float Grain(int x, int y, int size, unsigned seed) {
+    const float coarse = Value(float(x) * 8.0f / float(size), float(y) * 8.0f / float(size), 8, seed);
+    const float fine = float(Hash(std::uint32_t(x), std::uint32_t(y), seed + 7u) & 0xFFu) / 255.0f;
+    return (coarse - 0.5f) * 1.2f + (fine - 0.5f) * 0.8f;
+}
+
+class Canvas {
+  public:
+    Canvas(int w, int h) : w_(w), h_(h), rgba_(std::size_t(w) * std::size_t(h) * 4, 255) {}
+    void Set(int x, int y, glm::vec3 c) {
+        const std::size_t k = (std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4;
+        c = glm::clamp(c, 0.0f, 1.0f);
+        rgba_[k] = std::uint8_t(c.r * 255.0f + 0.5f);
+        rgba_[k + 1] = std::uint8_t(c.g * 255.0f + 0.5f);
+        rgba_[k + 2] = std::uint8_t(c.b * 255.0f + 0.5f);
+    }
+    std::shared_ptr<Texture> Done() { return std::make_shared<Texture>(w_, h_, std::move(rgba_)); }
+
+  private:
+    int w_, h_;
+    std::vector<std::uint8_t> rgba_;
+};
+
+}  // namespace
+
+std::shared_ptr<Texture> AsphaltTexture(unsigned seed) {
+    constexpr int kSize = 256;
+    Canvas canvas(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (float(x) + 0.5f) / kSize, v = (float(y) + 0.5f) / kSize;
+            glm::vec3 c = glm::vec3(0.23f, 0.235f, 0.25f) + glm::vec3(0.05f) * Grain(x, y, kSize, seed);
+            // Worn darker where wheels run, a third of the way in from each side.
+            c *= 1.0f - 0.06f * std::exp(-std::pow((std::abs(u - 0.5f) - 0.2f) / 0.07f, 2.0f));
+            const bool edgeLine = (u > 0.022f && u < 0.040f) || (u > 0.960f && u < 0.978f);
+            const bool centreLine = std::abs(u - 0.5f) < 0.007f && v < 0.5f;
+            if (edgeLine || centreLine)
+                c = glm::vec3(0.86f) + glm::vec3(0.05f) * Grain(x, y, kSize, seed + 3u);
+            canvas.Set(x, y, c);
+        }
+    return canvas.Done();
+}
+
+std::shared_ptr<Texture> GroundTexture(glm::vec3 base, glm::vec3 variation, unsigned seed) {
+    constexpr int kSize = 128;
+    Canvas canvas(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) canvas.Set(x, y, base + variation * Grain(x, y, kSize, seed));
+    return canvas.Done();
+}
+
+std::shared_ptr<Texture> PavingTexture(glm::vec3 base, int slabs, unsigned seed) {
+    constexpr int kSize = 128;
+    slabs = std::max(1, slabs);
+    const int slab = kSize / slabs;
+    Canvas canvas(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            // Each slab a shade of its own, joints dark.
+            const float shade =
+                (float(Hash(std::uint32_t(x / slab), std::uint32_t(y / slab), seed) & 0xFFu) / 255.0f -
+                 0.5f) *
+                0.06f;
+            glm::vec3 c = base + glm::vec3(shade) + glm::vec3(0.03f) * Grain(x, y, kSize, seed);
+            if (x % slab < 2 || y % slab < 2) c *= 0.7f;
+            canvas.Set(x, y, c);
+        }
+    return canvas.Done();
+}
+
+std::shared_ptr<Texture> WindowTexture(unsigned seed) {
+    constexpr int kSize = 256, kBays = 4, kBay = kSize / kBays;
+    Canvas canvas(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const int bx = x % kBay, by = y % kBay;
+            glm::vec3 c = glm::vec3(0.92f) + glm::vec3(0.04f) * Grain(x, y, kSize, seed);
+            const bool window = bx >= 12 && bx < kBay - 12 && by >= 18 && by < kBay - 10;
+            if (window) {
+                const bool lit =
+                    (Hash(std::uint32_t(x / kBay), std::uint32_t(y / kBay), seed + 1u) & 3u) == 0u;
+                // Glass: a dark pane with a faint sky reflection towards its top, or warm when lit.
+                const float t = float(by - 18) / float(kBay - 28);
+                c = lit ? glm::vec3(1.0f, 0.82f, 0.5f)
+                        : glm::mix(glm::vec3(0.30f, 0.36f, 0.45f), glm::vec3(0.12f, 0.14f, 0.18f), t);
+                if (bx == kBay / 2) c *= 0.6f;  // the mullion
+            }
+            canvas.Set(x, y, c);
+        }
+    return canvas.Done();
+}
+
+}  // namespace ks::content::course
