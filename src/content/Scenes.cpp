@@ -3,6 +3,7 @@
 #include "content/BikeGalleryScene.h"
 #include "content/BikeTestScene.h"
 #include "content/EngineTestScene.h"
+#include "content/HudTestScene.h"
 #include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
 #include "content/StartupScenes.h"
@@ -18,6 +19,7 @@ void RegisterScenes(Engine& engine) {
     RegisterBikeGalleryScene(engine);
     RegisterBikeTestScene(engine);
     RegisterCourseViewerScenes(engine);
+    RegisterHudTestScene(engine);
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);
     RegisterLevelSelectionScene(engine);

@@ -1,0 +1,700 @@
+// The race HUD's widgets, built in code so the kit needs no scene data, and what they show each
+// frame. Texts are rewritten only when the value behind them changed.
+#include "kit/hud/RaceHUD.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Theme.h"
+#include "kit/bike/BikeController.h"
+#include "kit/hud/HudText.h"
+#include "kit/hud/TouchButton.h"
+#include "kit/race/CountdownSound.h"
+#include "kit/race/RaceDirector.h"
+#include "kit/race/Racer.h"
+
+namespace ks::kit {
+namespace {
+
+constexpr float kMargin = Theme::safeMargin;
+constexpr glm::vec4 kBlock = Rgb(0x14213D, 0.72f);  // readout backgrounds: the panel colour, lighter
+constexpr glm::vec4 kControl = Rgb(0x14213D, 0.55f);
+constexpr glm::vec4 kNavyText = Rgb(0x14213D);
+constexpr int kCountdownSize = 160;
+constexpr int kCaptionSize = 18;
+constexpr float kTouchSize = 128.0f;
+constexpr float kTouchGap = 20.0f;
+constexpr float kTiltTravel = 118.0f;    // the marker's reach either side of the gauge's middle
+constexpr float kCountdownShown = 1.0f;  // seconds each figure stays, fading over its last part
+constexpr float kResultsRefresh = 0.5f;  // seconds between refreshes while others still race
+constexpr float kTableTop = 120.0f;      // the results title and the player's result above the rows
+constexpr float kRowHeight = 46.0f;
+
+// Top-left, top-right and so on, as anchors.
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f}, kTop{0.5f, 1.0f};
+constexpr glm::vec2 kBottomLeft{0.0f, 0.0f}, kBottomRight{1.0f, 0.0f}, kBottom{0.5f, 0.0f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+
+GameObject& Node(GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 size,
+                 glm::vec2 offset = {0.0f, 0.0f}) {
+    GameObject& g = parent.AddChild(name);
+    g.AddComponent<RectTransform>().Place(anchor, size, offset);
+    return g;
+}
+
+GameObject& Stretched(GameObject& parent, const char* name) {
+    GameObject& g = parent.AddChild(name);
+    g.AddComponent<RectTransform>().Stretch();
+    return g;
+}
+
+Image& Fill(GameObject& g, glm::vec4 colour, float radius = Theme::cornerRadius, bool raycast = false) {
+    auto& image = g.AddComponent<Image>();
+    image.colour = colour;
+    image.cornerRadius = radius;
+    image.raycastTarget = raycast;
+    return image;
+}
+
+// HUD figures sit over a moving road: outlined so they read on sky, grass and snow alike.
+Text& Label(GameObject& parent, const char* name, std::string text, glm::vec2 anchor, glm::vec2 size,
+            glm::vec2 offset, int fontSize, bool bold, TextAnchor alignment, glm::vec4 colour = Theme::text) {
+    GameObject& g = Node(parent, name, anchor, size, offset);
+    auto& t = g.AddComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.bold = bold;
+    t.alignment = alignment;
+    t.colour = colour;
+    t.wrap = false;
+    t.effect = Text::Effect::Outline;
+    t.effectColour = Theme::outline;
+    return t;
+}
+
+Button& MakeButton(GameObject& parent, const char* name, const char* label, glm::vec2 anchor, glm::vec2 size,
+                   glm::vec2 offset, bool accent, RaceHUD& hud, void (RaceHUD::*operation)()) {
+    GameObject& g = Node(parent, name, anchor, size, offset);
+    Fill(g, accent ? Theme::accent : Theme::secondary, Theme::cornerRadius, true);
+    GameObject& caption = Stretched(g, "Label");
+    auto& t = caption.AddComponent<Text>();
+    t.text = label;
+    t.fontSize = Theme::buttonSize;
+    t.bold = true;
+    t.colour = kNavyText;
+    auto& button = g.AddComponent<Button>();
+    // The buttons are children of the HUD's own object, so they never outlive it.
+    button.onClick.AddPersistentListener([&hud, operation] { (hud.*operation)(); });
+    return button;
+}
+
+GameObject& MakeTouchButton(GameObject& parent, const char* name, const char* label, glm::vec2 anchor,
+                            glm::vec2 offset, bool accent, bool TouchControls::*flag) {
+    GameObject& g = Node(parent, name, anchor, {kTouchSize, kTouchSize}, offset);
+    Fill(g, accent ? Rgb(0xFCA311, 0.85f) : kControl, kTouchSize * 0.5f, true);
+    GameObject& ring = Stretched(g, "Ring");
+    ring.GetComponent<RectTransform>()->Stretch(6.0f);
+    Fill(ring, Rgb(0xFFFFFF, 0.12f), kTouchSize * 0.5f - 6.0f);
+    GameObject& caption = Stretched(g, "Label");
+    auto& t = caption.AddComponent<Text>();
+    t.text = label;
+    t.fontSize = label[0] & 0x80 ? 44 : 24;  // the arrows read larger than the words
+    t.bold = true;
+    t.colour = accent ? kNavyText : Theme::text;
+    g.AddComponent<TouchButton>().flag = flag;
+    return g;
+}
+
+void SetActive(GameObject* g, bool active) {
+    if (g && g->activeSelf() != active) g->SetActive(active);
+}
+
+// Writes `text` into a label only when it differs: assigning equal text would still mark nothing,
+// but comparing first keeps the string's buffer as it is.
+void SetText(Text* t, const char* text) {
+    if (t && t->text != text) t->text = text;
+}
+
+}  // namespace
+
+// ---- building -------------------------------------------------------------------------------
+
+void RaceHUD::Awake() {
+    instance = this;
+    Build();
+    // The countdown's figures are the largest text in the game: bake them now, not on the frame
+    // the "3" appears.
+    if (Font::defaultsLoaded())
+        Font::Bold()->AtlasFor(static_cast<int>(std::lround(kCountdownSize * Canvas::scaleFactor())));
+    Bind(RaceDirector::instance.get());
+}
+
+void RaceHUD::Build() {
+    GameObject& canvas = gameObject().AddChild("canvas");
+    canvas.AddComponent<Canvas>().sortingOrder = sortingOrder;
+    canvas.AddComponent<RectTransform>();
+    canvas_ = &canvas;
+
+    racePanel = &Stretched(canvas, "racePanel");
+    BuildReadouts(*racePanel);
+    BuildControls(*racePanel);
+
+    fadeOverlay = &Stretched(canvas, "fadeOverlay");
+    fadeImage_ = &Fill(*fadeOverlay, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+
+    BuildCountdown(canvas);
+    BuildResults(canvas);
+    BuildPause(canvas);
+
+    for (GameObject* g : {racePanel, fadeOverlay, countdownPanel, resultsPanel, pausePanel})
+        g->SetActive(false);
+}
+
+void RaceHUD::BuildReadouts(GameObject& panel) {
+    // Top-left: the place, big, and the field under it.
+    GameObject& pos = Node(panel, "positionBlock", kTopLeft, {184.0f, 96.0f}, {kMargin, -kMargin});
+    Fill(pos, kBlock);
+    Label(pos, "Caption", "POS", kTopLeft, {160.0f, 24.0f}, {16.0f, -8.0f}, kCaptionSize, true,
+          TextAnchor::UpperLeft, Theme::secondary);
+    positionText_ = &Label(pos, "positionText", "-", kBottomLeft, {160.0f, 64.0f}, {16.0f, 4.0f},
+                           Theme::hudSize, true, TextAnchor::MiddleLeft);
+    GameObject& standings =
+        Node(panel, "standings", kTopLeft, {240.0f, kMaxRows * 28.0f}, {kMargin, -kMargin - 96.0f - 10.0f});
+    for (int i = 0; i < kMaxRows; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "standings%d", i);
+        standingRows_[static_cast<std::size_t>(i)] =
+            &Label(standings, name, "", kTopLeft, {240.0f, 28.0f}, {8.0f, -28.0f * static_cast<float>(i)}, 20,
+                   false, TextAnchor::MiddleLeft);
+    }
+
+    // Top-right: pause in the corner, the lap beside it, the race clock under both.
+    pauseButton = &MakeButton(panel, "pauseButton", "II", kTopRight, {64.0f, 64.0f}, {-kMargin, -kMargin},
+                              false, *this, &RaceHUD::Pause)
+                       .gameObject();
+    pauseButton->GetComponent<Image>()->colour = Rgb(0xE5E5E5, 0.9f);
+    lapBlock_ = &Node(panel, "lapBlock", kTopRight, {160.0f, 96.0f}, {-kMargin - 64.0f - 16.0f, -kMargin});
+    Fill(*lapBlock_, kBlock);
+    Label(*lapBlock_, "Caption", "LAP", kTopLeft, {136.0f, 24.0f}, {16.0f, -8.0f}, kCaptionSize, true,
+          TextAnchor::UpperLeft, Theme::secondary);
+    lapText_ = &Label(*lapBlock_, "lapText", "1/1", kBottomLeft, {136.0f, 64.0f}, {16.0f, 4.0f},
+                      Theme::hudSize, true, TextAnchor::MiddleLeft);
+    timeText_ = &Label(panel, "timeText", "0:00.00", kTopRight, {240.0f, 48.0f},
+                       {-kMargin, -kMargin - 96.0f - 8.0f}, 34, true, TextAnchor::MiddleRight);
+
+    // Top centre, over the sky: the race type's own figure.
+    extraBlock_ = &Node(panel, "raceTypeBlock", kTop, {440.0f, 118.0f}, {0.0f, -kMargin});
+    Fill(*extraBlock_, kBlock);
+    extraCaption_ = &Label(*extraBlock_, "Caption", "", kTop, {420.0f, 26.0f}, {0.0f, -8.0f}, kCaptionSize,
+                           true, TextAnchor::MiddleCenter, Theme::secondary);
+    extraValue_ = &Label(*extraBlock_, "Value", "", kCentre, {420.0f, 56.0f}, {0.0f, 2.0f}, Theme::hudSize,
+                         true, TextAnchor::MiddleCenter);
+    extraSub_ = &Label(*extraBlock_, "Sub", "", kBottom, {420.0f, 26.0f}, {0.0f, 8.0f}, 20, false,
+                       TextAnchor::MiddleCenter, Theme::secondary);
+
+    // Bottom centre, between the thumbs: speed and revs.
+    speedBlock_ = &Node(panel, "speedBlock", kBottom, {240.0f, 116.0f}, {0.0f, kMargin});
+    Fill(*speedBlock_, kBlock);
+    speedText_ = &Label(*speedBlock_, "speedText", "0", kTop, {220.0f, 60.0f}, {0.0f, -2.0f}, 56, true,
+                        TextAnchor::MiddleCenter);
+    Label(*speedBlock_, "Unit", "KM/H", kBottom, {220.0f, 22.0f}, {0.0f, 28.0f}, kCaptionSize, true,
+          TextAnchor::MiddleCenter, Theme::secondary);
+    GameObject& revBack = Node(*speedBlock_, "revBar", kBottom, {208.0f, 14.0f}, {0.0f, 10.0f});
+    Fill(revBack, Rgb(0xFFFFFF, 0.18f), 7.0f);
+    GameObject& rev = Stretched(revBack, "revFill");
+    revFill_ = &Fill(rev, Theme::accent, 7.0f);
+    revFill_->fillMethod = Image::FillMethod::Horizontal;
+    revFill_->SetFillAmount(0.0f);
+}
+
+void RaceHUD::BuildControls(GameObject& panel) {
+    leftButton = &MakeTouchButton(panel, "leftButton", "\xE2\x97\x80", kBottomLeft, {kMargin, kMargin}, false,
+                                  &TouchControls::left);
+    rightButton = &MakeTouchButton(panel, "rightButton", "\xE2\x96\xB6", kBottomLeft,
+                                   {kMargin + kTouchSize + kTouchGap, kMargin}, false, &TouchControls::right);
+    accelerateButton = &MakeTouchButton(panel, "accelerateButton", "GAS", kBottomRight, {-kMargin, kMargin},
+                                        true, &TouchControls::accelerate);
+    brakeButton =
+        &MakeTouchButton(panel, "brakeButton", "BRAKE", kBottomRight,
+                         {-kMargin - kTouchSize - kTouchGap, kMargin}, false, &TouchControls::brake);
+
+    // Tilt: where the phone leans, in the place the steering buttons would take.
+    tiltGauge =
+        &Node(panel, "tiltGauge", kBottomLeft, {2.0f * kTouchSize + kTouchGap, 72.0f}, {kMargin, kMargin});
+    Fill(*tiltGauge, kBlock);
+    Label(*tiltGauge, "Caption", "TILT", kTop, {200.0f, 22.0f}, {0.0f, -4.0f}, kCaptionSize, true,
+          TextAnchor::MiddleCenter, Theme::secondary);
+    GameObject& track = Node(*tiltGauge, "Track", kCentre, {2.0f * kTiltTravel, 8.0f}, {0.0f, -10.0f});
+    Fill(track, Rgb(0xFFFFFF, 0.35f), 4.0f);
+    GameObject& middle = Node(track, "Middle", kCentre, {3.0f, 20.0f});
+    Fill(middle, Theme::secondary, 0.0f);
+    GameObject& marker = Node(track, "Marker", kCentre, {18.0f, 34.0f});
+    Fill(marker, Theme::accent, 6.0f);
+    tiltMarker_ = marker.GetComponent<RectTransform>();
+    tiltGauge->SetActive(false);
+}
+
+void RaceHUD::BuildCountdown(GameObject& canvas) {
+    countdownPanel = &Stretched(canvas, "countdownPanel");
+    countdownText_ = &Label(*countdownPanel, "countdownText", "", kCentre, {480.0f, 220.0f}, {0.0f, 60.0f},
+                            kCountdownSize, true, TextAnchor::MiddleCenter);
+    countdownText_->effectDistance = 4.0f;
+    countdownRect_ = countdownText_->gameObject().GetComponent<RectTransform>();
+}
+
+void RaceHUD::BuildPause(GameObject& canvas) {
+    pausePanel = &Stretched(canvas, "pausePanel");
+    Fill(*pausePanel, {0.0f, 0.0f, 0.0f, 0.45f}, 0.0f, true);  // keeps presses off the race behind
+    GameObject& box = Node(*pausePanel, "Box", kCentre, {480.0f, 340.0f});
+    Fill(box, Theme::panel, Theme::cornerRadius, true);
+    Label(box, "Title", "PAUSED", kTop, {440.0f, 64.0f}, {0.0f, -28.0f}, Theme::titleSize, true,
+          TextAnchor::MiddleCenter);
+    MakeButton(box, "Resume", "RESUME", kCentre, {320.0f, 80.0f}, {0.0f, -6.0f}, true, *this,
+               &RaceHUD::Resume);
+    MakeButton(box, "Quit", "QUIT", kBottom, {320.0f, 72.0f}, {0.0f, 32.0f}, false, *this, &RaceHUD::Quit);
+}
+
+void RaceHUD::BuildResults(GameObject& canvas) {
+    resultsPanel = &Stretched(canvas, "resultsPanel");
+    Fill(*resultsPanel, {0.0f, 0.0f, 0.0f, 0.35f}, 0.0f, true);
+    GameObject& box = Node(*resultsPanel, "Table", kCentre, {640.0f, 540.0f}, {0.0f, 40.0f});
+    resultsTable_ = &box;
+    Fill(box, Theme::panel, Theme::cornerRadius, true);
+    resultsTitle_ = &Label(box, "resultsTitle", "", kTop, {600.0f, 56.0f}, {0.0f, -20.0f}, Theme::titleSize,
+                           true, TextAnchor::MiddleCenter);
+    resultsSub_ = &Label(box, "resultsSub", "", kTop, {600.0f, 30.0f}, {0.0f, -76.0f}, Theme::bodySize, false,
+                         TextAnchor::MiddleCenter, Theme::secondary);
+    for (int i = 0; i < kMaxRows; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Row%d", i);
+        Row& row = resultRows_[static_cast<std::size_t>(i)];
+        row.object = &Node(box, name, kTop, {600.0f, kRowHeight - 4.0f},
+                           {0.0f, -kTableTop - kRowHeight * static_cast<float>(i)});
+        row.back = &Fill(*row.object, Rgb(0xFFFFFF, 0.06f), 8.0f);
+        row.place = &Label(*row.object, "Place", "", kBottomLeft, {48.0f, kRowHeight - 4.0f}, {12.0f, 0.0f},
+                           24, true, TextAnchor::MiddleCenter);
+        row.name = &Label(*row.object, "Name", "", kBottomLeft, {320.0f, kRowHeight - 4.0f}, {72.0f, 0.0f},
+                          Theme::bodySize, true, TextAnchor::MiddleLeft);
+        row.result = &Label(*row.object, "Result", "", kBottomRight, {200.0f, kRowHeight - 4.0f},
+                            {-16.0f, 0.0f}, Theme::bodySize, false, TextAnchor::MiddleRight);
+        row.object->SetActive(false);
+    }
+    MakeButton(*resultsPanel, "Continue", "CONTINUE", kBottomRight, {280.0f, 88.0f}, {-kMargin, kMargin},
+               true, *this, &RaceHUD::Continue);
+}
+
+// ---- the race director ---------------------------------------------------------------------
+
+void RaceHUD::Bind(RaceDirector* director) {
+    if (RaceDirector* old = director_.get()) old->countdownStarted.RemoveListener(countdownListener_);
+    director_ = director;
+    countdownListener_ = 0;
+    sounded_ = false;
+    started_ = false;
+    shown_ = Shown{};
+    countdownAge_ = kCountdownShown;
+    if (!director) return;
+    countdownListener_ = director->countdownStarted.AddListener([this] { OnCountdownStarted(); });
+    // A director that started its countdown before the HUD was listening still gets its sound.
+    if (director->phase() == RacePhase::Countdown) OnCountdownStarted();
+}
+
+void RaceHUD::OnCountdownStarted() {
+    if (sounded_) return;
+    sounded_ = true;
+    if (CountdownSound* sound = CountdownSound::instance.get()) sound->Sound();
+}
+
+// ---- each frame -----------------------------------------------------------------------------
+
+void RaceHUD::Update() {
+    RaceDirector* director = RaceDirector::instance.get();
+    if (director != director_.get()) Bind(director);
+    if (canvas_)
+        if (auto* c = canvas_->GetComponent<Canvas>()) c->sortingOrder = sortingOrder;
+    if (!director) {
+        ShowNothing();
+        return;
+    }
+    if (startCountdown && !started_ && !director->startOnStart && director->phase() == RacePhase::Grid) {
+        started_ = true;
+        director->StartCountdown();
+    }
+
+    const Racer* player = director->player();
+    const bool done = director->phase() == RacePhase::Finished || (player && !player->racing());
+    if (done) {
+        ShowResults(*director, player, !showingResults_);
+        return;
+    }
+    if (showingResults_ || (!racePanel->activeSelf() && !shown_.controls)) {
+        // First frame with a race to show (or back from results after a restart).
+        showingResults_ = false;
+        SetActive(resultsPanel, false);
+        SetActive(racePanel, !paused_);
+    }
+    ShowCountdown(*director);
+    ShowReadouts(*director, player);
+    ShowControls(*director);
+
+    const float fade = player ? std::clamp(player->fade, 0.0f, 1.0f) : 0.0f;
+    SetActive(fadeOverlay, fade > 0.001f);
+    if (fadeImage_) fadeImage_->colour.a = fade;
+}
+
+void RaceHUD::ShowNothing() {
+    for (GameObject* g : {racePanel, countdownPanel, resultsPanel, fadeOverlay}) SetActive(g, false);
+    showingResults_ = false;
+    shown_ = Shown{};
+}
+
+void RaceHUD::ShowCountdown(const RaceDirector& director) {
+    const int value = director.countdownValue();
+    if (value >= 0 && value != shown_.countdown) {
+        shown_.countdown = value;
+        countdownAge_ = 0.0f;
+        char figure[16];
+        if (value == 0)
+            std::snprintf(figure, sizeof figure, "GO!");
+        else
+            std::snprintf(figure, sizeof figure, "%d", value);
+        SetText(countdownText_, figure);
+        countdownText_->colour = value == 0 ? Theme::accent : Theme::text;
+    } else {
+        countdownAge_ += Time::deltaTime;
+    }
+    // Each figure drops in from just above and fades over the last part of its second; GO stays
+    // for its second even after the director has cleared the countdown.
+    const bool visible = shown_.countdown >= 0 && countdownAge_ < kCountdownShown;
+    SetActive(countdownPanel, visible);
+    if (!visible) return;
+    const float drop = 1.0f - std::min(countdownAge_ / 0.15f, 1.0f);
+    countdownRect_->anchoredPosition.y = 60.0f + 50.0f * drop * drop;
+    const float fadeFrom = 0.55f * kCountdownShown;
+    countdownText_->colour.a =
+        countdownAge_ < fadeFrom ? 1.0f : 1.0f - (countdownAge_ - fadeFrom) / (kCountdownShown - fadeFrom);
+    countdownText_->effectColour.a = Theme::outline.a * countdownText_->colour.a;
+}
+
+void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
+    int field = 0;
+    for (const auto& r : director.racers)
+        if (r) ++field;
+    const int position = player ? player->position : 0;
+    if (position != shown_.position || field != shown_.field) {
+        shown_.position = position;
+        shown_.field = field;
+        if (player)
+            std::snprintf(buffer_, sizeof buffer_, "%d/%d", position, field);
+        else
+            std::snprintf(buffer_, sizeof buffer_, "-");
+        SetText(positionText_, buffer_);
+    }
+
+    // A single lap has nothing to count: the lap block goes.
+    const int laps = director.totalLaps();
+    const bool hasLaps = laps > 1;
+    if (hasLaps != shown_.hasLaps) {
+        shown_.hasLaps = hasLaps;
+        SetActive(lapBlock_, hasLaps);
+    }
+    const int lap = player ? std::clamp(player->lap + 1, 1, std::max(laps, 1)) : 1;
+    if (hasLaps && (lap != shown_.lap || laps != shown_.laps)) {
+        shown_.lap = lap;
+        shown_.laps = laps;
+        std::snprintf(buffer_, sizeof buffer_, "%d/%d", lap, laps);
+        SetText(lapText_, buffer_);
+    }
+
+    const double raceTime = player && player->finished ? player->finishTime : director.raceTime();
+    if (const long cs = hud::Hundredths(raceTime); cs != shown_.time) {
+        shown_.time = cs;
+        hud::FormatRaceTime(buffer_, sizeof buffer_, raceTime);
+        SetText(timeText_, buffer_);
+    }
+
+    const BikeController* bike = BikeController::instance.get();
+    if ((bike != nullptr) != shown_.hasBike) {
+        shown_.hasBike = bike != nullptr;
+        SetActive(speedBlock_, shown_.hasBike);
+    }
+    if (bike) {
+        const int speed = static_cast<int>(std::lround(std::fabs(bike->speedKmh())));
+        if (speed != shown_.speed) {
+            shown_.speed = speed;
+            std::snprintf(buffer_, sizeof buffer_, "%d", speed);
+            SetText(speedText_, buffer_);
+        }
+        revFill_->SetFillAmount(bike->revs());
+    }
+
+    ShowRaceTypeReadout(director, player);
+    ShowStandings(director);
+}
+
+void RaceHUD::ShowRaceTypeReadout(const RaceDirector& director, const Racer* player) {
+    const RaceType type = director.settings.raceType;
+    const int mode = player ? static_cast<int>(type) : -1;
+    const bool show = mode >= 0 && type != RaceType::Circuit;
+    if (mode != shown_.extraMode) {
+        shown_.extraMode = mode;
+        shown_.extraValue = shown_.extraSub = -1;
+        shown_.extraWho = nullptr;
+        SetActive(extraBlock_, show);
+        static constexpr const char* kCaptions[kRaceTypeCount] = {
+            "",          "LAST ONE OUT AT THE LINE", "BEST LAP",    "LAST SPEED TRAP",
+            "TIME LEFT", "NEXT KNOCK-OUT",           "DRIFT POINTS"};
+        if (show) SetText(extraCaption_, kCaptions[mode]);
+        extraValue_->colour = Theme::text;
+        SetText(extraValue_, "");
+        SetText(extraSub_, "");
+    }
+    if (!show) return;
+
+    // Who goes out next: the last of those still racing.
+    auto last = [&director]() -> const Racer* {
+        const Racer* out = nullptr;
+        for (const auto& r : director.racers)
+            if (const Racer* racer = r.get();
+                racer && racer->racing() && (!out || racer->position > out->position))
+                out = racer;
+        return out;
+    };
+    auto showWho = [this](const Racer* who, Text* into, const char* prefix) {
+        if (who == shown_.extraWho) return;
+        shown_.extraWho = who;
+        const std::string line = who ? prefix + who->displayName : std::string{};
+        if (into->text != line) into->text = line;
+        into->colour = who && who->isPlayer ? Theme::fail : Theme::text;
+    };
+    auto showValue = [this](long key, const char* text) {
+        if (key == shown_.extraValue) return;
+        shown_.extraValue = key;
+        SetText(extraValue_, text);
+    };
+    auto showSub = [this](long key, const char* text) {
+        if (key == shown_.extraSub) return;
+        shown_.extraSub = key;
+        SetText(extraSub_, text);
+    };
+    char value[32];
+    switch (type) {
+        case RaceType::Circuit:
+            break;
+        case RaceType::LapKnockout:
+            showWho(last(), extraValue_, "");
+            break;
+        case RaceType::TimeTrial: {
+            const long best = hud::Hundredths(player->bestLapTime);
+            if (best > 0)
+                hud::FormatRaceTime(value, sizeof value, player->bestLapTime);
+            else
+                std::snprintf(value, sizeof value, "-:--.--");
+            showValue(best, value);
+            const double lapTime = director.raceTime() - player->lapStartTime;
+            std::snprintf(buffer_, sizeof buffer_, "THIS LAP ");
+            hud::FormatRaceTime(buffer_ + 9, sizeof buffer_ - 9, lapTime);
+            showSub(hud::Hundredths(lapTime), buffer_);
+            break;
+        }
+        case RaceType::SpeedTrap: {
+            const long trap = std::lround(player->lastTrapSpeed);
+            std::snprintf(value, sizeof value, "%ld KM/H", trap);
+            showValue(trap, value);
+            const long total = std::lround(player->score);
+            std::snprintf(buffer_, sizeof buffer_, "TOTAL %ld", total);
+            showSub(total, buffer_);
+            break;
+        }
+        case RaceType::Checkpoints: {
+            const float left = std::max(director.timeLeft(), 0.0f);
+            const long tenths = static_cast<long>(std::ceil(left * 10.0f - 1e-4f));
+            std::snprintf(value, sizeof value, "%ld.%ld", tenths / 10, tenths % 10);
+            showValue(tenths, value);
+            extraValue_->colour = left < 5.0f ? Theme::fail : Theme::text;
+            const long each = static_cast<long>(director.checkpoints.size());
+            const long total = each * std::max(director.totalLaps(), 1);
+            const long passed = std::clamp<long>(player->lap * each + player->nextCheckpoint, 0, total);
+            std::snprintf(buffer_, sizeof buffer_, "CHECKPOINTS %ld/%ld", passed, total);
+            showSub(passed * 1000 + total, buffer_);
+            break;
+        }
+        case RaceType::Elimination: {
+            const float left = std::max(director.timeLeft(), 0.0f);
+            const long seconds = static_cast<long>(std::ceil(left - 1e-4f));
+            std::snprintf(value, sizeof value, "%ld:%02ld", seconds / 60, seconds % 60);
+            showValue(seconds, value);
+            extraValue_->colour = left < 5.0f ? Theme::fail : Theme::text;
+            showWho(last(), extraSub_, "OUT NEXT: ");
+            break;
+        }
+        case RaceType::Drift: {
+            const long points = std::lround(player->score);
+            std::snprintf(value, sizeof value, "%ld", points);
+            showValue(points, value);
+            const long combo = std::lround(player->driftCombo);
+            if (combo > 0)
+                std::snprintf(buffer_, sizeof buffer_, "+%ld COMBO", combo);
+            else
+                buffer_[0] = '\0';
+            showSub(combo, buffer_);
+            break;
+        }
+    }
+}
+
+void RaceHUD::ShowStandings(const RaceDirector& director) {
+    std::array<const Racer*, kMaxRows> rows{};
+    for (const auto& r : director.racers)
+        if (const Racer* racer = r.get(); racer && racer->position >= 1 && racer->position <= kMaxRows)
+            rows[static_cast<std::size_t>(racer->position - 1)] = racer;
+    const bool changed = rows != shown_.standings;
+    shown_.standings = rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Text* t = standingRows_[i];
+        const Racer* racer = rows[i];
+        if (changed) {
+            const std::string line =
+                racer ? std::to_string(i + 1) + "  " + racer->displayName : std::string{};
+            if (t->text != line) t->text = line;
+        }
+        if (racer)
+            t->colour = racer->isPlayer     ? Theme::accent
+                        : racer->eliminated ? Rgb(0xE5E5E5, 0.6f)
+                                            : Theme::text;
+    }
+}
+
+void RaceHUD::ShowControls(const RaceDirector& director) {
+    const ControlType type = controlType.value_or(director.settings.controlType);
+    const bool autoAccelerate = director.settings.autoAcceleration;
+    if (type != shown_.controls || autoAccelerate != shown_.autoAccelerate) {
+        shown_.controls = type;
+        shown_.autoAccelerate = autoAccelerate;
+        SetActive(leftButton, type == ControlType::Touch);
+        SetActive(rightButton, type == ControlType::Touch);
+        SetActive(tiltGauge, type == ControlType::Tilt);
+        SetActive(accelerateButton, !autoAccelerate);
+    }
+    if (type == ControlType::Tilt && tiltMarker_)
+        tiltMarker_->anchoredPosition.x = std::clamp(Input::acceleration().x, -1.0f, 1.0f) * kTiltTravel;
+}
+
+void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, bool first) {
+    if (first) {
+        showingResults_ = true;
+        resultsRefresh_ = 0.0f;
+        for (GameObject* g : {racePanel, countdownPanel, fadeOverlay}) SetActive(g, false);
+        SetActive(resultsPanel, true);
+        // Nothing steers a finished bike from a button hidden under the table.
+        TouchControls::Current().Release();
+    } else {
+        resultsRefresh_ -= Time::unscaledDeltaTime;
+        if (resultsRefresh_ > 0.0f) return;
+    }
+    resultsRefresh_ = kResultsRefresh;
+
+    const std::vector<Racer*> standings = director.Standings();
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < standings.size(); ++i)
+        if (standings[i] == player) place = i + 1;
+
+    std::string title;
+    glm::vec4 colour = Theme::text;
+    if (!player) {
+        title = "RACE OVER";
+    } else if (player->eliminated) {
+        title = director.settings.raceType == RaceType::Checkpoints ? "TIME UP" : "KNOCKED OUT";
+        colour = Theme::fail;
+    } else if (place == 1) {
+        title = "YOU WIN!";
+        colour = Theme::accent;
+    } else if (place > 1) {
+        title = std::to_string(place) + hud::OrdinalSuffix(static_cast<int>(place)) + " PLACE";
+    } else {
+        title = "RACE OVER";
+    }
+    if (resultsTitle_->text != title) resultsTitle_->text = title;
+    resultsTitle_->colour = colour;
+    const std::string sub = player ? director.ResultText(*player) : std::string{};
+    if (resultsSub_->text != sub) resultsSub_->text = sub;
+
+    // The table fits the field: a grid of two has no empty rows under it.
+    const std::size_t rows = std::min(standings.size(), resultRows_.size());
+    if (auto* table = resultsTable_ ? resultsTable_->GetComponent<RectTransform>() : nullptr)
+        table->sizeDelta.y =
+            kTableTop + kRowHeight * static_cast<float>(std::max<std::size_t>(rows, 1)) + 20.0f;
+    for (std::size_t i = 0; i < resultRows_.size(); ++i) {
+        Row& row = resultRows_[i];
+        const Racer* racer = i < standings.size() ? standings[i] : nullptr;
+        SetActive(row.object, racer != nullptr);
+        if (!racer) continue;
+        const bool mine = racer == player;
+        std::snprintf(buffer_, sizeof buffer_, "%zu", i + 1);
+        SetText(row.place, buffer_);
+        if (row.name->text != racer->displayName) row.name->text = racer->displayName;
+        const std::string result = director.ResultText(*racer);
+        if (row.result->text != result) row.result->text = result;
+        row.back->colour = mine ? Rgb(0xFCA311, 0.28f) : Rgb(0xFFFFFF, i % 2 ? 0.04f : 0.08f);
+        row.name->colour = mine ? Theme::accent : Theme::text;
+        row.place->colour = mine ? Theme::accent : Theme::secondary;
+        row.result->colour = racer->eliminated ? Theme::fail : Theme::text;
+    }
+}
+
+// ---- buttons ---------------------------------------------------------------------------------
+
+void RaceHUD::Pause() {
+    if (pauseRequested.listenerCount() > 0) {
+        pauseRequested.Invoke();
+        return;
+    }
+    if (paused_) return;
+    paused_ = true;
+    Time::timeScale = 0.0f;
+    SetActive(racePanel, false);
+    SetActive(pausePanel, true);
+}
+
+void RaceHUD::Resume() {
+    const bool wasPaused = paused_;
+    paused_ = false;
+    SetActive(pausePanel, false);
+    if (wasPaused) Time::timeScale = 1.0f;
+    SetActive(racePanel, !showingResults_ && director_.alive());
+}
+
+void RaceHUD::Quit() {
+    if (quitRequested.listenerCount() == 0) return;  // nowhere to go: stay paused rather than vanish
+    if (paused_) Time::timeScale = 1.0f;             // whatever opens next must not start frozen
+    paused_ = false;
+    quitRequested.Invoke();
+}
+
+void RaceHUD::Continue() {
+    continueRequested.Invoke();
+}
+
+void RaceHUD::OnDisable() {
+    TouchControls::Current().Release();
+}
+
+void RaceHUD::OnDestroy() {
+    if (RaceDirector* d = director_.get()) d->countdownStarted.RemoveListener(countdownListener_);
+    director_.reset();
+    if (paused_) Time::timeScale = 1.0f;
+    paused_ = false;
+    if (instance == this) instance.reset();
+}
+
+}  // namespace ks::kit

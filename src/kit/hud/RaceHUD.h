@@ -1,0 +1,146 @@
+// The race HUD: the 3-2-1-GO countdown, position, lap, time, speed and each race type's own
+// readout, the touch or tilt controls, pause, the respawn fade and the results table. It builds
+// its own canvas and reads the live race director and player bike every frame.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "kit/race/RaceSettings.h"
+
+namespace ks {
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace ks
+
+namespace ks::kit {
+
+class RaceDirector;
+class Racer;
+class TouchButton;
+
+class RaceHUD : public Component {
+  public:
+    static inline Ref<RaceHUD> instance;
+
+    // Built at Awake. The game hides racePanel on its own pause and re-activates it on resume.
+    GameObject* racePanel = nullptr;
+    GameObject* countdownPanel = nullptr;
+    GameObject* pausePanel = nullptr;
+    GameObject* resultsPanel = nullptr;
+    GameObject* fadeOverlay = nullptr;
+    GameObject* pauseButton = nullptr;
+    GameObject* leftButton = nullptr;
+    GameObject* rightButton = nullptr;
+    GameObject* brakeButton = nullptr;
+    GameObject* accelerateButton = nullptr;
+    GameObject* tiltGauge = nullptr;
+
+    // Configured by the builder.
+    int sortingOrder = 0;  // the game's own pause and result panels sit on higher canvases
+    // The director normally starts its own countdown (its startOnStart). A scene that clears that
+    // sets this instead, and the HUD starts the countdown on the first frame it sees the director.
+    bool startCountdown = false;
+    // Touch or tilt; the director's settings when not set.
+    std::optional<ControlType> controlType;
+
+    // PAUSE pressed: raised when something listens, else the HUD pauses by itself.
+    Event<> pauseRequested;
+    Event<> quitRequested;      // QUIT on the HUD's own pause panel
+    Event<> continueRequested;  // CONTINUE on the results panel
+
+    // Button operations.
+    void Pause();
+    void Resume();
+    void Quit();
+    void Continue();
+
+    bool paused() const { return paused_; }
+    bool showingResults() const { return showingResults_; }
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    static constexpr int kMaxRows = 8;  // the player and up to kMaxOpponents, with room to spare
+
+    struct Row {
+        GameObject* object = nullptr;
+        Image* back = nullptr;
+        Text* place = nullptr;
+        Text* name = nullptr;
+        Text* result = nullptr;
+        const Racer* shown = nullptr;
+    };
+    // What the readouts show now, so a text is only rewritten when its value changed.
+    struct Shown {
+        int position = -1, field = -1, lap = -1, laps = -1, speed = -1, countdown = -2;
+        long time = -1, extraValue = -1, extraSub = -1;
+        int extraMode = -1;
+        const void* extraWho = nullptr;
+        std::optional<ControlType> controls;
+        bool autoAccelerate = false;
+        bool hasBike = true, hasLaps = true;
+        std::array<const Racer*, kMaxRows> standings{};
+    };
+
+    void Build();
+    void BuildReadouts(GameObject& panel);
+    void BuildControls(GameObject& panel);
+    void BuildCountdown(GameObject& canvas);
+    void BuildPause(GameObject& canvas);
+    void BuildResults(GameObject& canvas);
+
+    void Bind(RaceDirector* director);
+    void OnCountdownStarted();
+    void ShowNothing();
+    void ShowCountdown(const RaceDirector& director);
+    void ShowReadouts(const RaceDirector& director, const Racer* player);
+    void ShowRaceTypeReadout(const RaceDirector& director, const Racer* player);
+    void ShowStandings(const RaceDirector& director);
+    void ShowControls(const RaceDirector& director);
+    void ShowResults(const RaceDirector& director, const Racer* player, bool refresh);
+
+    GameObject* canvas_ = nullptr;
+    Text* positionText_ = nullptr;
+    Text* lapText_ = nullptr;
+    GameObject* lapBlock_ = nullptr;
+    Text* timeText_ = nullptr;
+    GameObject* speedBlock_ = nullptr;
+    Text* speedText_ = nullptr;
+    Image* revFill_ = nullptr;
+    GameObject* extraBlock_ = nullptr;
+    Text* extraCaption_ = nullptr;
+    Text* extraValue_ = nullptr;
+    Text* extraSub_ = nullptr;
+    std::array<Text*, kMaxRows> standingRows_{};
+    RectTransform* tiltMarker_ = nullptr;
+    Text* countdownText_ = nullptr;
+    RectTransform* countdownRect_ = nullptr;
+    Image* fadeImage_ = nullptr;
+    GameObject* resultsTable_ = nullptr;
+    Text* resultsTitle_ = nullptr;
+    Text* resultsSub_ = nullptr;
+    std::array<Row, kMaxRows> resultRows_{};
+
+    Ref<RaceDirector> director_;  // the one whose events we listen to
+    Event<>::ListenerId countdownListener_ = 0;
+    bool sounded_ = false;  // the countdown hook has run for director_
+    bool started_ = false;  // startCountdown has been acted on for director_
+    bool paused_ = false;
+    bool showingResults_ = false;
+    float countdownAge_ = 0.0f;  // seconds the countdown's current figure has been shown
+    float resultsRefresh_ = 0.0f;
+    Shown shown_;
+    char buffer_[64] = {};
+};
+
+}  // namespace ks::kit

@@ -1,0 +1,377 @@
+// The race HUD over a small race: the countdown and its sound hook, the readouts from the racers,
+// the touch and tilt controls under real pointer and finger events, pause, and the results table.
+#include <SDL_events.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputModule.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Theme.h"
+#include "engine/ui/UIModule.h"
+#include "kit/hud/HudText.h"
+#include "kit/hud/RaceHUD.h"
+#include "kit/input/TouchControls.h"
+#include "kit/race/CountdownSound.h"
+#include "kit/race/RaceDirector.h"
+#include "kit/race/Racer.h"
+
+namespace ks::kit {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class CountingSound : public CountdownSound {
+  public:
+    int* calls = nullptr;
+    void Awake() override { instance = this; }
+    void Sound() override { ++*calls; }
+};
+
+class HUD : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::Init({.console = false});
+        Time::timeScale = 1.0f;
+        TouchControls::Current().Release();
+        input = &engine.AddModule<InputModule>();
+        engine.AddModule<UIModule>();
+    }
+    void TearDown() override {
+        Time::timeScale = 1.0f;
+        TouchControls::Current().Release();
+        CountdownSound::instance.reset();
+    }
+
+    // A director over a closed oval with four riders, the player second on the grid. The
+    // countdown waits for the test unless `start` is set.
+    RaceDirector& MakeRace(bool start = false, RaceType type = RaceType::Circuit) {
+        GameObject& g = GameObject::Create("Director");
+        auto& d = g.AddComponent<RaceDirector>();
+        d.settings.raceType = type;
+        d.settings.laps = 3;
+        d.startOnStart = start;
+        d.path = std::make_shared<RacePath>(
+            std::vector<glm::vec3>{{0, 0, 0}, {100, 0, 0}, {100, 0, 100}, {0, 0, 100}}, 12.0f, true);
+        const char* names[] = {"Ann", "You", "Cal", "Dee"};
+        for (int i = 0; i < 4; ++i) {
+            auto& r = GameObject::Create(names[i]).AddComponent<Racer>();
+            r.displayName = names[i];
+            r.isPlayer = i == 1;
+            r.position = i + 1;
+            r.progress = static_cast<float>(40 - 10 * i);
+            d.racers.emplace_back(r);
+        }
+        director = &d;
+        return d;
+    }
+    RaceHUD& MakeHUD() {
+        hud = &GameObject::Create("RaceHUD").AddComponent<RaceHUD>();
+        return *hud;
+    }
+    Racer& racer(int i) { return *director->racers[static_cast<std::size_t>(i)].get(); }
+    Text& TextAt(const char* path) {
+        GameObject* g = hud->gameObject().FindChild(path);
+        EXPECT_NE(g, nullptr) << path;
+        return *g->GetComponent<Text>();
+    }
+    glm::vec2 CentreOf(const GameObject& g) { return g.GetComponent<RectTransform>()->screenRect().centre(); }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Step(kFrame);
+    }
+    void Click(const GameObject& g) {
+        input->PressPointer(CentreOf(g));
+        Step();
+        input->ReleasePointer(CentreOf(g));
+        Step();
+    }
+    void Finger(Uint32 type, SDL_FingerID id, glm::vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = at.x / static_cast<float>(Screen::width);
+        e.tfinger.y = at.y / static_cast<float>(Screen::height);
+        input->HandleEvent(e);
+    }
+
+    Engine engine;
+    InputModule* input = nullptr;
+    RaceDirector* director = nullptr;
+    RaceHUD* hud = nullptr;
+};
+
+TEST_F(HUD, CountsDownThreeTwoOneGoThenClears) {
+    MakeRace(true);
+    MakeHUD();
+    std::vector<std::string> shown;
+    glm::vec4 goColour{0.0f};
+    for (int i = 0; i < 60 * 6; ++i) {
+        Step();
+        const Text& figure = TextAt("canvas/countdownPanel/countdownText");
+        if (!hud->countdownPanel->activeInHierarchy() || (!shown.empty() && shown.back() == figure.text))
+            continue;
+        shown.push_back(figure.text);
+        goColour = figure.colour;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO!"}));
+    EXPECT_EQ(goColour, Theme::accent);
+    EXPECT_FALSE(hud->countdownPanel->activeInHierarchy()) << "GO fades out";
+    EXPECT_TRUE(hud->racePanel->activeInHierarchy());
+}
+
+TEST_F(HUD, CountdownStartSoundsTheLiveHookOnce) {
+    struct Case {
+        const char* name;
+        bool liveSound;
+        bool hudAfterCountdownStarted;
+        int calls;
+    };
+    for (const Case& c : {Case{"live", true, false, 1}, Case{"none", false, false, 0},
+                          Case{"destroyed", false, false, 0}, Case{"late HUD", true, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        Engine fresh;  // each case its own scene and clock
+        input = &fresh.AddModule<InputModule>();
+        fresh.AddModule<UIModule>();
+        if (c.liveSound || std::string(c.name) == "destroyed") {
+            auto& s = GameObject::Create("RaceSound").AddComponent<CountingSound>();
+            s.calls = &calls;
+            if (!c.liveSound) Object::Destroy(&s);
+        }
+        RaceDirector& d = MakeRace(false);
+        if (!c.hudAfterCountdownStarted) MakeHUD();
+        fresh.Step(kFrame);
+        d.StartCountdown();
+        fresh.Step(kFrame);
+        if (c.hudAfterCountdownStarted) MakeHUD();
+        for (int i = 0; i < 60 * 5; ++i) fresh.Step(kFrame);
+        EXPECT_EQ(calls, c.calls);
+        CountdownSound::instance.reset();
+    }
+}
+
+TEST_F(HUD, HudCanStartTheCountdownItself) {
+    RaceDirector& d = MakeRace(false);
+    MakeHUD().startCountdown = true;
+    Step(3);
+    EXPECT_NE(d.phase(), RacePhase::Grid);
+}
+
+TEST_F(HUD, ShowsPositionLapAndStandingsFromTheRacers) {
+    MakeRace();
+    MakeHUD();
+    Step(2);
+    EXPECT_EQ(TextAt("canvas/racePanel/positionBlock/positionText").text, "2/4");
+    EXPECT_EQ(TextAt("canvas/racePanel/lapBlock/lapText").text, "1/3");
+    EXPECT_EQ(TextAt("canvas/racePanel/standings/standings0").text, "1  Ann");
+    EXPECT_EQ(TextAt("canvas/racePanel/standings/standings1").colour, Theme::accent) << "the player's row";
+
+    // Hand the lead to the player on the second lap; the director's own update is stopped so the
+    // hand-set fields stand.
+    director->SetEnabled(false);
+    racer(1).position = 1;
+    racer(0).position = 2;
+    racer(1).lap = 1;
+    Step();
+    EXPECT_EQ(TextAt("canvas/racePanel/positionBlock/positionText").text, "1/4");
+    EXPECT_EQ(TextAt("canvas/racePanel/lapBlock/lapText").text, "2/3");
+    EXPECT_EQ(TextAt("canvas/racePanel/standings/standings0").text, "1  You");
+    EXPECT_EQ(TextAt("canvas/racePanel/standings/standings0").colour, Theme::accent);
+
+    racer(1).lap = 7;  // past the last lap: never "8/3"
+    Step();
+    EXPECT_EQ(TextAt("canvas/racePanel/lapBlock/lapText").text, "3/3");
+}
+
+TEST_F(HUD, TouchButtonsForTouchAndAGaugeForTilt) {
+    struct Case {
+        ControlType type;
+        bool autoAccelerate;
+        bool steering, gauge, accelerate;
+    };
+    MakeRace();
+    MakeHUD();
+    for (const Case& c : {Case{ControlType::Touch, false, true, false, true},
+                          Case{ControlType::Tilt, false, false, true, true},
+                          Case{ControlType::Touch, true, true, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.autoAccelerate);
+        director->settings.controlType = c.type;
+        director->settings.autoAcceleration = c.autoAccelerate;
+        Step();
+        EXPECT_EQ(hud->leftButton->activeInHierarchy(), c.steering);
+        EXPECT_EQ(hud->rightButton->activeInHierarchy(), c.steering);
+        EXPECT_EQ(hud->tiltGauge->activeInHierarchy(), c.gauge);
+        EXPECT_EQ(hud->accelerateButton->activeInHierarchy(), c.accelerate);
+        EXPECT_TRUE(hud->brakeButton->activeInHierarchy());
+    }
+    hud->controlType = ControlType::Tilt;  // the builder's choice wins over the settings
+    director->settings.controlType = ControlType::Touch;
+    Step();
+    EXPECT_TRUE(hud->tiltGauge->activeInHierarchy());
+}
+
+TEST_F(HUD, HeldTouchButtonsWriteTheTouchControls) {
+    MakeRace();
+    MakeHUD();
+    Step(2);
+    auto& held = TouchControls::Current();
+
+    input->PressPointer(CentreOf(*hud->accelerateButton));
+    Step();
+    EXPECT_TRUE(held.accelerate);
+    EXPECT_FALSE(held.brake);
+
+    // A second finger on the left button while the first still holds the throttle.
+    Finger(SDL_FINGERDOWN, 7, CentreOf(*hud->leftButton));
+    Step();
+    EXPECT_TRUE(held.accelerate);
+    EXPECT_TRUE(held.left);
+    Finger(SDL_FINGERUP, 7, CentreOf(*hud->leftButton));
+    Step(2);
+    EXPECT_FALSE(held.left);
+
+    input->ReleasePointer(CentreOf(*hud->accelerateButton));
+    Step();
+    EXPECT_FALSE(held.accelerate);
+
+    // Hiding the HUD lets go of everything still held.
+    input->PressPointer(CentreOf(*hud->brakeButton));
+    Step();
+    EXPECT_TRUE(held.brake);
+    hud->gameObject().SetActive(false);
+    EXPECT_FALSE(held.brake);
+}
+
+TEST_F(HUD, PausesItselfWhenNothingListens) {
+    MakeRace();
+    MakeHUD();
+    Step(2);
+    Click(*hud->pauseButton);
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(hud->pausePanel->activeInHierarchy());
+    EXPECT_FALSE(hud->racePanel->activeInHierarchy());
+
+    int quits = 0;
+    hud->quitRequested.AddListener([&] { ++quits; });
+    Click(*hud->pausePanel->FindChild("Box/Resume"));
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_FALSE(hud->pausePanel->activeInHierarchy());
+    EXPECT_TRUE(hud->racePanel->activeInHierarchy());
+
+    Click(*hud->pauseButton);
+    Click(*hud->pausePanel->FindChild("Box/Quit"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(Time::timeScale, 1.0f) << "what the quit opens must not start frozen";
+
+    // The game's own pause takes over once it listens.
+    int requests = 0;
+    hud->pauseRequested.AddListener([&] { ++requests; });
+    Click(*hud->pausePanel->FindChild("Box/Resume"));
+    Click(*hud->pauseButton);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+TEST_F(HUD, ResultsListTheStandingsWithThePlayerHighlighted) {
+    struct Case {
+        const char* title;
+        RaceType type;
+        bool playerOut;
+        int playerPlace;
+    };
+    for (const Case& c :
+         {Case{"YOU WIN!", RaceType::Circuit, false, 1}, Case{"2ND PLACE", RaceType::Circuit, false, 2},
+          Case{"KNOCKED OUT", RaceType::LapKnockout, true, 4},
+          Case{"TIME UP", RaceType::Checkpoints, true, 4}}) {
+        SCOPED_TRACE(c.title);
+        Engine fresh;
+        input = &fresh.AddModule<InputModule>();
+        fresh.AddModule<UIModule>();
+        MakeRace(false, c.type);
+        MakeHUD();
+        fresh.Step(kFrame);
+        director->SetEnabled(false);
+        // Order the field with the player at its place; the player is done, the others race on.
+        std::vector<Racer*> order = {&racer(0), &racer(2), &racer(3)};
+        order.insert(order.begin() + (c.playerPlace - 1), &racer(1));
+        for (int i = 0; i < 4; ++i) {
+            order[static_cast<std::size_t>(i)]->position = i + 1;
+            order[static_cast<std::size_t>(i)]->progress = static_cast<float>(1000 - 100 * i);
+            order[static_cast<std::size_t>(i)]->finished = !c.playerOut && i < c.playerPlace - 1;
+        }
+        racer(1).finished = !c.playerOut;
+        racer(1).eliminated = c.playerOut;
+        fresh.Step(kFrame);
+
+        ASSERT_TRUE(hud->resultsPanel->activeInHierarchy());
+        EXPECT_FALSE(hud->racePanel->activeInHierarchy());
+        EXPECT_EQ(TextAt("canvas/resultsPanel/Table/resultsTitle").text, c.title);
+        for (int i = 0; i < 4; ++i) {
+            const std::string row = "canvas/resultsPanel/Table/Row" + std::to_string(i);
+            EXPECT_EQ(TextAt((row + "/Name").c_str()).text, order[static_cast<std::size_t>(i)]->displayName);
+            const bool mine = i == c.playerPlace - 1;
+            EXPECT_EQ(TextAt((row + "/Name").c_str()).colour == Theme::accent, mine) << row;
+        }
+        EXPECT_FALSE(hud->gameObject().FindChild("canvas/resultsPanel/Table/Row4")->activeSelf());
+
+        int continues = 0;
+        hud->continueRequested.AddListener([&] { ++continues; });
+        GameObject& button = *hud->resultsPanel->FindChild("Continue");
+        input->PressPointer(CentreOf(button));
+        fresh.Step(kFrame);
+        input->ReleasePointer(CentreOf(button));
+        fresh.Step(kFrame);
+        EXPECT_EQ(continues, 1);
+    }
+}
+
+TEST_F(HUD, DrawsNothingWithoutARaceAndSurvivesItsEnd) {
+    MakeHUD();
+    Step(3);
+    EXPECT_FALSE(hud->racePanel->activeInHierarchy());
+    EXPECT_FALSE(hud->countdownPanel->activeInHierarchy());
+    EXPECT_FALSE(hud->resultsPanel->activeInHierarchy());
+
+    MakeRace(true);
+    Step(30);
+    EXPECT_TRUE(hud->racePanel->activeInHierarchy());
+    // The race goes (a scene change half done); the HUD must not touch it or its racers.
+    Object::Destroy(&director->gameObject());
+    for (auto& r : director->racers) Object::Destroy(&r->gameObject());
+    Step(3);
+    EXPECT_FALSE(hud->racePanel->activeInHierarchy());
+    EXPECT_FALSE(hud->countdownPanel->activeInHierarchy());
+}
+
+TEST(HudText, RaceTimesAndPlaces) {
+    struct Time {
+        double seconds;
+        const char* text;
+    };
+    char out[32];
+    for (const Time& t : {Time{0.0, "0:00.00"}, Time{83.45, "1:23.45"}, Time{59.999, "0:59.99"},
+                          Time{-3.0, "0:00.00"}, Time{3600.0, "60:00.00"}, Time{0.07, "0:00.07"}}) {
+        hud::FormatRaceTime(out, sizeof out, t.seconds);
+        EXPECT_STREQ(out, t.text) << t.seconds;
+    }
+    struct Place {
+        int place;
+        const char* suffix;
+    };
+    for (const Place& p :
+         {Place{1, "ST"}, Place{2, "ND"}, Place{3, "RD"}, Place{4, "TH"}, Place{11, "TH"}, Place{12, "TH"},
+          Place{13, "TH"}, Place{21, "ST"}, Place{22, "ND"}, Place{111, "TH"}})
+        EXPECT_STREQ(hud::OrdinalSuffix(p.place), p.suffix) << p.place;
+}
+
+}  // namespace
+}  // namespace ks::kit
