@@ -198,7 +198,7 @@ void BuildBarriers(const CourseDesc& desc, const kit::RacePath& path, const Cour
     GameObject& barriers = root.AddChild("Barriers");
     auto mesh = std::make_shared<Mesh>();
     int piece = 0;
-    for (std::size_t i = 0; i + 1 < count + 1; i += 2) {
+    for (std::size_t i = 0; i < count; i += 2) {
         if (!tight[i]) continue;
         // Outside of the bend: away from its centre, which lies on the curvature's side.
         float bend = 0.0f;
