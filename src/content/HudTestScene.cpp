@@ -1,5 +1,6 @@
-// The HUD test race: static bike models slid along a straight course at set speeds (no physics, so
-// the race always runs the same), a chase camera on the player, and keys for the race type and controls.
+// The HUD test race: four real bikes on a flat straight course, every one ridden by an AI rider (the
+// player's too, so the speed readout moves on its own), a chase camera, and keys for the race type
+// and the controls.
 #include "content/HudTestScene.h"
 
 #include <algorithm>
@@ -7,12 +8,16 @@
 #include <memory>
 
 #include "content/models/Bikes.h"
-#include "engine/core/Time.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "kit/ai/AIRider.h"
+#include "kit/bike/BikeController.h"
+#include "kit/bike/ChaseCamera.h"
 #include "kit/hud/RaceHUD.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
@@ -29,46 +34,34 @@ constexpr float kCourseLength = 300.0f;
 struct Rider {
     const char* name;
     int bike;
-    float lane;   // metres right of the centre line
-    float grid;   // distance along the course at the start
-    float speed;  // m/s once the race is on
+    float lane;  // metres right of the centre line
+    float grid;  // distance along the course at the start
+    kit::AiDifficulty pace;
 };
-// The player starts second and stays there, so the results show a highlighted row mid-table.
-// The two behind the player start behind the chase camera too, so none blocks the view of the road.
-constexpr std::array<Rider, 4> kRiders{{{"Ann", 3, -3.0f, 28.0f, 27.5f},
-                                        {"You", 0, 1.0f, 20.0f, 26.5f},
-                                        {"Cal", 5, -1.0f, 12.0f, 25.0f},
-                                        {"Dee", 7, 3.0f, 9.0f, 24.0f}}};
-constexpr glm::vec3 kChase{0.0f, 2.8f, -6.5f};
+// The player starts second, so the results are likely to show a highlighted row mid-table; the two
+// behind start behind the chase camera too, so none blocks the view of the road.
+constexpr std::array<Rider, 4> kRiders{{{"Ann", 3, -3.0f, 30.0f, kit::AiDifficulty::Hard},
+                                        {"You", 0, 1.0f, 22.0f, kit::AiDifficulty::Medium},
+                                        {"Cal", 5, -1.0f, 14.0f, kit::AiDifficulty::Medium},
+                                        {"Dee", 7, 3.0f, 6.0f, kit::AiDifficulty::Easy}}};
 
-// Slides its rider along the course once the director says GO, easing off once it is done.
-class HudTestRider : public Component {
+// Once over the line (or out) a rider sits up and brakes, rather than riding off the end of the world.
+class HudTestCoolDown : public Component {
   public:
-    Ref<RaceDirector> director;
-    float lane = 0.0f;
-    float distance = 0.0f;
-    float speed = 0.0f;
+    Ref<Racer> racer;
+    Ref<kit::AIRider> ai;
+    Ref<kit::BikeController> bike;
 
     void Update() override {
-        if (!director || !director->path || director->phase() == RacePhase::Grid ||
-            director->phase() == RacePhase::Countdown)
-            return;
-        const Racer* racer = gameObject().GetComponent<Racer>();
-        const bool done = racer && !racer->racing();
-        distance += (done ? speed * 0.3f : speed) * Time::deltaTime;
-        // Past the end of the course the road runs on straight, so the riders coast over the line.
-        const float length = director->path->length();
-        const float along = std::min(distance, length);
-        transform().SetPosition(director->path->OffsetPoint(along, lane) +
-                                director->path->TangentAt(length) * std::max(distance - length, 0.0f));
+        if (!racer || racer->racing() || !bike) return;
+        if (ai) ai->SetEnabled(false);
+        bike->control = {.throttle = 0.0f, .brake = 1.0f, .steer = 0.0f, .reset = false};
     }
 };
 
-// Behind and above the player, looking down the road; keys 1 to 7 pick the race type's readout and
-// T swaps touch and tilt controls.
-class HudTestCamera : public Component {
+// Keys 1 to 7 pick the race type's readout and T swaps touch and tilt controls.
+class HudTestKeys : public Component {
   public:
-    Ref<GameObject> target;
     Ref<RaceDirector> director;
 
     void Update() override {
@@ -80,12 +73,6 @@ class HudTestCamera : public Component {
             director->settings.controlType = director->settings.controlType == kit::ControlType::Touch
                                                  ? kit::ControlType::Tilt
                                                  : kit::ControlType::Touch;
-    }
-    void LateUpdate() override {
-        if (!target) return;
-        const glm::vec3 at = target->transform().position();
-        transform().SetPosition(at + kChase);
-        transform().LookAt(at + glm::vec3(0.0f, 1.0f, 8.0f));
     }
 };
 
@@ -115,6 +102,9 @@ void RegisterHudTestScene(Engine& engine) {
             .AddComponent<MeshRenderer>(Mesh::Plane({400.0f, kCourseLength + 200.0f}),
                                         Material::Create({0.36f, 0.55f, 0.28f, 1.0f}))
             .castShadows = false;
+        GameObject& floor = scene.CreateObject("GroundCollider");
+        floor.transform().SetPosition({0.0f, -0.5f, kCourseLength * 0.5f});
+        floor.AddComponent<BoxCollider>(glm::vec3(400.0f, 1.0f, kCourseLength + 200.0f));
         GameObject& road = scene.CreateObject("Road");
         road.transform().SetPosition({0.0f, 0.0f, kCourseLength * 0.5f});
         road.AddComponent<MeshRenderer>(Mesh::Plane({12.0f, kCourseLength + 40.0f}),
@@ -137,38 +127,43 @@ void RegisterHudTestScene(Engine& engine) {
         director.finishGrace = 8.0f;
 
         GameObject* player = nullptr;
+        kit::BikeController* playerBike = nullptr;
         for (const Rider& rider : kRiders) {
             GameObject& g = scene.CreateObject(rider.name);
+            const bool isPlayer = &rider == &kRiders[1];
+            g.SetTag(isPlayer ? "Player" : "Opponent");
             g.transform().SetPosition(director.path->OffsetPoint(rider.grid, rider.lane));
-            BuildBike(rider.bike, g);
+            const BikeModel model = BuildBike(rider.bike, g);
+            if (!model.root) continue;
+            auto& bike = kit::MakeRideable(g, *model.root, {});
             auto& racer = g.AddComponent<Racer>();
             racer.displayName = rider.name;
-            racer.isPlayer = &rider == &kRiders[1];
-            auto& mover = g.AddComponent<HudTestRider>();
-            mover.director = &director;
-            mover.lane = rider.lane;
-            mover.distance = rider.grid;
-            mover.speed = rider.speed;
+            racer.isPlayer = isPlayer;
+            racer.bike = &bike;
+            auto& ai = g.AddComponent<kit::AIRider>();
+            ai.difficulty = rider.pace;
+            ai.laneBias = rider.lane;
+            ai.catchUp = false;
+            auto& coolDown = g.AddComponent<HudTestCoolDown>();
+            coolDown.racer = &racer;
+            coolDown.ai = &ai;
+            coolDown.bike = &bike;
             director.racers.emplace_back(racer);
-            if (racer.isPlayer) {
-                g.SetTag("Player");
+            if (isPlayer) {
                 player = &g;
-            } else {
-                g.SetTag("Opponent");
+                playerBike = &bike;
             }
         }
 
         GameObject& cameraObject = scene.CreateObject("Main Camera");
         cameraObject.SetTag("MainCamera");
-        cameraObject.AddComponent<Camera>().fieldOfView = 60.0f;
-        auto& follow = cameraObject.AddComponent<HudTestCamera>();
-        follow.target = player;
-        follow.director = &director;
-        if (player) {
-            const glm::vec3 at = player->transform().position();
-            cameraObject.transform().SetPosition(at + kChase);
-            cameraObject.transform().LookAt(at + glm::vec3(0.0f, 1.0f, 8.0f));
-        }
+        if (player)
+            cameraObject.transform().SetPosition(player->transform().position() +
+                                                 glm::vec3(0.0f, 2.0f, -5.2f));
+        cameraObject.AddComponent<Camera>().farClipPlane = 600.0f;
+        cameraObject.AddComponent<AudioListener>();
+        if (playerBike) cameraObject.AddComponent<kit::ChaseCamera>().target = playerBike;
+        cameraObject.AddComponent<HudTestKeys>().director = &director;
 
         scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
     });

@@ -31,6 +31,7 @@ constexpr glm::vec4 kBlock = Rgb(0x14213D, 0.72f);  // readout backgrounds: the 
 constexpr glm::vec4 kControl = Rgb(0x14213D, 0.55f);
 constexpr glm::vec4 kNavyText = Rgb(0x14213D);
 constexpr int kCountdownSize = 160;
+constexpr float kCountdownRise = 120.0f;  // above the middle, clear of the rider's helmet
 constexpr int kCaptionSize = 18;
 constexpr float kTouchSize = 128.0f;
 constexpr float kTouchGap = 20.0f;
@@ -246,8 +247,8 @@ void RaceHUD::BuildControls(GameObject& panel) {
 
 void RaceHUD::BuildCountdown(GameObject& canvas) {
     countdownPanel = &Stretched(canvas, "countdownPanel");
-    countdownText_ = &Label(*countdownPanel, "countdownText", "", kCentre, {480.0f, 220.0f}, {0.0f, 60.0f},
-                            kCountdownSize, true, TextAnchor::MiddleCenter);
+    countdownText_ = &Label(*countdownPanel, "countdownText", "", kCentre, {480.0f, 220.0f},
+                            {0.0f, kCountdownRise}, kCountdownSize, true, TextAnchor::MiddleCenter);
     countdownText_->effectDistance = 4.0f;
     countdownRect_ = countdownText_->gameObject().GetComponent<RectTransform>();
 }
@@ -379,7 +380,7 @@ void RaceHUD::ShowCountdown(const RaceDirector& director) {
     SetActive(countdownPanel, visible);
     if (!visible) return;
     const float drop = 1.0f - std::min(countdownAge_ / 0.15f, 1.0f);
-    countdownRect_->anchoredPosition.y = 60.0f + 50.0f * drop * drop;
+    countdownRect_->anchoredPosition.y = kCountdownRise + 50.0f * drop * drop;
     const float fadeFrom = 0.55f * kCountdownShown;
     countdownText_->colour.a =
         countdownAge_ < fadeFrom ? 1.0f : 1.0f - (countdownAge_ - fadeFrom) / (kCountdownShown - fadeFrom);
