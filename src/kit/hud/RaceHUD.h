@@ -84,7 +84,7 @@ class RaceHUD : public Component {
     struct Shown {
         int position = -1, field = -1, lap = -1, laps = -1, speed = -1, countdown = -2;
         long time = -1, extraValue = -1, extraSub = -1;
-        int extraMode = -1;
+        int extraMode = -2;  // -1 is "no player", so the first frame always lays the block out
         const void* extraWho = nullptr;
         std::optional<ControlType> controls;
         bool autoAccelerate = false;

@@ -192,6 +192,52 @@ TEST_F(HUD, ShowsPositionLapAndStandingsFromTheRacers) {
     EXPECT_EQ(TextAt("canvas/racePanel/lapBlock/lapText").text, "3/3");
 }
 
+TEST_F(HUD, RaceTypeReadoutsAndTheRespawnFade) {
+    struct Case {
+        RaceType type;
+        const char* value;
+        const char* sub;
+        bool red;
+    };
+    MakeRace();
+    MakeHUD();
+    Step(2);
+    director->SetEnabled(false);
+    Racer& you = racer(1);
+    you.bestLapTime = 41.2;
+    you.lastTrapSpeed = 143.4f;
+    you.score = 512.0f;
+    you.clock = 4.21f;
+    you.driftCombo = 120.0f;
+    for (const Case& c : {Case{RaceType::TimeTrial, "0:41.20", nullptr, false},
+                          Case{RaceType::SpeedTrap, "143 KM/H", "TOTAL 512", false},
+                          Case{RaceType::Checkpoints, "4.3", nullptr, true},
+                          Case{RaceType::Drift, "512", "+120 COMBO", false},
+                          Case{RaceType::LapKnockout, "Dee", nullptr, false}}) {
+        SCOPED_TRACE(RaceTypeName(c.type));
+        director->settings.raceType = c.type;
+        Step();
+        EXPECT_TRUE(hud->gameObject().FindChild("canvas/racePanel/raceTypeBlock")->activeInHierarchy());
+        const Text& value = TextAt("canvas/racePanel/raceTypeBlock/Value");
+        EXPECT_EQ(value.text, c.value);
+        if (c.sub) {
+            EXPECT_EQ(TextAt("canvas/racePanel/raceTypeBlock/Sub").text, c.sub);
+        }
+        EXPECT_EQ(value.colour == Theme::fail, c.red);
+    }
+    director->settings.raceType = RaceType::Circuit;
+    Step();
+    EXPECT_FALSE(hud->gameObject().FindChild("canvas/racePanel/raceTypeBlock")->activeInHierarchy());
+
+    you.fade = 0.5f;  // respawning: the screen dims with the racer's fade
+    Step();
+    ASSERT_TRUE(hud->fadeOverlay->activeInHierarchy());
+    EXPECT_FLOAT_EQ(hud->fadeOverlay->GetComponent<Image>()->colour.a, 0.5f);
+    you.fade = 0.0f;
+    Step();
+    EXPECT_FALSE(hud->fadeOverlay->activeInHierarchy());
+}
+
 TEST_F(HUD, TouchButtonsForTouchAndAGaugeForTilt) {
     struct Case {
         ControlType type;
