@@ -531,11 +531,16 @@ void RaceHUD::ShowRaceTypeReadout(const RaceDirector& director, const Racer* pla
             break;
         }
         case RaceType::Elimination: {
-            const float left = std::max(director.timeLeft(), 0.0f);
-            const long seconds = static_cast<long>(std::ceil(left - 1e-4f));
-            std::snprintf(value, sizeof value, "%ld:%02ld", seconds / 60, seconds % 60);
+            // The knock-out clock only runs once the race is on; before that it has no time to show.
+            const float clock = director.timeLeft();
+            const float left = std::max(clock, 0.0f);
+            const long seconds = clock < 0.0f ? -2 : static_cast<long>(std::ceil(left - 1e-4f));
+            if (clock < 0.0f)
+                std::snprintf(value, sizeof value, "-:--");
+            else
+                std::snprintf(value, sizeof value, "%ld:%02ld", seconds / 60, seconds % 60);
             showValue(seconds, value);
-            extraValue_->colour = left < 5.0f ? Theme::fail : Theme::text;
+            extraValue_->colour = clock >= 0.0f && left < 5.0f ? Theme::fail : Theme::text;
             showWho(last(), extraSub_, "OUT NEXT: ");
             break;
         }
