@@ -38,6 +38,7 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* p = parent();
     localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    ++changes_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {

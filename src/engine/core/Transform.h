@@ -2,6 +2,8 @@
 // Rotations are quaternions; Euler helpers use degrees, applied Z, then X, then Y.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -19,9 +21,18 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        ++changes_;
+    }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        ++changes_;
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        ++changes_;
+    }
     glm::vec3 localEulerAngles() const { return ToEuler(localRotation_); }
     void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
@@ -52,7 +63,13 @@ public:
     static glm::quat FromEuler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);
 
+    // Counts every change to any Transform or to the hierarchy, so a cache of world poses (the
+    // physics world's) can tell in one comparison that nothing has moved since it was filled.
+    static std::uint64_t changes() { return changes_; }
+    static void Touch() { ++changes_; }
+
 private:
+    static inline std::uint64_t changes_ = 0;
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -13,6 +13,11 @@ Collider::~Collider() {
     Withdraw();
 }
 
+void Collider::Changed() {
+    ++version_;
+    if (world_) ++world_->changes_;
+}
+
 void Collider::Withdraw() {
     if (world_) world_->Unregister(*this);
 }

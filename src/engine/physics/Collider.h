@@ -60,7 +60,7 @@ class Collider : public Component {
     // fields may not; they follow their Transform instead).
     virtual bool Compoundable() const { return true; }
     // Call after changing anything BuildShape reads.
-    void Changed() { ++version_; }
+    void Changed();
     // Leaves the world; colliders whose shape points into their own data call it in their
     // destructor, before that data goes.
     void Withdraw();

@@ -94,12 +94,14 @@ int PhysicsWorld::objectCount() const {
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.world_ == this) return;
+    ++changes_;
     c.world_ = this;
     colliders_.push_back(&c);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     if (c.world_ != this) return;
+    ++changes_;
     Detach(c);
     Erase(colliders_, &c);
     c.world_ = nullptr;
@@ -107,6 +109,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 
 void PhysicsWorld::Register(Rigidbody& rb) {
     if (rb.world_ == this) return;
+    ++changes_;
     rb.world_ = this;
     bodies_.push_back(&rb);
     rb.ApplyFlags();
@@ -124,6 +127,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
     if (rb.world_ != this) return;
+    ++changes_;
     RemoveBody(rb);
     // Its colliders become static, or join a body further up, at the next sync.
     for (Collider* m : rb.members_) m->body_ = nullptr;
@@ -144,6 +148,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Changed(Rigidbody& rb) {
+    ++changes_;
     if (!rb.inWorld_) return;
     RemoveBody(rb);
     AddBody(rb);
@@ -267,10 +272,14 @@ void PhysicsWorld::DrawColliders(const std::function<void(const glm::vec3&, cons
 
 void PhysicsWorld::Sync() {
     if (syncing_) return;
+    if (syncedChanges_ == changes_ && syncedTransforms_ == Transform::changes()) return;
+    const std::uint64_t changes = changes_, transforms = Transform::changes();
     syncing_ = true;
     for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], 0.0f);
     syncing_ = false;
+    syncedChanges_ = changes;
+    syncedTransforms_ = transforms;
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {

@@ -93,6 +93,11 @@ class PhysicsWorld : public EngineModule {
     std::uint64_t nextSerial_ = 1;
     std::uint64_t steps_ = 0;
     bool syncing_ = false;
+    // What the last Sync saw: with no Transform moved and no member changed since, it has
+    // nothing to do (wheel ray casts call it many times a step).
+    std::uint64_t changes_ = 1;  // membership and settings changes in this world
+    std::uint64_t syncedChanges_ = 0;
+    std::uint64_t syncedTransforms_ = 0;
 };
 
 }  // namespace ks

@@ -104,6 +104,7 @@ void Rigidbody::SetConstraints(unsigned flags) {
 void Rigidbody::SetCenterOfMass(const glm::vec3& local) {
     centerOfMass_ = local;
     dirty_ = true;
+    if (world_) ++world_->changes_;
 }
 
 glm::vec3 Rigidbody::velocity() const {

@@ -166,3 +166,29 @@ TEST_F(RaycastTest, ABadMeshCollidesWithNothingAndSaysSo) {
 
 }  // namespace
 }  // namespace ks::test
+
+namespace ks::test {
+namespace {
+
+// Ray casts skip the world's sync when nothing has changed since the last one; each kind of
+// change between two casts must still be seen.
+TEST_F(RaycastTest, EveryChangeBetweenTwoCastsIsSeenWithoutAStep) {
+    GameObject& holder = GameObject::Create("Holder");
+    GameObject& box = StaticBox("Box", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+    ASSERT_TRUE(Physics::Raycast(kForward));
+    box.transform().SetPosition({5.0f, 0.0f, 0.0f});  // moved off the line
+    holder.transform().SetPosition({-5.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(Physics::Raycast(kForward));
+    box.SetParent(&holder, false);  // its local place kept: back on the line under the holder
+    auto hit = Physics::Raycast(kForward);
+    ASSERT_TRUE(hit);
+    box.GetComponent<BoxCollider>()->SetSize(glm::vec3(6.0f));  // reshaped
+    hit = Physics::Raycast(kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, -3.0f, 1e-3f);
+    box.GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast(kForward));
+}
+
+}  // namespace
+}  // namespace ks::test
