@@ -163,8 +163,14 @@ TEST_F(RenderScreenshot, AScreenshotThatCannotBeWrittenFails) {
 
 TEST(RenderPngFile, WritesAndReadsBackRowsTopFirst) {
     const fs::path path = fs::path(KS_TEST_OUTPUT_DIR) / "roundtrip" / "tiny.png";
-    PixelImage image{2, 3, {}};
-    for (int i = 0; i < 6; ++i) image.rgba.insert(image.rgba.end(), {std::uint8_t(i * 40), 7, 9, 255});
+    std::vector<std::uint8_t> rgba(6 * 4);
+    for (std::size_t i = 0; i < 6; ++i) {
+        rgba[i * 4] = std::uint8_t(i * 40);
+        rgba[i * 4 + 1] = 7;
+        rgba[i * 4 + 2] = 9;
+        rgba[i * 4 + 3] = 255;
+    }
+    PixelImage image{2, 3, rgba};
     PixelImage flipped = image;
     PngFile::FlipRows(flipped);
     EXPECT_EQ(flipped.rgba[0], 160);  // the last row came first
