@@ -308,6 +308,12 @@ DriveModule::Result DriveModule::Run(const DriveCommand& cmd) {
         if (!Services::takeScreenshot(w[1])) Log::Error("drive: could not write the screenshot {}", w[1]);
         return Result::NextAfterFrame;
     }
+    if (verb == "load") {
+        Engine* engine = Engine::Current();
+        if (!engine || !engine->HasScene(w[1])) return Fail(cmd, "there is no scene called \"" + w[1] + "\"");
+        engine->LoadScene(w[1]);
+        return Result::NextAfterFrame;
+    }
     if (verb == "dump") {
         Dump();
         return Result::Next;

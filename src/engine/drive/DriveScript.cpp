@@ -122,7 +122,7 @@ std::string Check(const std::vector<std::string>& w) {
         if (w[3] == "string") return "";
         return "a pref is int, float or string, not \"" + w[3] + "\"";
     }
-    if (verb == "screenshot") return count(1, 1);
+    if (verb == "screenshot" || verb == "load") return count(1, 1);
     if (verb == "dump" || verb == "quit") return count(0, 0);
     return "unknown verb \"" + verb + "\"";
 }
