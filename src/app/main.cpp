@@ -1,6 +1,7 @@
 // kickstand: parses the command line, opens the log and the preference store, registers the
 // scenes and runs the game loop.
 #include "content/Scenes.h"
+#include "content/TrackScene.h"
 #include "engine/app/WindowBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -203,7 +204,10 @@ int main(int argc, char** argv) {
     bool online = false;
     auto* offlineFlag = app.add_flag("--offline", offline, "Behave as if there were no network connection");
     app.add_flag("--online", online, "Behave as if there were a network connection")->excludes(offlineFlag);
+    bool autopilot = false;
+    app.add_flag("--autopilot", autopilot, "Let an AI rider ride the player's bike in races (demos and tests)");
     CLI11_PARSE(app, argc, argv);
+    ks::content::SetTrackAutopilot(autopilot);
     if (offline) ks::Network::Force(ks::NetworkReachability::NotReachable);
     if (online) ks::Network::Force(ks::NetworkReachability::ReachableViaLocalAreaNetwork);
 

@@ -7,6 +7,7 @@
 #include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
 #include "content/StartupScenes.h"
+#include "content/TrackScene.h"
 #include "content/track/CourseViewerScene.h"
 #include "scenes/SceneNames.h"
 
@@ -23,6 +24,7 @@ void RegisterScenes(Engine& engine) {
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);
     RegisterLevelSelectionScene(engine);
+    RegisterTrackScene(engine);
     // The game's flow, in build order; scenes not built yet are left out until they are.
     std::vector<std::string> order;
     for (const char* name : {scenes::Startup, scenes::Splash, scenes::MainMenu, scenes::LevelSelection,

@@ -1,0 +1,39 @@
+// One frame of a race on the garage's circuit with five AI riders and the player's bike (ridden by
+// an AI too): race logic, AI, bike physics and the HUD's bookkeeping, no drawing.
+#include <benchmark/benchmark.h>
+
+#include "content/Scenes.h"
+#include "content/TrackScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "kit/KitKeys.h"
+#include "kit/race/RaceDirector.h"
+
+namespace {
+
+using namespace ks;
+
+void BM_RaceFrame(benchmark::State& state) {
+    Log::Init({.console = false});
+    MemoryPrefs prefs;
+    PlayerPrefs::Use(&prefs);
+    prefs.SetInt(kit::keys::Opponents, 5);
+    prefs.SetInt(kit::keys::Laps, 50);
+    content::SetTrackAutopilot(true);
+    {
+        Engine engine;
+        content::RegisterScenes(engine);
+        engine.LoadScene(content::kRaceTrackScene);
+        // Through the countdown and into the first bends, so the field is spread and racing.
+        engine.RunFor(12.0);
+        for (auto _ : state) engine.Step(1.0 / 60);
+        auto* director = kit::RaceDirector::instance.get();
+        state.counters["racing"] = director && director->phase() == kit::RacePhase::Racing ? 1 : 0;
+    }
+    content::SetTrackAutopilot(false);
+    PlayerPrefs::Use(nullptr);
+}
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

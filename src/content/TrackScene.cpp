@@ -1,0 +1,125 @@
+// The race track scene: the course, the player's chosen bike and the field on the grid, the race
+// director under the stored race options, the chase camera and the HUD.
+#include "content/TrackScene.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "content/GarageCatalogue.h"
+#include "content/SoundObjects.h"
+#include "content/models/Bikes.h"
+#include "content/track/Course.h"
+#include "content/track/CoursePresets.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "kit/ai/AIRider.h"
+#include "kit/bike/BikeController.h"
+#include "kit/bike/ChaseCamera.h"
+#include "kit/hud/RaceHUD.h"
+#include "kit/input/PlayerInput.h"
+#include "kit/race/RaceDirector.h"
+#include "kit/race/Racer.h"
+#include "kit/race/RaceSettings.h"
+#include "scenes/SceneNames.h"
+#include "state/Keys.h"
+
+namespace ks::content {
+namespace {
+
+bool autopilot = false;
+
+constexpr std::array<const char*, kit::kMaxOpponents> kRiderNames = {"Marco", "Kenji", "Lena", "Diego", "Aiko"};
+
+kit::BikeStats StatsOf(int bike) {
+    const auto& vehicles = GarageCatalogue::Game().vehicles;
+    if (bike < 0 || bike >= static_cast<int>(vehicles.size())) return {};
+    const auto& v = vehicles[static_cast<std::size_t>(bike)];
+    return {v.speed, v.acceleration, v.handling, v.braking};
+}
+
+// One bike on the grid: the model under a physics root, tagged, with its racer.
+kit::Racer& AddRider(Scene& scene, const Course& course, int slot, int bike, const std::string& name,
+                     bool isPlayer) {
+    auto& root = scene.CreateObject(isPlayer ? "PlayerBike" : "Opponent" + std::to_string(slot));
+    root.SetTag(isPlayer ? "Player" : "Opponent");
+    const GridSlot grid = course.GridSlotAt(slot);
+    auto& model = root.AddChild("Model");
+    BuildBike(bike, model);
+    auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
+    controller.Place(grid.position, grid.forward);
+    auto& racer = root.AddComponent<kit::Racer>();
+    racer.displayName = name;
+    racer.isPlayer = isPlayer;
+    return racer;
+}
+
+}  // namespace
+
+void SetTrackAutopilot(bool on) { autopilot = on; }
+
+void RegisterTrackScene(Engine& engine) {
+    engine.RegisterScene(kRaceTrackScene, [](Scene& scene) {
+        AddSoundsManager(scene);
+        AddKitSoundPlayer(scene);
+        const kit::RaceSettings settings = kit::RaceSettings::Load();
+
+        auto& world = scene.CreateObject("Course");
+        const Course course = BuildCourse(CircuitCourse(), world);
+
+        // The player's bike is the one chosen in the garage; the field rides the others.
+        const int count = BikeCount();
+        int chosen = keys::Get(keys::SelectedVehicle);
+        if (chosen < 0 || chosen >= count) chosen = 0;
+        const int opponents = settings.raceType == kit::RaceType::TimeTrial ? 0 : settings.opponents;
+
+        auto& directorObject = scene.CreateObject("RaceDirector");
+        auto& director = directorObject.AddComponent<kit::RaceDirector>();
+        director.settings = settings;
+        director.path = course.path;
+        director.checkpoints = course.checkpoints;
+        director.startDistance = course.startDistance;
+
+        for (int i = 0; i < opponents; ++i) {
+            const int bike = (chosen + 1 + i * 3) % count;
+            auto& racer = AddRider(scene, course, i, bike, kRiderNames[static_cast<std::size_t>(i)], false);
+            auto& ai = racer.gameObject().AddComponent<kit::AIRider>();
+            ai.difficulty = settings.aiDifficulty;
+            ai.laneBias = (i % 2 == 0 ? -1.0f : 1.0f) * 0.8f;
+            ai.paceVariation = 0.015f * static_cast<float>((i * 7) % 5 - 2);
+            director.racers.emplace_back(&racer);
+        }
+        // The player starts from the back of the field.
+        auto& player = AddRider(scene, course, opponents, chosen, settings.playerName, true);
+        if (autopilot) {
+            auto& ai = player.gameObject().AddComponent<kit::AIRider>();
+            ai.difficulty = kit::AiDifficulty::Hard;
+            ai.catchUp = false;
+        } else {
+            auto& input = player.gameObject().AddComponent<kit::PlayerInput>();
+            input.controlType = settings.controlType;
+            input.autoAcceleration = settings.autoAcceleration;
+        }
+        director.racers.emplace_back(&player);
+
+        auto& cameraObject = scene.CreateObject("Main Camera");
+        cameraObject.SetTag("MainCamera");
+        cameraObject.AddComponent<Camera>();
+        cameraObject.AddComponent<AudioListener>();
+        auto& chase = cameraObject.AddComponent<kit::ChaseCamera>();
+        chase.target = Ref<kit::BikeController>(player.gameObject().GetComponent<kit::BikeController>());
+
+        auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
+        hud.controlType = settings.controlType;
+        auto backToGarage = [] { SceneManager::LoadScene(scenes::MainMenu); };
+        hud.continueRequested.AddListener(backToGarage);
+        hud.quitRequested.AddListener(backToGarage);
+        Log::Info("Race on the circuit: {}, {} opponents, laps {}", kit::RaceTypeName(settings.raceType),
+                  opponents, director.totalLaps());
+    });
+}
+
+}  // namespace ks::content

@@ -1,0 +1,16 @@
+// The garage's race: a closed circuit in the grass country, raced under the stored race options
+// against AI riders, with the race HUD and a results panel that returns to the garage.
+#pragma once
+
+#include "engine/core/Engine.h"
+
+namespace ks::content {
+
+inline constexpr const char* kRaceTrackScene = "Race Track";
+
+// Let an AI rider ride the player's bike (demos and the drive tests); set before the scene loads.
+void SetTrackAutopilot(bool on);
+
+void RegisterTrackScene(Engine& engine);
+
+}  // namespace ks::content
