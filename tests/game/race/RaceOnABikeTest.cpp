@@ -1,0 +1,116 @@
+// A real bike in a race: leaving the course or asking for a reset fades out, puts the bike back on
+// the road at the last point it passed, and fades in; speed traps and drifts score what it does.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/models/Bikes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/HeightFieldCollider.h"
+#include "kit/bike/BikeController.h"
+#include "kit/race/RaceDirector.h"
+#include "kit/race/Racer.h"
+
+namespace ks::kit {
+namespace {
+
+class RaceOnABike : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::Init({.console = false});
+        const int n = 65;  // 256 m of flat ground, the course and well beyond it
+        auto& ground = GameObject::Create("Ground");
+        ground.transform().SetPosition({-128.0f, 0.0f, -60.0f});
+        ground.AddComponent<HeightFieldCollider>(n, n, std::vector<float>(n * n, 0.0f), glm::vec2(4.0f));
+        director = &GameObject::Create("Race").AddComponent<RaceDirector>();
+        director->path = path;
+        director->settings.laps = 1;
+        director->countdownSeconds = 1.0f;
+        auto& root = GameObject::Create("PlayerBike");
+        root.SetTag("Player");
+        auto& model = root.AddChild("Model");
+        content::BuildBike(0, model);
+        bike = &MakeRideable(root, model, BikeStats{});
+        bike->Place(path->PointAt(2.0f), path->TangentAt(2.0f));
+        racer = &root.AddComponent<Racer>();
+        racer->isPlayer = true;
+        director->racers.emplace_back(racer);
+    }
+
+    void Ride(double seconds, float throttle) {
+        for (int i = 0; i < seconds * 60; ++i) {
+            bike->control.throttle = throttle;
+            engine.Step(1.0 / 60);
+        }
+    }
+
+    Engine engine;
+    // A straight 150 m road, point to point, 12 m wide.
+    std::shared_ptr<RacePath> path =
+        std::make_shared<RacePath>(std::vector<glm::vec3>{{0, 0, 0}, {0, 0, 150}}, 12.0f, false);
+    RaceDirector* director = nullptr;
+    BikeController* bike = nullptr;
+    Racer* racer = nullptr;
+};
+
+TEST_F(RaceOnABike, LeavingTheCourseFadesAndPutsTheBikeBackWhereItLeft) {
+    Ride(1.0 + 3.0, 1.0f);
+    const float passed = racer->distance;
+    ASSERT_GT(passed, 20.0f);
+    // Thrown 30 m off to the side.
+    bike->Place(bike->transform().position() + glm::vec3(30, 0, 0), {0, 0, 1});
+    Ride(1.0, 0.0f);
+    EXPECT_EQ(racer->respawnTimer, -1.0f);  // not yet: a moment off the road is forgiven
+    Ride(1.0, 0.0f);
+    EXPECT_GT(racer->fade, 0.0f);
+    Ride(1.5, 0.0f);
+    EXPECT_EQ(racer->fade, 0.0f);
+    EXPECT_LT(std::abs(racer->lateral), path->width() * 0.5f);
+    EXPECT_NEAR(racer->distance, passed, 8.0f);  // a little behind where it went off
+    EXPECT_FALSE(bike->fallen());
+}
+
+TEST_F(RaceOnABike, AResetComesBackAtOnceAndARideOnFinishes) {
+    Ride(1.0 + 2.0, 1.0f);
+    bike->control.reset = true;
+    engine.Step(1.0 / 60);
+    bike->control.reset = false;
+    EXPECT_GE(racer->respawnTimer, 0.0f);
+    Ride(1.2, 0.0f);
+    EXPECT_LT(racer->respawnTimer, 0.0f);
+    Ride(20.0, 1.0f);
+    EXPECT_TRUE(racer->finished);
+    EXPECT_EQ(director->phase(), RacePhase::Finished);
+}
+
+TEST_F(RaceOnABike, SpeedTrapsSumTheSpeedsPassedAt) {
+    director->settings.raceType = RaceType::SpeedTrap;
+    director->checkpoints = {40.0f, 100.0f};
+    Ride(1.0 + 12.0, 1.0f);
+    EXPECT_GT(racer->lastTrapSpeed, 60.0f);  // full throttle 100 m from a standstill
+    EXPECT_GT(racer->score, racer->lastTrapSpeed);
+    EXPECT_LT(racer->score, 2.0f * racer->lastTrapSpeed);  // the first trap came at a lower speed
+}
+
+TEST_F(RaceOnABike, DriftPointsComeFromHeldSlides) {
+    director->settings.raceType = RaceType::Drift;
+    director->path = std::make_shared<RacePath>(std::vector<glm::vec3>{{0, 0, 0}, {0, 0, 150}}, 200.0f, false);
+    Ride(1.0 + 3.0, 1.0f);
+    EXPECT_EQ(racer->score + racer->driftCombo, 0.0f);  // straight ahead: no slide, no points
+    bike->gripScale = 0.3f;  // ice
+    for (int i = 0; i < 3 * 60; ++i) {
+        bike->control.throttle = 1.0f;
+        bike->control.steer = 1.0f;
+        engine.Step(1.0 / 60);
+    }
+    EXPECT_GT(racer->score + racer->driftCombo, 0.0f);
+    bike->gripScale = 1.0f;
+    Ride(2.0, 0.3f);
+    EXPECT_EQ(racer->driftCombo, 0.0f);  // the slide ended: its points were banked
+    EXPECT_GT(racer->score, 0.0f);
+}
+
+}  // namespace
+}  // namespace ks::kit
