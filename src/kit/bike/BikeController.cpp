@@ -313,7 +313,8 @@ void BikeController::FixedUpdate() {
                 const float brakeAccel = (7.0f + 5.0f * Clamp01(stats.braking)) * brake;
                 const float ratio = std::abs(vLong) / top;
                 const float coast = (0.35f + 2.0f * ratio * ratio) * (1.0f - throttle);
-                const float slow = brakeAccel + coast;
+                const float rough = std::max(0.0f, terrainDrag) * (0.3f + 0.7f * ratio);
+                const float slow = brakeAccel + coast + rough;
                 // Never past a standstill within one step.
                 const float stop = std::abs(vLong) / dt;
                 longAccel -= std::copysign(std::min(slow, stop), vLong);

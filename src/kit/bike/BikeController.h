@@ -47,6 +47,7 @@ class BikeController : public Component {
     glm::vec3 frontAxle{0.0f, 0.33f, 0.72f};  // bike space at rest on the ground: y is the wheel radius
     glm::vec3 rearAxle{0.0f, 0.33f, -0.72f};
     float gripScale = 1.0f;                    // the surface: below 1 slides sooner (snow, drift)
+    float terrainDrag = 0.0f;                  // rough ground (grass off the road): extra slowing, m/s²
     std::shared_ptr<AudioClip> squealClip;     // played on effectsSource while the tyres slide
     std::shared_ptr<AudioClip> impactClip;     // a thump when something jolts the bike
     GameObject* leanPivot = nullptr;   // the visual model, tilted into turns (not the physics body)

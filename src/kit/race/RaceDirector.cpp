@@ -174,6 +174,8 @@ void RaceDirector::Track(Racer& racer, float dt) {
     racer.distance = proj.distance;
     racer.lateral = proj.lateral;
     racer.progress += step;
+    // Beyond the kerbs the ground is rough: cutting a corner across the grass does not pay.
+    if (racer.bike) racer.bike->terrainDrag = std::abs(proj.lateral) > path->width() * 0.5f + 1.5f ? offRoadDrag : 0.0f;
     if (racer.finished) return;
 
     const float length = path->length();

@@ -36,6 +36,7 @@ class RaceDirector : public Component {
     float driftMinAngle = 12.0f;          // degrees of slide that count as a drift
     float driftMinSpeed = 8.0f;           // m/s
     float offCourseMargin = 4.0f;         // metres beyond the road's edge before the clock starts
+    float offRoadDrag = 5.0f;             // m/s² of extra slowing on the grass beside the road
     float offCourseSeconds = 1.5f;        // that long off the course (or fallen) respawns
     float respawnFadeSeconds = 0.5f;      // fade out, then fade in, each this long
     float finishGrace = 20.0f;            // seconds the others race on once the player is done

@@ -72,6 +72,16 @@ TEST_F(RaceOnABike, LeavingTheCourseFadesAndPutsTheBikeBackWhereItLeft) {
     EXPECT_FALSE(bike->fallen());
 }
 
+TEST_F(RaceOnABike, TheGrassBesideTheRoadIsSlower) {
+    Ride(1.0 + 5.0, 1.0f);
+    const float onRoad = bike->speed();
+    bike->Place(path->OffsetPoint(2.0f, 8.5f), path->TangentAt(2.0f));  // past the kerb, not lost
+    Ride(5.0, 1.0f);
+    EXPECT_LT(racer->respawnTimer, 0.0f);
+    EXPECT_GT(std::abs(racer->lateral), 7.5f);
+    EXPECT_LT(bike->speed(), onRoad * 0.8f);
+}
+
 TEST_F(RaceOnABike, AResetComesBackAtOnceAndARideOnFinishes) {
     Ride(1.0 + 2.0, 1.0f);
     bike->control.reset = true;
