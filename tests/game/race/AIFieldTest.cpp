@@ -14,25 +14,12 @@
 #include "kit/bike/BikeController.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
+#include "../../kit/race/OvalCourse.h"
 
 namespace ks::kit {
 namespace {
 
-// A 400 m loop: two 100 m straights joined by half circles of 32 m radius.
-std::shared_ptr<RacePath> Oval() {
-    std::vector<glm::vec3> pts;
-    for (int i = 0; i <= 10; ++i) pts.push_back({0, 0, i * 10.0f});
-    for (int i = 1; i < 10; ++i) {
-        const float a = 3.14159265f * i / 10.0f;
-        pts.push_back({31.83f - 31.83f * std::cos(a), 0, 100 + 31.83f * std::sin(a)});
-    }
-    for (int i = 10; i >= 0; --i) pts.push_back({63.66f, 0, i * 10.0f});
-    for (int i = 1; i < 10; ++i) {
-        const float a = 3.14159265f * i / 10.0f;
-        pts.push_back({31.83f + 31.83f * std::cos(a), 0, -31.83f * std::sin(a)});
-    }
-    return std::make_shared<RacePath>(pts, 14.0f, true, 2.0f);
-}
+std::shared_ptr<RacePath> Oval() { return test::OvalCourse(14.0f); }
 
 // A flat ground under the oval and a race director over it, in an engine of its own.
 struct Track {

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
+#include "OvalCourse.h"
 
 namespace ks::kit {
 namespace {
@@ -32,19 +33,7 @@ class Race : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::Init({.console = false});
-        // A 400 m loop: two straights and two half circles.
-        std::vector<glm::vec3> pts;
-        for (int i = 0; i <= 10; ++i) pts.push_back({0, 0, i * 10.0f});
-        for (int i = 1; i < 10; ++i) {
-            const float a = 3.14159265f * i / 10.0f;
-            pts.push_back({31.83f - 31.83f * std::cos(a), 0, 100 + 31.83f * std::sin(a)});
-        }
-        for (int i = 10; i >= 0; --i) pts.push_back({63.66f, 0, i * 10.0f});
-        for (int i = 1; i < 10; ++i) {
-            const float a = 3.14159265f * i / 10.0f;
-            pts.push_back({31.83f + 31.83f * std::cos(a), 0, -31.83f * std::sin(a)});
-        }
-        path = std::make_shared<RacePath>(pts, 12.0f, true, 2.0f);
+        path = test::OvalCourse(12.0f);
     }
 
     RaceDirector& MakeRace(RaceType type, const std::vector<float>& speeds, int laps = 2) {
