@@ -115,6 +115,7 @@ void RaceDirector::Start() {
         r->lap = 0;
         r->safeDistance = proj.distance;
         r->clock = startingTime;
+        if (settings.raceType == RaceType::Drift && r->bike) r->bike->gripScale *= driftGrip;
     }
     HoldBikes(true);
     UpdatePositions();
@@ -343,6 +344,13 @@ void RaceDirector::EndRace() {
     if (phase_ == RacePhase::Finished) return;
     phase_ = RacePhase::Finished;
     countdownValue_ = -1;
+    std::string table;
+    int place = 1;
+    for (const Racer* r : Standings()) {
+        table += fmt::format("{}{} {} {}", place > 1 ? ", " : "", place, r->displayName, ResultText(*r));
+        ++place;
+    }
+    Log::Info("Race over: {}", table);
     raceFinished.Invoke();
 }
 

@@ -35,6 +35,7 @@ class RaceDirector : public Component {
     float eliminationInterval = 30.0f;    // seconds between knock-outs (elimination race)
     float driftMinAngle = 12.0f;          // degrees of slide that count as a drift
     float driftMinSpeed = 8.0f;           // m/s
+    float driftGrip = 0.7f;               // tyre grip in a drift race, so the tail comes round
     float offCourseMargin = 4.0f;         // metres beyond the road's edge before the clock starts
     float offRoadDrag = 5.0f;             // m/s² of extra slowing on the grass beside the road
     float offCourseSeconds = 1.5f;        // that long off the course (or fallen) respawns
