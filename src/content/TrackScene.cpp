@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/GarageCatalogue.h"
+#include "content/GarageTextures.h"
 #include "content/SoundObjects.h"
 #include "content/models/Bikes.h"
 #include "content/track/Course.h"
@@ -15,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
@@ -41,6 +43,25 @@ kit::BikeStats StatsOf(int bike) {
     return {v.speed, v.acceleration, v.handling, v.braking};
 }
 
+// The paint and rims the player chose for this bike in the garage, when they still fit the lists.
+void PaintAsInTheGarage(const BikeModel& model, int bike) {
+    const auto& garage = GarageCatalogue::Game();
+    if (bike < 0 || bike >= static_cast<int>(garage.vehicles.size())) return;
+    const std::string& name = garage.vehicles[static_cast<std::size_t>(bike)].name;
+    const auto stored = [](const std::string& key, std::size_t count) {
+        const int at = PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key, -1) : -1;
+        return at >= 0 && static_cast<std::size_t>(at) < count ? at : -1;
+    };
+    if (const int paint = stored(keys::CurrentBodyColor(name), garage.paints.size()); paint >= 0 && model.body)
+        if (auto texture = MakePaint(garage.paints[static_cast<std::size_t>(paint)].pattern, BikeColour(bike),
+                                     model.body->mainTexture))
+            model.body->mainTexture = texture;
+    if (const int rim = stored(keys::CurrentRim(name), garage.rims.size()); rim >= 0 && model.rims)
+        if (auto texture = MakeRim(garage.rims[static_cast<std::size_t>(rim)].pattern, BikeColour(bike),
+                                   model.rims->mainTexture))
+            model.rims->mainTexture = texture;
+}
+
 // One bike on the grid: the model under a physics root, tagged, with its racer.
 kit::Racer& AddRider(Scene& scene, const Course& course, int slot, int bike, const std::string& name,
                      bool isPlayer) {
@@ -48,7 +69,8 @@ kit::Racer& AddRider(Scene& scene, const Course& course, int slot, int bike, con
     root.SetTag(isPlayer ? "Player" : "Opponent");
     const GridSlot grid = course.GridSlotAt(slot);
     auto& model = root.AddChild("Model");
-    BuildBike(bike, model);
+    const BikeModel built = BuildBike(bike, model);
+    if (isPlayer) PaintAsInTheGarage(built, bike);
     auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
     controller.Place(grid.position, grid.forward);
     auto& racer = root.AddComponent<kit::Racer>();
