@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -60,6 +61,10 @@ constexpr float kKnockedSeconds = 1.5f;
 
 const int kRayMask = ~(1 << BikeController::kLayer);
 
+constexpr float kTwoPi = 6.2831853f;
+// More than this between two drawn frames is a jump (a respawn or a scripted move), not riding.
+constexpr float kMaxFrameTravel = 10.0f;
+
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 float MoveTowards(float from, float to, float step) {
@@ -102,7 +107,45 @@ struct BikeController::Impl {
     float squealCooldown = 0.0f;
     float pendingImpact = 0.0f;   // strongest jolt since the last frame, m/s
     std::uint32_t placeCount = 0;
+
+    // The drawn wheels: the pose each was built with, and how far round it has rolled since.
+    struct WheelPose {
+        Ref<GameObject> of;       // the object `rest` was read from
+        glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
+        float spin = 0.0f;        // radians, kept within ±π
+    };
+    std::array<WheelPose, 2> wheelPoses;  // front, rear
+    glm::vec3 lastSeen{0.0f};     // visualPosition() at the last frame
+    bool haveSeen = false;
+    std::uint32_t seenPlace = 0;  // placeCount then: a Place since means a jump, not a roll
+
+    float RolledSinceLastFrame(const glm::vec3& seen, const glm::vec3& forward);
+    void PoseWheel(std::size_t index, GameObject* wheel, float rolled, float radius);
 };
+
+float BikeController::Impl::RolledSinceLastFrame(const glm::vec3& seen, const glm::vec3& forward) {
+    float rolled = 0.0f;
+    if (haveSeen && seenPlace == placeCount) rolled = glm::dot(seen - lastSeen, forward);
+    if (std::abs(rolled) > kMaxFrameTravel) rolled = 0.0f;
+    lastSeen = seen;
+    haveSeen = true;
+    seenPlace = placeCount;
+    return rolled;
+}
+
+void BikeController::Impl::PoseWheel(std::size_t index, GameObject* wheel, float rolled, float radius) {
+    WheelPose& pose = wheelPoses[index];
+    if (pose.of != wheel) {
+        pose.of = wheel;
+        pose.rest = wheel->transform().localRotation();
+        pose.spin = 0.0f;
+    }
+    // Rolling without slip: the contact patch covers the ground the bike covered.
+    pose.spin = std::remainder(pose.spin + rolled / std::max(radius, 0.05f), kTwoPi);
+    glm::quat q = pose.rest;
+    if (index == 0) q = q * glm::angleAxis(steerAngle, glm::vec3(0.0f, 1.0f, 0.0f));
+    wheel->transform().SetLocalRotation(q * glm::angleAxis(pose.spin, glm::vec3(1.0f, 0.0f, 0.0f)));
+}
 
 BikeController::BikeController() : impl_(std::make_unique<Impl>()) {}
 BikeController::~BikeController() = default;
@@ -414,6 +457,10 @@ void BikeController::LateUpdate() {
         const glm::vec3 ahead = visualPosition() - transform().position();
         pivot.SetLocalPosition(glm::inverse(transform().rotation()) * ahead);
     }
+
+    const float rolled = s.RolledSinceLastFrame(visualPosition(), transform().forward());
+    if (GameObject* wheel = frontWheel.get()) s.PoseWheel(0, wheel, rolled, frontAxle.y);
+    if (GameObject* wheel = rearWheel.get()) s.PoseWheel(1, wheel, rolled, rearAxle.y);
 }
 
 // ------------------------------------------------------------------------------------ building
@@ -472,6 +519,15 @@ AudioSource& SoundChild(GameObject& root, const char* name, bool loop) {
     return source;
 }
 
+// The first descendant with this name, however deep.
+GameObject* FindDescendant(const GameObject& g, std::string_view name) {
+    for (const auto& child : g.children()) {
+        if (child->name() == name) return child.get();
+        if (GameObject* found = FindDescendant(*child, name)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 BikeController& MakeRideable(GameObject& bikeRoot, GameObject& model, const BikeStats& stats) {
@@ -509,6 +565,8 @@ BikeController& MakeRideable(GameObject& bikeRoot, GameObject& model, const Bike
     bike.frontAxle = front;
     bike.rearAxle = rear;
     bike.leanPivot = &model;
+    bike.frontWheel = FindDescendant(model, "FrontWheel");
+    bike.rearWheel = FindDescendant(model, "RearWheel");
     if (auto* animator = model.GetComponentInChildren<Animator>(true)) bike.riderAnimator = animator;
     if (!bike.engineSource) {
         AudioSource& engine = SoundChild(bikeRoot, "engineSource", true);

@@ -51,6 +51,8 @@ class BikeController : public Component {
     std::shared_ptr<AudioClip> squealClip;     // played on effectsSource while the tyres slide
     std::shared_ptr<AudioClip> impactClip;     // a thump when something jolts the bike
     GameObject* leanPivot = nullptr;   // the visual model, tilted into turns (not the physics body)
+    Ref<GameObject> frontWheel;        // spun by the road and turned by the steering, when set
+    Ref<GameObject> rearWheel;         // spun by the road, when set
     Ref<Animator> riderAnimator;       // given "TurningL"/"TurningR" from the steering, when set
     bool driveRiderLean = true;        // off when the game's own rider animation leans the rider
     Ref<AudioSource> engineSource;     // 3D, looping; pitch follows the revs
@@ -96,6 +98,11 @@ class BikeController : public Component {
 // child of `bikeRoot`, standing at its origin. Adds the Rigidbody, the chassis colliders, the sound
 // sources and the controller to `bikeRoot`, reads the wheel places from the model's wheel colliders
 // ("FrontWheelCollider", "RearWheelCollider") and switches every collider of the model off.
+// Wheels that turn: a descendant of the model (at any depth) named "FrontWheel" or "RearWheel" is
+// taken as that wheel, an object whose origin is its axle and whose local X is the axle's line. Each
+// frame it is spun about its local X by the distance the bike moved over the wheel's radius (the axle's
+// height), forwards for forward travel, and the front one is turned about its local Y by steerAngle().
+// Both are optional: a model without them rides the same, its wheels simply stay still.
 BikeController& MakeRideable(GameObject& bikeRoot, GameObject& model, const BikeStats& stats);
 
 }  // namespace ks::kit

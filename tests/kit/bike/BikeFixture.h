@@ -51,7 +51,10 @@ class BikeWorld : public ::testing::Test {
         g.AddComponent<HeightFieldCollider>(3, countZ, std::move(h), glm::vec2(100.0f, cell));
     }
 
-    BikeController& Bike(const BikeStats& stats = {}, glm::vec3 at = glm::vec3(0.0f), const char* tag = nullptr) {
+    // With `wheels`, the model also has drawn wheels at its axles, the front one a level down (under a
+    // fork) as a model may nest it.
+    BikeController& Bike(const BikeStats& stats = {}, glm::vec3 at = glm::vec3(0.0f),
+                         const char* tag = nullptr, bool wheels = false) {
         GameObject& root = GameObject::Create("Bike");
         if (tag) root.SetTag(tag);
         root.transform().SetPosition(at);
@@ -63,6 +66,10 @@ class BikeWorld : public ::testing::Test {
         rear.transform().SetLocalPosition({0.0f, 0.33f, -0.74f});
         rear.AddComponent<BoxCollider>(glm::vec3(0.2f, 0.66f, 0.66f));
         model.AddChild("BodyCollider").AddComponent<BoxCollider>(glm::vec3(0.4f, 0.6f, 1.0f));
+        if (wheels) {
+            model.AddChild("Fork").AddChild("FrontWheel").transform().SetLocalPosition({0.0f, 0.34f, 0.74f});
+            model.AddChild("RearWheel").transform().SetLocalPosition({0.0f, 0.33f, -0.74f});
+        }
         return MakeRideable(root, model, stats);
     }
 
