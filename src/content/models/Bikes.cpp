@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -83,10 +84,21 @@ const std::array<Kind, 10> kKinds{{
 
 enum KindIndex { Dirt, Sport, NakedBike, CruiserBike, ScooterBike, Moto, Cafe, Adv, ChopperBike, Volt };
 
-// Parts collected per material and merged at the end: three draw calls for the bike itself.
+using PartList = std::vector<std::pair<const Mesh*, glm::mat4>>;
+
+// A wheel's parts, placed in bike space like everything else; they become their own object round the
+// axle so the race can spin it.
+struct WheelParts {
+    glm::vec3 axle{0.0f};
+    PartList rims, plain;
+};
+
+// Parts collected per material and merged at the end: a body and a parts mesh for the bike itself,
+// and a rim and a tyre mesh for each wheel.
 struct Parts {
     std::vector<std::shared_ptr<Mesh>> keep;  // coloured copies the merge list points into
-    std::vector<std::pair<const Mesh*, glm::mat4>> body, rims, plain;
+    PartList body, plain;
+    WheelParts front, rear;
 
     const Mesh* Colour(const Mesh& mesh, glm::vec4 colour) {
         keep.push_back(Tinted(mesh, colour));
@@ -114,12 +126,12 @@ glm::vec3 Flip(glm::vec3 p) { return {-p.x, p.y, p.z}; }
 
 // Paint and rim textures are projected from the side (and from above and ahead on faces that look
 // that way) at one scale for the whole bike, so a stripe runs along the tank and fairing unbroken.
-void ProjectBodyUVs(Mesh& mesh, float length) {
+// `origin` is where the texture starts: the low corner of everything sharing the projection.
+void ProjectBodyUVs(Mesh& mesh, float length, glm::vec3 origin) {
     if (mesh.vertices.empty()) return;
-    const Bounds& b = mesh.bounds();
     const float scale = 1.0f / std::max(length, 0.1f);
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const glm::vec3 p = mesh.vertices[i] - b.min;
+        const glm::vec3 p = mesh.vertices[i] - origin;
         const glm::vec3 n = glm::abs(mesh.normals[i]);
         if (n.x >= n.y && n.x >= n.z) mesh.uv[i] = glm::vec2(p.z, p.y) * scale;
         else if (n.y >= n.z) mesh.uv[i] = glm::vec2(p.z, p.x) * scale;
@@ -128,16 +140,23 @@ void ProjectBodyUVs(Mesh& mesh, float length) {
     mesh.MarkChanged();
 }
 
-void Wheel(Parts& parts, const Kind& k, glm::vec3 axle, float radius, float tyre, float width, bool front) {
-    parts.plain.emplace_back(parts.Own(Torus(radius - tyre * 0.5f, tyre * 0.5f, width * 0.5f, 36, 10, kRubber)),
-                             glm::translate(glm::mat4(1.0f), axle));
+void ProjectBodyUVs(Mesh& mesh, float length) {
+    if (!mesh.vertices.empty()) ProjectBodyUVs(mesh, length, mesh.bounds().min);
+}
+
+void Wheel(Parts& parts, const Kind& k, WheelParts& wheel, float radius, float tyre, float width,
+           bool front) {
+    const glm::vec3 axle = wheel.axle;
+    wheel.plain.emplace_back(
+        parts.Own(Torus(radius - tyre * 0.5f, tyre * 0.5f, width * 0.5f, 36, 10, kRubber)),
+        glm::translate(glm::mat4(1.0f), axle));
     const float rimRadius = radius - tyre;
     auto ring = Torus(rimRadius - 0.012f, 0.018f, width * 0.42f, 36, 6, glm::vec4(1.0f));
-    parts.rims.emplace_back(parts.Own(ring), glm::translate(glm::mat4(1.0f), axle));
-    parts.rims.emplace_back(&UnitCylinder(), Across(axle, 0.12f, width * 0.9f));
+    wheel.rims.emplace_back(parts.Own(ring), glm::translate(glm::mat4(1.0f), axle));
+    wheel.rims.emplace_back(&UnitCylinder(), Across(axle, 0.12f, width * 0.9f));
     if (k.spokes == 0) {
         // A solid aero disc each side, a little inside the rim so the ring still reads.
-        parts.rims.emplace_back(&UnitCylinder(), Across(axle, rimRadius * 2.0f - 0.02f, width * 0.55f));
+        wheel.rims.emplace_back(&UnitCylinder(), Across(axle, rimRadius * 2.0f - 0.02f, width * 0.55f));
     } else {
         const bool wire = k.spokes > 8;
         const glm::vec2 section = wire ? glm::vec2(0.008f) : glm::vec2(0.06f, 0.025f);
@@ -146,14 +165,15 @@ void Wheel(Parts& parts, const Kind& k, glm::vec3 axle, float radius, float tyre
             const glm::vec3 dir{0.0f, std::sin(a), std::cos(a)};
             // Wire spokes alternate sides of the hub, as laced wheels do.
             const float side = wire ? ((s % 2) ? 1.0f : -1.0f) * width * 0.35f : 0.0f;
-            parts.rims.emplace_back(&UnitBox(), BoxBetween(axle + glm::vec3(side, 0, 0) + dir * 0.05f,
+            wheel.rims.emplace_back(&UnitBox(), BoxBetween(axle + glm::vec3(side, 0, 0) + dir * 0.05f,
                                                            axle + dir * (rimRadius - 0.01f), section));
         }
     }
     // Brake disc, on the right of the front wheel and the left of the rear.
     const float discX = (front ? 1.0f : -1.0f) * (width * 0.5f + 0.02f);
-    parts.Plain(UnitCylinder(), kSteel, Across(axle + glm::vec3(discX, 0, 0), rimRadius * (front ? 1.2f : 0.9f),
-                                                 0.012f));
+    wheel.plain.emplace_back(parts.Colour(UnitCylinder(), kSteel),
+                             Across(axle + glm::vec3(discX, 0, 0), rimRadius * (front ? 1.2f : 0.9f),
+                                    0.012f));
 }
 
 // What every bike has: wheels, forks, bars, frame, swing arm, engine, seat, pegs, lights.
@@ -173,8 +193,10 @@ Frame Common(Parts& parts, const Kind& k, int index) {
     f.seatFront = {0.0f, k.seatY, k.seatZ + k.seatLength * 0.5f};
     f.seatRear = {0.0f, k.seatY, k.seatZ - k.seatLength * 0.5f};
 
-    Wheel(parts, k, f.frontAxle, k.frontRadius, k.frontTyre, k.frontWidth, true);
-    Wheel(parts, k, f.rearAxle, k.rearRadius, k.rearTyre, k.rearWidth, false);
+    parts.front.axle = f.frontAxle;
+    parts.rear.axle = f.rearAxle;
+    Wheel(parts, k, parts.front, k.frontRadius, k.frontTyre, k.frontWidth, true);
+    Wheel(parts, k, parts.rear, k.rearRadius, k.rearTyre, k.rearWidth, false);
 
     // Forks: chrome stanchions over darker sliders, one each side of the front tyre.
     const float forkX = k.frontWidth * 0.5f + 0.045f;
@@ -430,6 +452,21 @@ void Character(Parts& parts, const Kind& k, const Frame& f, int index) {
     }
 }
 
+Bounds Union(const Bounds& a, const Bounds& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
+
+// Two lone vertices at the corners of `b`: they widen the mesh's bounds (which place and size its
+// blob shadow) and draw nothing, being in no triangle.
+void AddCorners(Mesh& mesh, const Bounds& b) {
+    mesh.FillMissingAttributes();
+    for (glm::vec3 corner : {b.min, b.max}) {
+        mesh.vertices.push_back(corner);
+        mesh.normals.emplace_back(0.0f, 1.0f, 0.0f);
+        mesh.uv.emplace_back(0.0f);
+        mesh.colors.emplace_back(1.0f);
+    }
+    mesh.MarkChanged();
+}
+
 GameObject& MeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
                       std::shared_ptr<Material> material) {
     GameObject& child = parent.AddChild(name);
@@ -485,10 +522,36 @@ BikeModel BuildBike(int index, GameObject& parent) {
     auto body = Mesh::Merge(parts.body);
     ProjectBodyUVs(*body, length);
     MeshChild(root, "Body", body, model.body);
-    auto rims = Mesh::Merge(parts.rims);
-    ProjectBodyUVs(*rims, k.frontRadius * 2.0f);
-    MeshChild(root, "Rims", rims, model.rims);
-    MeshChild(root, "Parts", Mesh::Merge(parts.plain), plain);
+    // Both wheels' rims take the rim texture from one projection in bike space, as when they were
+    // one mesh, so a pattern lines up the same on either wheel.
+    auto frontRims = Mesh::Merge(parts.front.rims), rearRims = Mesh::Merge(parts.rear.rims);
+    auto frontTyre = Mesh::Merge(parts.front.plain), rearTyre = Mesh::Merge(parts.rear.plain);
+    const Bounds rimsBounds = Union(frontRims->bounds(), rearRims->bounds());
+    ProjectBodyUVs(*frontRims, k.frontRadius * 2.0f, rimsBounds.min);
+    ProjectBodyUVs(*rearRims, k.frontRadius * 2.0f, rimsBounds.min);
+
+    // The blob shadows stay as they were with the wheels merged in: a spinning or steered wheel's
+    // own bounds would make its blob swim, so the wheels cast none, the parts mesh still spans the
+    // tyres and a caster with no triangles spans both rims.
+    auto rest = Mesh::Merge(parts.plain);
+    AddCorners(*rest, Union(rest->bounds(), Union(frontTyre->bounds(), rearTyre->bounds())));
+    MeshChild(root, "Parts", rest, plain);
+    auto shadow = std::make_shared<Mesh>();
+    AddCorners(*shadow, rimsBounds);
+    MeshChild(root, "WheelShadow", shadow, plain);
+
+    // Each wheel turns about its own origin, so its meshes are moved to sit round the axle.
+    for (auto [wheel, rims, tyre, name] : {std::tuple{&parts.front, frontRims, frontTyre, "FrontWheel"},
+                                           std::tuple{&parts.rear, rearRims, rearTyre, "RearWheel"}}) {
+        for (Mesh* mesh : {rims.get(), tyre.get()}) {
+            for (glm::vec3& v : mesh->vertices) v -= wheel->axle;
+            mesh->MarkChanged();
+        }
+        GameObject& hub = root.AddChild(name);
+        hub.transform().SetLocalPosition(wheel->axle);
+        MeshChild(hub, "Rim", rims, model.rims).GetComponent<MeshRenderer>()->castShadows = false;
+        MeshChild(hub, "Tyre", tyre, plain).GetComponent<MeshRenderer>()->castShadows = false;
+    }
 
     // Static boxes over the main masses, so a press anywhere on the bike lands on one of them.
     const float bodyTop = std::max(k.seatY, f.head.y) + 0.05f;

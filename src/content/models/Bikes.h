@@ -25,8 +25,9 @@ std::string BikeName(int index);
 glm::vec4 BikeColour(int index);
 
 // Builds bike `index` under `parent`: its root stands on the ground at the parent's origin, facing +Z,
-// with static colliders on its parts for the showroom's ray casts. An index outside the range is
-// logged and builds nothing (all fields null).
+// with static colliders on its parts for the showroom's ray casts. Each wheel is its own child,
+// "FrontWheel" and "RearWheel", placed at its axle with the wheel's axis along its local X, so a ridden
+// bike can spin and steer them. An index outside the range is logged and builds nothing (all fields null).
 BikeModel BuildBike(int index, GameObject& parent);
 
 }  // namespace ks::content

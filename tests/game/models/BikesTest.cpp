@@ -76,6 +76,47 @@ TEST_F(BikesTest, EveryBikeHasOneBodyAndOneRimMaterialSharedByItsParts) {
     EXPECT_EQ(names.size(), 10u);
 }
 
+// The race spins each wheel object about its origin, so that origin must be the axle: the wheel's
+// meshes centred on it and the ring round local X, in the rims material that a garage rim repaints.
+TEST_F(BikesTest, EachWheelIsItsOwnObjectRoundItsAxleWithItsRimInTheRimsMaterial) {
+    for (int i = 0; i < BikeCount(); ++i) {
+        SCOPED_TRACE(BikeName(i));
+        GameObject& stand = GameObject::Create("Stand");
+        const BikeModel bike = BuildBike(i, stand);
+        for (const char* name : {"FrontWheel", "RearWheel"}) {
+            SCOPED_TRACE(name);
+            GameObject* wheel = bike.root->FindChild(name);
+            GameObject* collider = bike.root->FindChild(std::string(name) + "Collider");
+            ASSERT_TRUE(wheel && collider);
+            const glm::vec3 axle = collider->transform().localPosition();
+            EXPECT_LT(glm::length(wheel->transform().localPosition() - axle), 1e-4f);
+            const float radius = axle.y;
+
+            bool rim = false, tyre = false;
+            for (MeshRenderer* r : wheel->GetComponentsInChildren<MeshRenderer>()) {
+                ASSERT_TRUE(r->mesh && r->mesh->IsValid() && !r->mesh->vertices.empty());
+                const Bounds& b = r->mesh->bounds();
+                // Round the axle: as far out ahead as behind, above as below.
+                EXPECT_NEAR(b.max.z, -b.min.z, 0.01f);
+                EXPECT_NEAR(b.max.y, -b.min.y, 0.01f);
+                EXPECT_LE(b.max.y, radius + 0.01f);
+                if (r->material() == bike.rims) rim = true;
+                else tyre = tyre || std::abs(b.max.y - radius) < 0.01f;  // the tyre reaches the ground
+            }
+            EXPECT_TRUE(rim);
+            EXPECT_TRUE(tyre);
+        }
+        // The garage's rim pattern repaints both wheels and nothing outside them.
+        for (MeshRenderer* r : bike.root->GetComponentsInChildren<MeshRenderer>()) {
+            if (r->material() != bike.rims) continue;
+            const std::string& wheel = r->gameObject().parent()->name();
+            EXPECT_TRUE(wheel == "FrontWheel" || wheel == "RearWheel") << wheel;
+        }
+        Object::Destroy(stand);
+        engine.Step(1.0 / 60);
+    }
+}
+
 TEST_F(BikesTest, AnIndexOutsideTheCatalogueBuildsNothing) {
     GameObject& parent = GameObject::Create("Stand");
     for (int index : {-1, 10, 1000}) {
