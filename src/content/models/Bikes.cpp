@@ -454,19 +454,6 @@ void Character(Parts& parts, const Kind& k, const Frame& f, int index) {
 
 Bounds Union(const Bounds& a, const Bounds& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
 
-// Two lone vertices at the corners of `b`: they widen the mesh's bounds (which place and size its
-// blob shadow) and draw nothing, being in no triangle.
-void AddCorners(Mesh& mesh, const Bounds& b) {
-    mesh.FillMissingAttributes();
-    for (glm::vec3 corner : {b.min, b.max}) {
-        mesh.vertices.push_back(corner);
-        mesh.normals.emplace_back(0.0f, 1.0f, 0.0f);
-        mesh.uv.emplace_back(0.0f);
-        mesh.colors.emplace_back(1.0f);
-    }
-    mesh.MarkChanged();
-}
-
 GameObject& MeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
                       std::shared_ptr<Material> material) {
     GameObject& child = parent.AddChild(name);
@@ -531,14 +518,12 @@ BikeModel BuildBike(int index, GameObject& parent) {
     ProjectBodyUVs(*rearRims, k.frontRadius * 2.0f, rimsBounds.min);
 
     // The blob shadows stay as they were with the wheels merged in: a spinning or steered wheel's
-    // own bounds would make its blob swim, so the wheels cast none, the parts mesh still spans the
-    // tyres and a caster with no triangles spans both rims.
+    // own bounds would make its blob swim, so the wheels cast none, the parts' shadow still spans
+    // the tyres and a shadow-only caster spans both rims.
     auto rest = Mesh::Merge(parts.plain);
-    AddCorners(*rest, Union(rest->bounds(), Union(frontTyre->bounds(), rearTyre->bounds())));
-    MeshChild(root, "Parts", rest, plain);
-    auto shadow = std::make_shared<Mesh>();
-    AddCorners(*shadow, rimsBounds);
-    MeshChild(root, "WheelShadow", shadow, plain);
+    const Bounds restShadow = Union(rest->bounds(), Union(frontTyre->bounds(), rearTyre->bounds()));
+    MeshChild(root, "Parts", rest, plain).GetComponent<MeshRenderer>()->shadowArea = restShadow;
+    root.AddChild("WheelShadow").AddComponent<MeshRenderer>().shadowArea = rimsBounds;
 
     // Each wheel turns about its own origin, so its meshes are moved to sit round the axle.
     for (auto [wheel, rims, tyre, name] : {std::tuple{&parts.front, frontRims, frontTyre, "FrontWheel"},

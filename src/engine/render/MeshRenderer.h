@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ks {
@@ -21,6 +22,10 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;  // a blob shadow on the ground below it
+    // The box, in the object's own space, whose footprint the blob shadow covers instead of the
+    // mesh's bounds: parts that move (a spinning wheel) cast none and a still part speaks for
+    // them. A renderer with a shadow area and no mesh casts the shadow alone and draws nothing.
+    std::optional<Bounds> shadowArea;
 
     // The first material, or null.
     std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials.front(); }
@@ -30,6 +35,8 @@ public:
     }
     // The mesh's bounds in world space (an axis-aligned box round the transformed corners).
     Bounds worldBounds() const;
+    // What the blob shadow covers, in world space: the shadow area when set, else worldBounds().
+    Bounds shadowBounds() const;
 
     // Every renderer that is enabled and active, in the order they became so.
     static const std::vector<MeshRenderer*>& All();

@@ -835,8 +835,8 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
         sprites.clear();
         const float ground = rs.shadowGroundHeight + 0.01f;
         for (MeshRenderer* mr : MeshRenderer::All()) {
-            if (!mr->castShadows || !mr->mesh) continue;
-            const Bounds b = mr->worldBounds();
+            if (!mr->castShadows || (!mr->mesh && !mr->shadowArea)) continue;
+            const Bounds b = mr->shadowBounds();
             if (b.min.y < ground - 0.05f) continue;  // the ground itself, or something sunk in it
             const float radius = std::max(0.05f, std::max(b.extents().x, b.extents().z) * 1.15f);
             const float height = b.min.y - ground;

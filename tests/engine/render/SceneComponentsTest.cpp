@@ -85,6 +85,18 @@ TEST_F(RenderComponents, WorldBoundsFollowTheTransform) {
     EXPECT_NEAR(b.max.z, 1.0f, 1e-4f);
 }
 
+TEST_F(RenderComponents, AShadowAreaStandsInForTheMeshUnderTheTransform) {
+    auto& r = GameObject::Create("R").AddComponent<MeshRenderer>(Mesh::Box({2, 1, 4}), Material::Create());
+    r.transform().SetPosition({10, 0, 0});
+    EXPECT_NEAR(r.shadowBounds().max.z, 2.0f, 1e-4f);  // none set: the mesh's bounds
+    r.shadowArea = Bounds{{-1, 0, -3}, {1, 1, 3}};
+    r.transform().SetEulerAngles({0, 90, 0});
+    const Bounds b = r.shadowBounds();
+    EXPECT_NEAR(b.min.x, 7.0f, 1e-4f);
+    EXPECT_NEAR(b.max.x, 13.0f, 1e-4f);
+    EXPECT_NEAR(b.max.z, 1.0f, 1e-4f);
+}
+
 // Every builder's triangles face the way their normals do, and every index is in range.
 TEST(RenderMeshBuilders, AreValidAndWindOutwards) {
     const glm::mat4 mirror = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1));

@@ -53,7 +53,11 @@ TEST_F(BikesTest, EveryBikeHasOneBodyAndOneRimMaterialSharedByItsParts) {
 
         int bodyParts = 0, rimParts = 0;
         for (MeshRenderer* r : bike.root->GetComponentsInChildren<MeshRenderer>()) {
-            ASSERT_TRUE(r->mesh && r->mesh->IsValid());
+            if (!r->mesh) {  // a shadow-only caster
+                EXPECT_TRUE(r->shadowArea) << r->gameObject().path();
+                continue;
+            }
+            ASSERT_TRUE(r->mesh->IsValid());
             bodyParts += r->material() == bike.body;
             rimParts += r->material() == bike.rims;
         }
