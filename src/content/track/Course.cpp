@@ -374,6 +374,9 @@ Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
     BuildBarriers(desc, *path, ground, root);
     BuildStartAndFinish(*path, course, root);
     DressCourse(desc, *path, ground, root, course.props);
+    // The course is merged into a few large meshes whose blob shadows would be discs across the
+    // whole map: only what rides on it casts one, laid on the road by its own wheels.
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->castShadows = false;
     return course;
 }
 

@@ -408,7 +408,7 @@ void LightCourse(Environment environment, GameObject& root) {
     sky->sunDirection = -sunObject.transform().forward();
     settings.fogColor = sky->horizonColor;
     settings.skybox = sky;
-    settings.shadowStrength = 0.0f;
+    settings.shadowStrength = 0.5f;
 }
 
 void DressCourse(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,

@@ -26,6 +26,9 @@ public:
     // mesh's bounds: parts that move (a spinning wheel) cast none and a still part speaks for
     // them. A renderer with a shadow area and no mesh casts the shadow alone and draws nothing.
     std::optional<Bounds> shadowArea;
+    // World height of the ground under it, for a caster that knows better than the scene's flat
+    // shadow ground (a bike on a hilly road); the blob lies there and fades as the caster rises.
+    std::optional<float> shadowGround;
 
     // The first material, or null.
     std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials.front(); }

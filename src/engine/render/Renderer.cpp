@@ -833,9 +833,9 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
     if (shadowPass) {
         // A soft disc on the ground under each shadow caster, fading as it rises.
         sprites.clear();
-        const float ground = rs.shadowGroundHeight + 0.01f;
         for (MeshRenderer* mr : MeshRenderer::All()) {
             if (!mr->castShadows || (!mr->mesh && !mr->shadowArea)) continue;
+            const float ground = mr->shadowGround.value_or(rs.shadowGroundHeight) + 0.01f;
             const Bounds b = mr->shadowBounds();
             if (b.min.y < ground - 0.05f) continue;  // the ground itself, or something sunk in it
             const float radius = std::max(0.05f, std::max(b.extents().x, b.extents().z) * 1.15f);

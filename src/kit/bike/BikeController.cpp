@@ -20,6 +20,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace ks::kit {
 namespace {
@@ -107,6 +108,8 @@ struct BikeController::Impl {
     float squealCooldown = 0.0f;
     float pendingImpact = 0.0f;   // strongest jolt since the last frame, m/s
     std::uint32_t placeCount = 0;
+    float groundHeight = 0.0f;    // the road under the wheels when last touched
+    bool haveGround = false;
 
     // The drawn wheels: the pose each was built with, and how far round it has rolled since.
     struct WheelPose {
@@ -458,6 +461,22 @@ void BikeController::LateUpdate() {
         pivot.SetLocalPosition(glm::inverse(transform().rotation()) * ahead);
     }
 
+    // Shadows lie on the road the wheels last touched; in the air they stay there and fade.
+    float contact = 0.0f;
+    int touching = 0;
+    for (const Impl::Wheel& w : s.wheels)
+        if (w.grounded) {
+            contact += w.point.y;
+            ++touching;
+        }
+    if (touching > 0) {
+        s.groundHeight = contact / static_cast<float>(touching);
+        s.haveGround = true;
+    }
+    if (s.haveGround)
+        for (const Ref<MeshRenderer>& caster : shadowCasters)
+            if (MeshRenderer* r = caster.get()) r->shadowGround = s.groundHeight;
+
     const float rolled = s.RolledSinceLastFrame(visualPosition(), transform().forward());
     if (GameObject* wheel = frontWheel.get()) s.PoseWheel(0, wheel, rolled, frontAxle.y);
     if (GameObject* wheel = rearWheel.get()) s.PoseWheel(1, wheel, rolled, rearAxle.y);
@@ -568,6 +587,8 @@ BikeController& MakeRideable(GameObject& bikeRoot, GameObject& model, const Bike
     bike.frontWheel = FindDescendant(model, "FrontWheel");
     bike.rearWheel = FindDescendant(model, "RearWheel");
     if (auto* animator = model.GetComponentInChildren<Animator>(true)) bike.riderAnimator = animator;
+    for (MeshRenderer* r : model.GetComponentsInChildren<MeshRenderer>(true))
+        if (r->castShadows) bike.shadowCasters.emplace_back(r);
     if (!bike.engineSource) {
         AudioSource& engine = SoundChild(bikeRoot, "engineSource", true);
         engine.clip = EngineClip();

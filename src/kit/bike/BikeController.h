@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <vector>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -25,6 +26,7 @@ class AudioClip;
 class AudioSource;
 class Animator;
 class GameObject;
+class MeshRenderer;
 class Rigidbody;
 }  // namespace ks
 
@@ -55,6 +57,9 @@ class BikeController : public Component {
     Ref<GameObject> rearWheel;         // spun by the road, when set
     Ref<Animator> riderAnimator;       // given "TurningL"/"TurningR" from the steering, when set
     bool driveRiderLean = true;        // off when the game's own rider animation leans the rider
+    // The model's shadow casters: their blobs are laid on the road under the wheels, wherever it
+    // runs, instead of on the scene's flat shadow ground. Filled by MakeRideable.
+    std::vector<Ref<MeshRenderer>> shadowCasters;
     Ref<AudioSource> engineSource;     // 3D, looping; pitch follows the revs
     Ref<AudioSource> effectsSource;    // tyre squeal and impacts
 

@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "kit/KitKeys.h"
 #include "kit/ai/AIRider.h"
+#include "kit/bike/BikeController.h"
 #include "kit/hud/RaceHUD.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
@@ -87,6 +88,20 @@ TEST_F(TrackScene, APaintOutOfTheListLeavesTheFactoryPaint) {
     Open();
     ASSERT_TRUE(PlayerPaint());
     EXPECT_EQ(PlayerPaint()->width(), 1);
+}
+
+// The circuit is not flat: each bike's blob shadow lies on the road under its wheels.
+TEST_F(TrackScene, ShadowsLieOnTheRoadUnderTheWheels) {
+    Open();
+    engine.RunFor(1.0);
+    auto* bike = GameObject::Find("PlayerBike")->GetComponent<kit::BikeController>();
+    ASSERT_TRUE(bike);
+    ASSERT_FALSE(bike->shadowCasters.empty());
+    const float road = kit::RaceDirector::instance->path->Project(bike->transform().position()).point.y;
+    for (const auto& caster : bike->shadowCasters) {
+        ASSERT_TRUE(caster && caster->shadowGround);
+        EXPECT_NEAR(*caster->shadowGround, road, 0.3f);
+    }
 }
 
 }  // namespace
