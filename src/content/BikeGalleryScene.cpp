@@ -1,5 +1,6 @@
 // The bike gallery: two rows of five in a three-quarter side view, each with its kind name.
 #include "content/BikeGalleryScene.h"
+#include "content/SkyAndFog.h"
 
 #include "content/Widgets.h"
 #include "content/models/Bikes.h"
@@ -54,18 +55,9 @@ public:
 
 void RegisterBikeGalleryScene(Engine& engine) {
     engine.RegisterScene(kBikeGalleryScene, [](Scene& scene) {
-        auto& settings = scene.CreateObject("RenderSettings").AddComponent<RenderSettings>();
-        auto sky = std::make_shared<SkyMaterial>();
-        sky->topColor = {0.10f, 0.16f, 0.30f};
-        sky->horizonColor = {0.46f, 0.52f, 0.62f};
-        sky->bottomColor = sky->horizonColor;
-        sky->sun = false;
-        settings.skybox = sky;
-        settings.fogMode = RenderSettings::FogMode::Linear;
-        settings.fogColor = sky->horizonColor;
-        settings.fogStartDistance = 30.0f;
-        settings.fogEndDistance = 90.0f;
-        settings.ambientLight = {0.42f, 0.44f, 0.50f};
+        auto& settings = AddSkyAndFog(
+            scene, {{0.10f, 0.16f, 0.30f}, {0.46f, 0.52f, 0.62f}, 30.0f, 90.0f, {0.42f, 0.44f, 0.50f}});
+        settings.skybox->sun = false;
 
         GameObject& cameraObject = scene.CreateObject("Main Camera");
         cameraObject.SetTag("MainCamera");

@@ -1,6 +1,7 @@
 // The bike test ground: one height field carries the grass, the long hill and the row of bumps (the
 // wheels ray-cast against it), with ramps and props on top. R stands the bike up where it is.
 #include "content/BikeTestScene.h"
+#include "content/SkyAndFog.h"
 
 #include <cmath>
 #include <string>
@@ -115,17 +116,8 @@ void Prop(Scene& scene, const std::string& name, glm::vec3 at, std::shared_ptr<M
 
 void RegisterBikeTestScene(Engine& engine) {
     engine.RegisterScene(kBikeTestScene, [](Scene& scene) {
-        auto& settings = scene.CreateObject("RenderSettings").AddComponent<RenderSettings>();
-        auto sky = std::make_shared<SkyMaterial>();
-        sky->topColor = {0.24f, 0.46f, 0.80f};
-        sky->horizonColor = {0.72f, 0.84f, 0.95f};
-        sky->bottomColor = sky->horizonColor;
-        settings.skybox = sky;
-        settings.fogMode = RenderSettings::FogMode::Linear;
-        settings.fogColor = sky->horizonColor;
-        settings.fogStartDistance = 80.0f;
-        settings.fogEndDistance = 320.0f;
-        settings.ambientLight = {0.45f, 0.47f, 0.52f};
+        AddSkyAndFog(
+            scene, {{0.24f, 0.46f, 0.80f}, {0.72f, 0.84f, 0.95f}, 80.0f, 320.0f, {0.45f, 0.47f, 0.52f}});
 
         GameObject& sun = scene.CreateObject("Sun");
         sun.transform().SetEulerAngles({50.0f, 30.0f, 0.0f});

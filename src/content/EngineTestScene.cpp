@@ -1,4 +1,5 @@
 #include "content/EngineTestScene.h"
+#include "content/SkyAndFog.h"
 
 #include "content/Widgets.h"
 #include "engine/render/QualitySettings.h"
@@ -158,20 +159,10 @@ std::shared_ptr<Mesh> BikeMesh() {
 
 void RegisterEngineTestScene(Engine& engine) {
     engine.RegisterScene(kEngineTestScene, [](Scene& scene) {
-        auto& settings = scene.CreateObject("RenderSettings").AddComponent<RenderSettings>();
-        auto sky = std::make_shared<SkyMaterial>();
-        sky->topColor = {0.12f, 0.30f, 0.62f};
-        sky->horizonColor = {0.78f, 0.85f, 0.92f};
-        // Below the horizon only shows past the ground's far edge: keep it the fog's colour.
-        sky->bottomColor = sky->horizonColor;
-        sky->exponent = 4.0f;
-        sky->sunDirection = {-0.5f, 0.45f, 0.75f};
-        settings.skybox = sky;
-        settings.fogMode = RenderSettings::FogMode::Linear;
-        settings.fogColor = sky->horizonColor;
-        settings.fogStartDistance = 20.0f;
-        settings.fogEndDistance = 110.0f;
-        settings.ambientLight = {0.36f, 0.38f, 0.46f};
+        auto& settings = AddSkyAndFog(
+            scene, {{0.12f, 0.30f, 0.62f}, {0.78f, 0.85f, 0.92f}, 20.0f, 110.0f, {0.36f, 0.38f, 0.46f}});
+        settings.skybox->exponent = 4.0f;
+        settings.skybox->sunDirection = {-0.5f, 0.45f, 0.75f};
         settings.shadowGroundHeight = 0.1f;  // the turntable's top, where the bike stands
 
         GameObject& cameraObject = scene.CreateObject("Main Camera");

@@ -2,6 +2,7 @@
 // player's too, so the speed readout moves on its own), a chase camera, and keys for the race type
 // and the controls.
 #include "content/HudTestScene.h"
+#include "content/SkyAndFog.h"
 
 #include <algorithm>
 #include <array>
@@ -80,17 +81,7 @@ class HudTestKeys : public Component {
 
 void RegisterHudTestScene(Engine& engine) {
     engine.RegisterScene(kHudTestScene, [](Scene& scene) {
-        auto& settings = scene.CreateObject("RenderSettings").AddComponent<RenderSettings>();
-        auto sky = std::make_shared<SkyMaterial>();
-        sky->topColor = {0.22f, 0.45f, 0.82f};
-        sky->horizonColor = {0.70f, 0.82f, 0.95f};
-        sky->bottomColor = sky->horizonColor;
-        settings.skybox = sky;
-        settings.fogMode = RenderSettings::FogMode::Linear;
-        settings.fogColor = sky->horizonColor;
-        settings.fogStartDistance = 60.0f;
-        settings.fogEndDistance = 260.0f;
-        settings.ambientLight = {0.45f, 0.47f, 0.50f};
+        AddSkyAndFog(scene, {{0.22f, 0.45f, 0.82f}, {0.70f, 0.82f, 0.95f}, 60.0f, 260.0f, {0.45f, 0.47f, 0.50f}});
 
         GameObject& sun = scene.CreateObject("Sun");
         sun.transform().SetEulerAngles({50.0f, 30.0f, 0.0f});
