@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "audio/soundsManager.h"
 #include "content/GarageCatalogue.h"
 #include "content/GarageTextures.h"
 #include "content/SoundObjects.h"
@@ -33,6 +34,29 @@ namespace ks::content {
 namespace {
 
 bool autopilot = false;
+
+// The race's music: the play music while racing, the win or fail sound when the player is done,
+// and the play music off again whichever way the scene is left, so the garage's music plays alone.
+class RaceMusic : public Component {
+  public:
+    void Start() override {
+        if (auto* sounds = soundsManager::instance.get()) sounds->playMode1Sound();
+        auto* director = kit::RaceDirector::instance.get();
+        if (!director) return;
+        director->racerFinished.AddListener([](kit::Racer& racer) {
+            auto* sounds = soundsManager::instance.get();
+            if (!sounds || !racer.isPlayer) return;
+            if (racer.position == 1) sounds->winpanelSound();
+            else sounds->FailpanelSound();
+        });
+        director->racerEliminated.AddListener([](kit::Racer& racer) {
+            if (auto* sounds = soundsManager::instance.get(); sounds && racer.isPlayer) sounds->FailpanelSound();
+        });
+    }
+    void OnDestroy() override {
+        if (auto* sounds = soundsManager::instance.get(); sounds && sounds->mode1) sounds->mode1->SetActive(false);
+    }
+};
 
 constexpr std::array<const char*, kit::kMaxOpponents> kRiderNames = {"Marco", "Kenji", "Lena", "Diego", "Aiko"};
 
@@ -134,6 +158,7 @@ void RegisterTrackScene(Engine& engine) {
         auto& chase = cameraObject.AddComponent<kit::ChaseCamera>();
         chase.target = Ref<kit::BikeController>(player.gameObject().GetComponent<kit::BikeController>());
 
+        directorObject.AddComponent<RaceMusic>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = settings.controlType;
         auto backToGarage = [] { SceneManager::LoadScene(scenes::MainMenu); };

@@ -324,6 +324,7 @@ void RaceDirector::Eliminate(Racer& racer) {
     outOrder_.push_back(&racer);
     if (racer.bike) racer.bike->held = true;
     if (racer.isPlayer) playerDoneAt_ = raceTime_;
+    UpdatePositions();
     racerEliminated.Invoke(racer);
 }
 
@@ -337,6 +338,7 @@ void RaceDirector::Finish(Racer& racer) {
     }
     finishOrder_.push_back(&racer);
     if (racer.isPlayer) playerDoneAt_ = raceTime_;
+    UpdatePositions();  // listeners read the place it finished in
     racerFinished.Invoke(racer);
 }
 

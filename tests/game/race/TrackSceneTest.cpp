@@ -15,6 +15,8 @@
 #include "kit/hud/RaceHUD.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
+#include "audio/soundsManager.h"
+#include "scenes/SceneNames.h"
 #include "state/Keys.h"
 
 namespace ks::content {
@@ -88,6 +90,19 @@ TEST_F(TrackScene, APaintOutOfTheListLeavesTheFactoryPaint) {
     Open();
     ASSERT_TRUE(PlayerPaint());
     EXPECT_EQ(PlayerPaint()->width(), 1);
+}
+
+TEST_F(TrackScene, ThePlayMusicRunsForTheRaceAndStopsWhenItIsLeft) {
+    Open();
+    auto* sounds = soundsManager::instance.get();
+    ASSERT_TRUE(sounds && sounds->mode1 && sounds->mainMenu);
+    EXPECT_TRUE(sounds->mode1->activeSelf());
+    EXPECT_FALSE(sounds->mainMenu->activeSelf());
+    engine.LoadScene(scenes::MainMenu);
+    engine.Step(1.0 / 60);
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(sounds->mode1->activeSelf());
+    EXPECT_TRUE(sounds->mainMenu->activeSelf());
 }
 
 // The circuit is not flat: each bike's blob shadow lies on the road under its wheels.
