@@ -2,6 +2,8 @@
 // the grid hold, placing, crashes, and the player's live instance.
 #include "BikeFixture.h"
 
+#include "engine/audio/AudioSource.h"
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -195,10 +197,15 @@ TEST_F(BikeWorld, HeldOnTheGridItRevsButDoesNotMove) {
     bike.held = true;
     Run(0.5);
     const glm::vec3 start = bike.transform().position();
+    ASSERT_TRUE(bike.engineSource);
+    const float idlePitch = bike.engineSource->pitch;
+    EXPECT_TRUE(bike.engineSource->loop);
+    EXPECT_EQ(bike.engineSource->spatialBlend, 1.0f);  // heard from where the bike is
     bike.control.throttle = 1.0f;
     Run(3.0);
     EXPECT_LT(glm::length(bike.transform().position() - start), 0.05f);
     EXPECT_GT(bike.revs(), 0.8f);
+    EXPECT_GT(bike.engineSource->pitch, idlePitch * 2.0f);  // the engine note climbs with the revs
     bike.held = false;
     Run(1.0);
     EXPECT_GT(bike.speed(), 3.0f);
