@@ -3,7 +3,6 @@
 #include "BikeFixture.h"
 
 #include "engine/audio/AudioSource.h"
-
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
