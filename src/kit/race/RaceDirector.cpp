@@ -23,11 +23,10 @@ std::string LapTime(double seconds) {
     return fmt::format("{}:{:02}.{:02}", hundredths / 6000, (hundredths / 100) % 60, hundredths % 100);
 }
 
-}  // namespace
+// Speed traps and drifts rank by points, not by who is ahead on the road.
+bool ScoredBy(RaceType type) { return type == RaceType::SpeedTrap || type == RaceType::Drift; }
 
-void Racer::Awake() {
-    if (!bike) bike = Ref<BikeController>(gameObject().GetComponent<BikeController>());
-}
+}  // namespace
 
 int RaceDirector::totalLaps() const {
     if (!path || !path->closed()) return 1;
@@ -54,10 +53,14 @@ Racer* RaceDirector::player() const {
     return nullptr;
 }
 
-bool RaceDirector::ScoredBy(RaceType type) const { return type == RaceType::SpeedTrap || type == RaceType::Drift; }
-
 std::vector<Racer*> RaceDirector::Standings() const {
     std::vector<Racer*> live;
+    SortStandings(live);
+    return live;
+}
+
+void RaceDirector::SortStandings(std::vector<Racer*>& live) const {
+    live.clear();
     for (const auto& r : racers)
         if (r) live.push_back(r.get());
     auto outRank = [&](const Racer* r) {  // later out ranks higher
@@ -83,7 +86,6 @@ std::vector<Racer*> RaceDirector::Standings() const {
         if (a->finished) return finishRank(a) < finishRank(b);
         return a->progress > b->progress;
     });
-    return live;
 }
 
 std::string RaceDirector::ResultText(const Racer& racer) const {
@@ -135,8 +137,6 @@ void RaceDirector::HoldBikes(bool hold) {
     for (auto& r : racers)
         if (r && r->bike) r->bike->held = hold;
 }
-
-void RaceDirector::FixedUpdate() {}
 
 void RaceDirector::Update() {
     const float dt = Time::deltaTime;
@@ -240,12 +240,14 @@ void RaceDirector::CrossLine(Racer& racer) {
 }
 
 void RaceDirector::ApplyRules(float dt) {
+    // Positions were just brought up to date: the last one still in is the one placed lowest.
     int racing = 0;
     Racer* last = nullptr;
-    for (Racer* r : Standings()) {
-        if (!r->racing()) continue;
+    for (const auto& ref : racers) {
+        Racer* r = ref.get();
+        if (!r || !r->racing()) continue;
         ++racing;
-        last = r;
+        if (!last || r->position > last->position) last = r;
     }
     const bool knockouts = settings.raceType == RaceType::LapKnockout || settings.raceType == RaceType::Elimination;
     if (settings.raceType == RaceType::Elimination && racing > 1) {
@@ -357,8 +359,9 @@ void RaceDirector::EndRace() {
 }
 
 void RaceDirector::UpdatePositions() {
+    SortStandings(order_);
     int place = 1;
-    for (Racer* r : Standings()) r->position = place++;
+    for (Racer* r : order_) r->position = place++;
 }
 
 void RaceDirector::OnDestroy() {

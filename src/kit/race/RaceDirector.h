@@ -66,7 +66,6 @@ class RaceDirector : public Component {
 
     void StartCountdown();
     void Start() override;
-    void FixedUpdate() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -81,7 +80,7 @@ class RaceDirector : public Component {
     void CheckRespawn(Racer& racer, float dt);
     void Drift(Racer& racer, float dt);
     void EndRace();
-    bool ScoredBy(RaceType type) const;
+    void SortStandings(std::vector<Racer*>& out) const;
 
     RacePhase phase_ = RacePhase::Grid;
     double raceTime_ = 0.0;
@@ -91,6 +90,7 @@ class RaceDirector : public Component {
     double playerDoneAt_ = -1.0;   // race time the player finished or went out
     std::vector<Racer*> finishOrder_;
     std::vector<Racer*> outOrder_;
+    std::vector<Racer*> order_;    // the standings as last sorted, kept to sort in place each frame
 };
 
 }  // namespace ks::kit
