@@ -163,8 +163,7 @@ void RaceDirector::Update() {
     for (auto& r : racers)
         if (r) Track(*r, dt);
     UpdatePositions();
-    ApplyRules(dt);
-    UpdatePositions();
+    ApplyRules(dt);  // a knock-out or a win there places the field again itself
 }
 
 void RaceDirector::Track(Racer& racer, float dt) {
