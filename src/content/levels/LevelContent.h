@@ -1,0 +1,50 @@
+// The play scene's levels: their records (data/levels.json) and their content, a course dressed in
+// the environment the player chose, built the first time its level object is switched on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/track/Course.h"
+#include "engine/core/GameObject.h"
+#include "kit/race/RaceSettings.h"
+
+namespace ks::content {
+
+inline constexpr int kLevelCount = 16;  // level numbers 0 to 15
+
+// One level as the data file gives it.
+struct LevelPlan {
+    int number = 0;
+    std::string name;
+    int opponents = 3;
+    kit::AiDifficulty difficulty = kit::AiDifficulty::Easy;
+    int laps = 1;               // 1 on a point-to-point course
+    bool isRewardBase = true;   // completing the level pays coinReward
+    int coinReward = 0;
+    int levelsReward = 0;       // the reward the complete panel shows
+    int numOfenemies = 0;
+    int skybox = 0;             // which of the environment's skies
+    bool twoPassGate = false;   // the finish gate is passed twice (a pursuit start)
+};
+
+// The sixteen records, in level order; read from data/levels.json on first use.
+const std::vector<LevelPlan>& LevelPlans();
+
+// What the play scene needs of a level once its content is built.
+struct LevelSite {
+    Course course;                    // path, grid, checkpoints, finish line
+    GameObject* finishGate = nullptr; // a trigger volume across the road at the finish
+    GameObject* preGate = nullptr;    // a trigger volume some way before the finish
+    GameObject* fireGate = nullptr;   // a trigger volume just before the finish, with its effects
+    std::vector<GridSlot> opponentGrid;  // where the opponents line up, one slot each
+};
+
+// The level's root object under `parent`, inactive. Its "SpawnPoint" child (where the player's
+// bike starts, facing along the course) is placed at once; the course, props and gates are built
+// the first time the object is switched on, and then `built` is called with the site.
+GameObject& CreateLevelObject(GameObject& parent, int number, Environment environment,
+                              std::function<void(LevelSite&)> built);
+
+}  // namespace ks::content
