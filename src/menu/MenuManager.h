@@ -115,7 +115,7 @@ class MenuManager : public ks::Component {
     void Start() override;
     void Update() override;
 
-    // ---- handlers
+    // ---- frame and navigation (MenuManager.cpp)
     void VehicleSelect();
     void TrackSelect();
     void Customize();
@@ -134,7 +134,7 @@ class MenuManager : public ks::Component {
     void ButtonSFX();
     void addcoins();
 
-    // ---- the showroom
+    // ---- the showroom (MenuShowroom.cpp)
     void NextArrow();
     void PreviousArrow();
     void CycleVehicles();
@@ -146,14 +146,14 @@ class MenuManager : public ks::Component {
     void RotateVehicle();
     void LerpStats();
 
-    // ---- buying
+    // ---- buying and the prompt panel (MenuBuying.cpp)
     void Buy();
     void CreatePromptPanel(const std::string& title, const std::string& prompt);
     void AcceptPrompt();
     void AcceptPromptReward();
     void ClosePromptPanel();
 
-    // ---- paint and rims
+    // ---- paint and rims (MenuCustomize.cpp)
     void CheckForUnlockedCustomizations();
     void SelectColor(int c);
     void SelectRim(int r);
