@@ -12,9 +12,9 @@
 #include "engine/physics/HeightFieldCollider.h"
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
+#include "kit/race/OvalCourse.h"  // tests/kit/race
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
-#include "../../kit/race/OvalCourse.h"
 
 namespace ks::kit {
 namespace {
