@@ -8,25 +8,20 @@
 #include "content/SoundObjects.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "support/GameFixture.h"
 
 namespace {
 
 using namespace ks;
 
-constexpr double kFrame = 1.0 / 60.0;
-
 AudioSource& SourceOf(const Ref<GameObject>& g) {
     return *g->GetComponent<AudioSource>();
 }
 
-class Sounds : public ::testing::Test {
+class Sounds : public test::GameFixture {
   protected:
     void SetUp() override {
-        Log::Init({.console = false});
-        PlayerPrefs::Use(&store);
+        GameFixture::SetUp();
         AudioListener::volume = 1.0f;
         engine.AddModule<AudioModule>();
         engine.RegisterScene("Main Menu", [](Scene& s) { content::AddSoundsManager(s); });
@@ -35,10 +30,7 @@ class Sounds : public ::testing::Test {
         ASSERT_TRUE(soundsManager::instance);
         sm = soundsManager::instance.get();
     }
-    void TearDown() override { PlayerPrefs::Use(nullptr); }
 
-    MemoryPrefs store;
-    Engine engine;
     soundsManager* sm = nullptr;
 };
 

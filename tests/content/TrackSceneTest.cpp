@@ -2,12 +2,9 @@
 // steering mode and the player's bike painted as in the garage.
 #include <gtest/gtest.h>
 
+#include "audio/soundsManager.h"
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/MeshRenderer.h"
 #include "kit/KitKeys.h"
 #include "kit/ai/AIRider.h"
@@ -15,27 +12,20 @@
 #include "kit/hud/RaceHUD.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
-#include "audio/soundsManager.h"
-#include "scenes/SceneNames.h"
 #include "state/Keys.h"
+#include "support/GameFixture.h"
 
 namespace ks::content {
 namespace {
 
-class TrackScene : public ::testing::Test {
+class TrackScene : public test::GameFixture {
   protected:
     void SetUp() override {
-        Log::Init({.console = false});
-        PlayerPrefs::Use(&prefs);
+        GameFixture::SetUp();
         RegisterScenes(engine);
     }
-    void TearDown() override { PlayerPrefs::Use(nullptr); }
 
-    void Open() {
-        engine.LoadScene(kRaceTrackScene);
-        engine.Step(1.0 / 60);  // the scene is built at the end of this frame
-        engine.Step(1.0 / 60);  // and starts in this one
-    }
+    void Open() { OpenScene(kRaceTrackScene); }
 
     // The texture on the player's bike's painted parts.
     std::shared_ptr<Texture> PlayerPaint() {
@@ -43,16 +33,13 @@ class TrackScene : public ::testing::Test {
             if (r->gameObject().name() == "Body" && r->material()) return r->material()->mainTexture;
         return nullptr;
     }
-
-    MemoryPrefs prefs;
-    Engine engine;
 };
 
 TEST_F(TrackScene, TheStoredOptionsMakeTheRace) {
-    prefs.SetInt(kit::keys::Opponents, 4);
-    prefs.SetInt(kit::keys::Laps, 2);
-    prefs.SetString(kit::keys::RaceType, "Elimination");
-    prefs.SetString(kit::keys::MobileControlType, "Tilt");
+    store.SetInt(kit::keys::Opponents, 4);
+    store.SetInt(kit::keys::Laps, 2);
+    store.SetString(kit::keys::RaceType, "Elimination");
+    store.SetString(kit::keys::MobileControlType, "Tilt");
     Open();
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Opponent").size(), 4u);
     GameObject* player = GameObject::FindWithTag("Player");
@@ -68,8 +55,8 @@ TEST_F(TrackScene, TheStoredOptionsMakeTheRace) {
 }
 
 TEST_F(TrackScene, ATimeTrialIsRiddenAloneOnTheChosenBike) {
-    prefs.SetString(kit::keys::RaceType, "TimeTrial");
-    prefs.SetInt(keys::SelectedVehicle.name, 42);  // no such bike: the first one
+    store.SetString(kit::keys::RaceType, "TimeTrial");
+    store.SetInt(keys::SelectedVehicle.name, 42);  // no such bike: the first one
     Open();
     EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Opponent").empty());
     EXPECT_TRUE(GameObject::Find("PlayerBike"));
@@ -77,16 +64,16 @@ TEST_F(TrackScene, ATimeTrialIsRiddenAloneOnTheChosenBike) {
 
 // The factory paint is a plain colour (a one-pixel texture); a bought pattern is an image.
 TEST_F(TrackScene, TheGaragePaintIsOnThePlayersBike) {
-    prefs.SetInt(keys::SelectedVehicle.name, 1);
-    prefs.SetInt(keys::CurrentBodyColor("Redline"), 6);
+    store.SetInt(keys::SelectedVehicle.name, 1);
+    store.SetInt(keys::CurrentBodyColor("Redline"), 6);
     Open();
     ASSERT_TRUE(PlayerPaint());
     EXPECT_GT(PlayerPaint()->width(), 1);
 }
 
 TEST_F(TrackScene, APaintOutOfTheListLeavesTheFactoryPaint) {
-    prefs.SetInt(keys::SelectedVehicle.name, 1);
-    prefs.SetInt(keys::CurrentBodyColor("Redline"), 99);
+    store.SetInt(keys::SelectedVehicle.name, 1);
+    store.SetInt(keys::CurrentBodyColor("Redline"), 99);
     Open();
     ASSERT_TRUE(PlayerPaint());
     EXPECT_EQ(PlayerPaint()->width(), 1);
@@ -98,9 +85,7 @@ TEST_F(TrackScene, ThePlayMusicRunsForTheRaceAndStopsWhenItIsLeft) {
     ASSERT_TRUE(sounds && sounds->mode1 && sounds->mainMenu);
     EXPECT_TRUE(sounds->mode1->activeSelf());
     EXPECT_FALSE(sounds->mainMenu->activeSelf());
-    engine.LoadScene(scenes::MainMenu);
-    engine.Step(1.0 / 60);
-    engine.Step(1.0 / 60);
+    OpenScene(scenes::MainMenu);
     EXPECT_FALSE(sounds->mode1->activeSelf());
     EXPECT_TRUE(sounds->mainMenu->activeSelf());
 }

@@ -6,51 +6,34 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/MenuScene.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Screen.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "kit/CurrencyStore.h"
-#include "menu/MenuManager.h"
-#include "scenes/SceneNames.h"
 #include "sdk/analytics/Analytics.h"
 #include "state/Keys.h"
+#include "support/GameFixture.h"
 
 namespace {
 
 using namespace ks;
 using State = MenuManager::State;
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class Garage : public ::testing::Test {
+class Garage : public test::GameFixture {
   protected:
     void SetUp() override {
-        Log::Init({.console = false});
-        PlayerPrefs::Use(&store);
-        analytics::Analytics::ClearForTests();
+        GameFixture::SetUp();
         MenuManager::FirstOpen = false;
-        kit::CurrencyStore::balance = 0;
         engine.AddModule<PhysicsWorld>();
         content::RegisterMenuScene(engine);
     }
-    void TearDown() override { PlayerPrefs::Use(nullptr); }
 
     MenuManager& Open(int coins = 0) {
         PlayerPrefs::SetInt(keys::Currency.name, coins);
-        engine.LoadScene(scenes::MainMenu);
-        engine.Step(kFrame);
-        engine.Step(kFrame);
-        EXPECT_TRUE(MenuManager::Instance);
-        return *MenuManager::Instance;
+        return OpenMenu();
     }
-    static bool Shown(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
-    static bool Shown(const Ref<Button>& b) { return b && b->gameObject().activeInHierarchy(); }
     static GameObject& Model(MenuManager& m, int i) { return *m.menuVehicles[std::size_t(i)].vehicle; }
     static int Int(const std::string& key) { return PlayerPrefs::GetInt(key, -12345); }
     static const std::string& Name(MenuManager& m, int i) { return m.menuVehicles[std::size_t(i)].name; }
@@ -71,9 +54,6 @@ class Garage : public ::testing::Test {
         m.VehicleSelect();
         while (m.vehicleIndex != index) m.NextArrow();
     }
-
-    MemoryPrefs store;
-    Engine engine;
 };
 
 // ---------------------------------------------------------------- the showroom

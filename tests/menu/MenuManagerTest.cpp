@@ -6,63 +6,42 @@
 #include <optional>
 
 #include "content/MenuScene.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
 #include "engine/platform/Application.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "kit/CurrencyStore.h"
-#include "menu/MenuManager.h"
-#include "scenes/SceneNames.h"
 #include "sdk/analytics/Analytics.h"
 #include "state/Keys.h"
+#include "support/GameFixture.h"
 
 namespace {
 
 using namespace ks;
 using State = MenuManager::State;
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class Menu : public ::testing::Test {
+class Menu : public test::GameFixture {
   protected:
     void SetUp() override {
-        Log::Init({.console = false});
-        PlayerPrefs::Use(&store);
-        analytics::Analytics::ClearForTests();
+        GameFixture::SetUp();
         MenuManager::FirstOpen = true;
-        kit::CurrencyStore::balance = 0;
         content::RegisterMenuScene(engine);
     }
     void TearDown() override {
         Application::urlOpener = nullptr;
-        PlayerPrefs::Use(nullptr);
+        GameFixture::TearDown();
     }
 
-    // Opens the menu and runs its first frame, so creation and start have both run.
-    MenuManager& Open() {
-        engine.LoadScene(scenes::MainMenu);
-        engine.Step(kFrame);
-        engine.Step(kFrame);
-        EXPECT_TRUE(MenuManager::Instance);
-        return *MenuManager::Instance;
-    }
-    bool Active(const Ref<GameObject>& g) const { return g && g->activeInHierarchy(); }
     // The one state panel shown (or "mainPanel"); empty when none or several are.
     std::string ShownPanel(MenuManager& m) const {
         std::string shown;
         int count = 0;
         for (auto* p : {&m.mainPanel, &m.vehicleSelectPanel, &m.trackSelectPanel, &m.customizePanel,
                         &m.settingsPanel, &m.loadingPanel})
-            if (Active(*p)) {
+            if (Shown(*p)) {
                 shown = (*p)->name();
                 ++count;
             }
         return count == 1 ? shown : std::string();
     }
-
-    MemoryPrefs store;
-    Engine engine;
 };
 
 TEST_F(Menu, EachHandlerSequenceEndsInItsStatePanelAndHeader) {
@@ -109,31 +88,31 @@ TEST_F(Menu, EachHandlerSequenceEndsInItsStatePanelAndHeader) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MenuManager& m = Open();
+        MenuManager& m = OpenMenu();
         for (auto press : c.presses) (m.*press)();
         EXPECT_EQ(m.state, c.state);
         EXPECT_EQ(ShownPanel(m), c.panel);
         EXPECT_EQ(m.menuState->text, c.header);
-        EXPECT_FALSE(Active(m.trackSelectPanel));
+        EXPECT_FALSE(Shown(m.trackSelectPanel));
         EXPECT_FALSE(engine.quitRequested());
     }
 }
 
 TEST_F(Menu, PanelsThatBelongToOneStateFollowIt) {
-    MenuManager& m = Open();
-    EXPECT_FALSE(Active(m.vehicleStats));
+    MenuManager& m = OpenMenu();
+    EXPECT_FALSE(Shown(m.vehicleStats));
     m.VehicleSelect();
-    EXPECT_TRUE(Active(m.Bikepanel));
-    EXPECT_TRUE(Active(m.vehicleStats));
-    EXPECT_TRUE(Active(m.BikeStats));
+    EXPECT_TRUE(Shown(m.Bikepanel));
+    EXPECT_TRUE(Shown(m.vehicleStats));
+    EXPECT_TRUE(Shown(m.BikeStats));
     m.Customize();
-    EXPECT_TRUE(Active(m.vehicleStats));
-    EXPECT_FALSE(Active(m.BikeStats));
+    EXPECT_TRUE(Shown(m.vehicleStats));
+    EXPECT_FALSE(Shown(m.BikeStats));
     m.Back();
     m.Back();  // leaving vehicle selection brings the stats back
     EXPECT_EQ(m.state, State::Main);
     EXPECT_TRUE(m.BikeStats->activeSelf());
-    EXPECT_FALSE(Active(m.vehicleStats));
+    EXPECT_FALSE(Shown(m.vehicleStats));
     EXPECT_TRUE(m.Bikepanel->activeSelf());  // shown once, never hidden by the menu
     EXPECT_TRUE(analytics::Analytics::Logged("Star_btn_click", "Home", "Start_Button"));
 }
@@ -155,7 +134,7 @@ TEST_F(Menu, BackInMainQuitsAtOnceWhateverOverlayIsOpen) {
 }
 
 TEST_F(Menu, BackInLoadingOnlyRendersTheLoadingPanelAgain) {
-    MenuManager& m = Open();
+    MenuManager& m = OpenMenu();
     m.Customize();
     m.state = State::Loading;
     m.UpdateUI();
@@ -168,7 +147,7 @@ TEST_F(Menu, BackInLoadingOnlyRendersTheLoadingPanelAgain) {
 
 TEST_F(Menu, TheBackKeyStepsBackAndQuitsFromMain) {
     auto& input = engine.AddModule<InputModule>();
-    MenuManager& m = Open();
+    MenuManager& m = OpenMenu();
     m.VehicleSelect();
     input.PressKey(KeyCode::Escape);
     engine.Step(kFrame);
@@ -182,13 +161,13 @@ TEST_F(Menu, TheBackKeyStepsBackAndQuitsFromMain) {
 }
 
 TEST_F(Menu, QuitYesQuitsAndQuitNoReturnsToTheMainPanel) {
-    MenuManager& m = Open();
+    MenuManager& m = OpenMenu();
     m.Exit();
-    EXPECT_TRUE(Active(m.ExitPanel));
-    EXPECT_FALSE(Active(m.mainPanel));
+    EXPECT_TRUE(Shown(m.ExitPanel));
+    EXPECT_FALSE(Shown(m.mainPanel));
     m.Quit_No();
-    EXPECT_FALSE(Active(m.ExitPanel));
-    EXPECT_TRUE(Active(m.mainPanel));
+    EXPECT_FALSE(Shown(m.ExitPanel));
+    EXPECT_TRUE(Shown(m.mainPanel));
     EXPECT_FALSE(engine.quitRequested());
     m.ExitFromMode();
     m.Quit_Yes();
@@ -203,7 +182,7 @@ TEST_F(Menu, OnlyAStoredOneOpensASecondOrThirdMode) {
         MemoryPrefs local;
         PlayerPrefs::Use(&local);
         if (v) keys::Set(keys::Mode02, *v);
-        MenuManager& m = Open();
+        MenuManager& m = OpenMenu();
         const bool open = v == 1;
         EXPECT_EQ(m.Modes[1]->interactable, open);
         EXPECT_EQ(m.Modes[1]->gameObject().child(0)->activeSelf(), !open);
@@ -213,7 +192,7 @@ TEST_F(Menu, OnlyAStoredOneOpensASecondOrThirdMode) {
         PlayerPrefs::Use(&store);
     }
     // The reward manager opens a mode while the panel is up, then asks again.
-    MenuManager& m = Open();
+    MenuManager& m = OpenMenu();
     m.TrackSelect();
     keys::Set(keys::Mode03, 1);
     m.CheckModesLocking();
@@ -222,19 +201,19 @@ TEST_F(Menu, OnlyAStoredOneOpensASecondOrThirdMode) {
 }
 
 TEST_F(Menu, TheDailyRewardOpensAtTheFirstMenuOfARunOnly) {
-    Ref<MenuManager> first = &Open();
-    EXPECT_TRUE(Active(first->dailyReward));
+    Ref<MenuManager> first = &OpenMenu();
+    EXPECT_TRUE(Shown(first->dailyReward));
     EXPECT_FALSE(MenuManager::FirstOpen);
     for (int visit = 0; visit < 3; ++visit) {
-        MenuManager& again = Open();
+        MenuManager& again = OpenMenu();
         EXPECT_FALSE(first);  // a new controller each visit
-        EXPECT_FALSE(Active(again.dailyReward));
+        EXPECT_FALSE(Shown(again.dailyReward));
     }
 }
 
 TEST_F(Menu, TheFirstMenuOfAFreshInstallStoresTheStartingBalance) {
     ASSERT_FALSE(keys::Has(keys::Currency));
-    MenuManager& m = Open();
+    MenuManager& m = OpenMenu();
     EXPECT_TRUE(keys::Has(keys::Currency));
     EXPECT_EQ(keys::Get(keys::Currency), 0);
     EXPECT_EQ(m.Score->text, "0");
@@ -244,7 +223,7 @@ TEST_F(Menu, TheFirstMenuOfAFreshInstallStoresTheStartingBalance) {
 TEST_F(Menu, AddCoinsRaisesTheSecondCounterAndShowsItForOneFrame) {
     keys::Set(keys::Currency, 1200);
     keys::Set(keys::Coins, 300);
-    MenuManager& m = Open();
+    MenuManager& m = OpenMenu();
     m.addcoins();
     EXPECT_EQ(keys::Get(keys::Coins), 800);
     EXPECT_EQ(kit::CurrencyStore::balance, 1200);
@@ -262,9 +241,9 @@ TEST_F(Menu, AddCoinsRaisesTheSecondCounterAndShowsItForOneFrame) {
 TEST_F(Menu, ComingBackFromLevelSelectionReopensTheModePanel) {
     for (int flag : {0, 1}) {
         keys::Set(keys::ModeSelectionOn, flag);
-        MenuManager& m = Open();
-        EXPECT_EQ(Active(m.ModeSelection), flag == 1);
-        EXPECT_TRUE(Active(m.mainPanel));
+        MenuManager& m = OpenMenu();
+        EXPECT_EQ(Shown(m.ModeSelection), flag == 1);
+        EXPECT_TRUE(Shown(m.mainPanel));
         EXPECT_EQ(keys::Get(keys::ModeSelectionOn), flag);  // the menu never clears it
     }
 }
@@ -275,7 +254,7 @@ TEST_F(Menu, LinksOpenTheirConfiguredHttpsAddresses) {
         opened.push_back(url);
         return true;
     };
-    MenuManager& m = Open();
+    MenuManager& m = OpenMenu();
     m.More();
     m.Privacy();
     m.RateUs();
@@ -294,7 +273,7 @@ TEST_F(Menu, LinksOpenTheirConfiguredHttpsAddresses) {
 
 TEST_F(Menu, TheLoadingSequenceFillsTheBarUntilTheNewSceneReplacesTheMenu) {
     engine.RegisterScene("Track", [](Scene& s) { s.CreateObject("Finish"); });
-    MenuManager& m = Open();
+    MenuManager& m = OpenMenu();
     m.state = State::Loading;
     m.UpdateUI();
     // A bar that outlives the menu, so what the last loading frame showed can be read after it.

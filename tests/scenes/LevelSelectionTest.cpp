@@ -9,48 +9,36 @@
 
 #include "content/LevelSelectionScene.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "scenes/LevelManager.h"
-#include "scenes/SceneNames.h"
 #include "sdk/analytics/Analytics.h"
 #include "state/Keys.h"
 #include "state/save_data.h"
+#include "support/GameFixture.h"
 
 namespace {
 
 using namespace ks;
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class LevelSelection : public ::testing::Test {
+class LevelSelection : public test::GameFixture {
   protected:
     void SetUp() override {
-        Log::Init({.console = false});
-        PlayerPrefs::Use(&store);
-        analytics::Analytics::ClearForTests();
+        GameFixture::SetUp();
         save_data::Instance.CurrentLevel = 1;
         content::RegisterLevelSelectionScene(engine);
-    }
-    void TearDown() override {
-        PlayerPrefs::Use(nullptr);
-        Time::timeScale = 1.0f;
-        AudioListener::pause = false;
     }
 
     // Loads the scene: its objects are awake, the controller has not started yet.
     LevelManager& Load() {
         engine.LoadScene(scenes::LevelSelection);
-        engine.Step(kFrame);
+        Frames(1);
         EXPECT_EQ(engine.activeScene().name(), scenes::LevelSelection);
         return *LevelManager::instance;
     }
     // Loads the scene and runs its first frame, so the controller has started.
     LevelManager& Open() {
         LevelManager& m = Load();
-        engine.Step(kFrame);
+        Frames(1);
         return m;
     }
 
@@ -69,9 +57,6 @@ class LevelSelection : public ::testing::Test {
         for (int i = from; i <= to; ++i) r.insert(i);
         return r;
     }
-
-    MemoryPrefs store;
-    Engine engine;
 };
 
 TEST_F(LevelSelection, TheGatedButtonsAndMarkersFollowTheProgressCounter) {
@@ -184,9 +169,7 @@ TEST_F(LevelSelection, EachPanelsArrowsFlipBetweenItsTwoPages) {
         save_data::Instance.mode(c.mode);
         LevelManager& m = Open();
         auto shown = [&](Ref<GameObject> LevelManager::*field) { return (m.*field)->activeInHierarchy(); };
-        auto press = [&](Ref<GameObject> LevelManager::*field) {
-            (m.*field)->GetComponent<Button>()->onClick.Invoke();
-        };
+        auto press = [&](Ref<GameObject> LevelManager::*field) { Press(*(m.*field)); };
         EXPECT_TRUE(shown(c.first) && shown(c.right));
         EXPECT_FALSE(shown(c.second) || shown(c.left));
 

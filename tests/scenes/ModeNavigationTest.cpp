@@ -6,54 +6,25 @@
 
 #include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "menu/MenuManager.h"
 #include "scenes/BackButton.h"
 #include "scenes/LevelManager.h"
-#include "scenes/SceneNames.h"
 #include "sdk/analytics/Analytics.h"
 #include "state/Keys.h"
 #include "state/save_data.h"
+#include "support/GameFixture.h"
 
 namespace {
 
 using namespace ks;
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class ModeNavigation : public ::testing::Test {
+class ModeNavigation : public test::GameFixture {
   protected:
     void SetUp() override {
-        Log::Init({.console = false});
-        PlayerPrefs::Use(&store);
-        analytics::Analytics::ClearForTests();
+        GameFixture::SetUp();
         MenuManager::FirstOpen = false;
         content::RegisterMenuScene(engine);
         content::RegisterLevelSelectionScene(engine);
     }
-    void TearDown() override { PlayerPrefs::Use(nullptr); }
-
-    // Loads a scene and runs its first frame; false if it did not open within a few frames.
-    bool Reach(const char* scene) {
-        for (int i = 0; i < 6 && engine.activeScene().name() != scene; ++i) engine.Step(kFrame);
-        engine.Step(kFrame);
-        return engine.activeScene().name() == scene;
-    }
-    MenuManager& OpenMenu() {
-        engine.LoadScene(scenes::MainMenu);
-        EXPECT_TRUE(Reach(scenes::MainMenu));
-        return *MenuManager::Instance;
-    }
-    GameObject& Find(const std::string& path) {
-        GameObject* g = engine.activeScene().Find(path);
-        EXPECT_NE(g, nullptr) << path;
-        return *g;
-    }
-
-    MemoryPrefs store;
-    Engine engine;
 };
 
 TEST_F(ModeNavigation, EachModeButtonStoresItsModeAndOpensItsLevelPanel) {
@@ -62,7 +33,9 @@ TEST_F(ModeNavigation, EachModeButtonStoresItsModeAndOpensItsLevelPanel) {
     keys::Set(keys::Mode03, 1);
     for (int mode = 0; mode < 3; ++mode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
-        MenuManager& menu = OpenMenu();
+        engine.LoadScene(scenes::MainMenu);
+        EXPECT_TRUE(Reach(scenes::MainMenu));
+        MenuManager& menu = *MenuManager::Instance;
         menu.TrackSelect();
         ASSERT_TRUE(menu.Modes[mode]->IsInteractable());
         menu.Modes[mode]->onClick.Invoke();
@@ -83,7 +56,7 @@ TEST_F(ModeNavigation, BackReopensTheMenuOnModeSelectionAndOnlyThen) {
     EXPECT_EQ(save_data::Instance.ModeSelectionOn(), 0);
 
     GameObject& back = Find("Canvas/Back");
-    back.GetComponent<Button>()->onClick.Invoke();
+    Press(back);
     // Stored as soon as the load starts, before the menu is there.
     EXPECT_EQ(save_data::Instance.ModeSelectionOn(), 1);
     EXPECT_TRUE(Find("Canvas/loading").activeInHierarchy());

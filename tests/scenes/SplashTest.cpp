@@ -15,6 +15,7 @@
 #include "scenes/MainScene.h"
 #include "scenes/SceneLoaderNew.h"
 #include "scenes/SceneNames.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ using namespace ks;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class Splash : public ::testing::Test {
+class Splash : public test::GameFixture {
   protected:
     void SetUp() override {
-        Log::Init({.console = false});
+        GameFixture::SetUp();
         Network::Force(NetworkReachability::NotReachable);
         engine.RegisterScene(scenes::MainMenu, [](Scene& s) { s.CreateObject("Menu"); });
         engine.RegisterScene(scenes::Splash, [this](Scene& s) {
@@ -37,7 +38,10 @@ class Splash : public ::testing::Test {
             loader = &l;
         });
     }
-    void TearDown() override { Network::Force(std::nullopt); }
+    void TearDown() override {
+        Network::Force(std::nullopt);
+        GameFixture::TearDown();
+    }
 
     // Loads the splash; returns the game time at which it became the active scene.
     double OpenSplash() {
@@ -53,7 +57,6 @@ class Splash : public ::testing::Test {
         return Time::time;
     }
 
-    Engine engine;
     Ref<SceneLoaderNew> loader;
 };
 
