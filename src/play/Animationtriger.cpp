@@ -1,0 +1,12 @@
+#include "play/Animationtriger.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+
+void Animationtriger::OnTriggerEnter(ks::Collider& other) {
+    if (other.gameObject().tag() != "Player") return;
+    auto* animator = gate.get();
+    if (!animator) return;
+    animator->SetEnabled(true);
+    if (auto* onGate = animator->gameObject().GetComponent<ks::Animator>()) onGate->Play("gate_animation_levl6");
+}
