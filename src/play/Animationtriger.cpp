@@ -1,10 +1,12 @@
 #include "play/Animationtriger.h"
 
+#include "play/BodyTag.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 
 void Animationtriger::OnTriggerEnter(ks::Collider& other) {
-    if (other.gameObject().tag() != "Player") return;
+    if (BodyTag(other) != "Player") return;
     auto* animator = gate.get();
     if (!animator) return;
     animator->SetEnabled(true);

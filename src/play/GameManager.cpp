@@ -1,5 +1,7 @@
 #include "play/GameManager.h"
 
+#include "play/BodyTag.h"
+
 #include <string>
 
 #include "audio/soundsManager.h"
@@ -139,7 +141,7 @@ void GameManager::Update() {
 }
 
 void GameManager::OnTriggerEnter(ks::Collider& other) {
-    if (other.gameObject().tag() == "Player") commpletefun();
+    if (BodyTag(other) == "Player") commpletefun();
 }
 
 void GameManager::OnDestroy() {

@@ -1,5 +1,7 @@
 #include "play/Level_5_6_Complete.h"
 
+#include "play/BodyTag.h"
+
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "play/GameManager.h"
@@ -8,7 +10,7 @@ using ks::Log;
 
 void Level_5_6_Complete::OnTriggerEnter(ks::Collider& other) {
     Log::Info("0000");
-    const std::string& tag = other.gameObject().tag();
+    const std::string& tag = BodyTag(other);
     auto* manager = GameManager::instance.get();
     if (tag == "Opponent") {
         Log::Info("0011");

@@ -1,5 +1,7 @@
 #include "play/Level_Complete_Collider.h"
 
+#include "play/BodyTag.h"
+
 #include "audio/soundsManager.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -10,7 +12,7 @@
 using ks::Log;
 
 void Level_Complete_Collider::OnTriggerEnter(ks::Collider& other) {
-    const std::string& tag = other.gameObject().tag();
+    const std::string& tag = BodyTag(other);
     if (tag == "Opponent") {
         Log::Info("0011");
         ++Bikecheck;
