@@ -107,26 +107,30 @@ class LevelRaceView : public Component {
     }
 };
 
-// A finish gate standing on the start line of a loop would count the field as it leaves the grid:
-// it is armed once every rider has left it well behind.
-class GateArming : public Component {
+// A finish gate standing on the start line of a loop is crossed as the field leaves the grid and
+// at the end of every lap but the last: it only counts while no rider near it is short of its
+// last lap's end, so a rider counts there once, as it finishes.
+class StartLineGate : public Component {
   public:
     Ref<BoxCollider> gate;
-    float clearance = 25.0f;  // metres from the gate and along the course
+    float reach = 4.0f;  // metres round the gate; the grid's first row stands 6 m behind it
 
-    void Start() override {
-        if (auto* g = gate.get()) g->SetEnabled(false);
-    }
     void Update() override {
         auto* g = gate.get();
+        const auto* manager = GameManager::instance.get();
+        if (!g || (manager && manager->outcomeDone())) {  // the gate switched itself off for good
+            Destroy(*this);
+            return;
+        }
         const auto* director = kit::RaceDirector::instance.get();
-        if (!g || !director || director->phase() != kit::RacePhase::Racing) return;
-        const glm::vec3 at = g->transform().position();
-        for (const auto& r : director->racers)
-            if (r && (r->progress < clearance || glm::length(r->transform().position() - at) < clearance)) return;
-        g->SetEnabled(true);
-        Log::Info("The finish gate is armed");
-        Destroy(*this);
+        bool counts = director && director->path && director->phase() == kit::RacePhase::Racing;
+        if (counts) {
+            const float lastLapEnd = (static_cast<float>(director->totalLaps()) - 0.5f) * director->path->length();
+            const glm::vec3 at = g->transform().position();
+            for (const auto& r : director->racers)
+                if (r && r->progress < lastLapEnd && glm::length(r->transform().position() - at) < reach) counts = false;
+        }
+        if (g->enabled() != counts) g->SetEnabled(counts);
     }
 };
 
@@ -393,7 +397,7 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
             gate->AddComponent<Level_Complete_Collider>();
             GameObject* spawn = level.FindChild("SpawnPoint");
             if (spawn && glm::length(spawn->transform().position() - gate->transform().position()) < 40.0f)
-                gate->AddComponent<GateArming>().gate = gate->GetComponent<BoxCollider>();
+                gate->AddComponent<StartLineGate>().gate = gate->GetComponent<BoxCollider>();
         }
         if (auto* finish = parts.finish.get()) {
             auto& rig = finish->gameObject();
