@@ -2,7 +2,9 @@
 // after the operation they call:
 //
 //   GameManager                  the controller, with "RaceSound" beside it
-//   Levels/Level0..15            one per level, inactive; the chosen one is built when switched on
+//   Levels/Level0..15            one per level, inactive; the chosen one is built when switched on,
+//                                its gates renamed Level_Complete_Collider (or Level_5_6_Complete),
+//                                Level_pre_collider and FireCollider
 //   player                       the player's bike (tag "Player"): the ten models chr0..9
 //   Main Camera                  the chase camera; AudioListenerOnly holds a listener alone
 //   RaceStartSound, BGMusic      the race's own sound objects
@@ -390,7 +392,9 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     }
     if (auto* racer = parts.playerRacer.get()) director.racers.emplace_back(racer);
 
+    // The trigger objects go by the name of the component that judges them.
     if (GameObject* gate = site.finishGate) {
+        gate->SetName(plan.twoPassGate ? "Level_5_6_Complete" : "Level_Complete_Collider");
         if (plan.twoPassGate) {
             gate->AddComponent<Level_5_6_Complete>();
         } else {
@@ -408,12 +412,14 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
         Log::Error("Level {} has no finish gate: it cannot be won or lost", plan.number);
     }
     if (GameObject* pre = site.preGate) {
+        pre->SetName("Level_pre_collider");
         auto& trigger = pre->AddComponent<Level_pre_collider>();
         trigger.FinalCube = pre->FindChild("FinalCube");
         trigger.FinishLine = pre->FindChild("FinishLine");
         trigger.FireCollider = site.fireGate;
     }
     if (GameObject* fire = site.fireGate) {
+        fire->SetName("FireCollider");
         auto& trigger = fire->AddComponent<FireCollider>();
         trigger.Fireparticle = fire->FindChild("Fireparticle");
         trigger.Particles = fire->FindChild("Particles");
