@@ -481,9 +481,9 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     pause.gameObject().SetActive(false);
     Bind(pause, gm, &GameManager::PauseBtn);
 
-    // The win rule: under the HUD's place and lap readouts, top left.
+    // The win rule: top centre, between the HUD's place and standings and its clock.
     auto& cutoff = canvas.AddChild("CutoffStanding");
-    cutoff.AddComponent<RectTransform>().Place({0.0f, 1.0f}, {250.0f, 96.0f}, {m, -m - 112.0f});
+    cutoff.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {250.0f, 96.0f}, {0.0f, -m});
     auto& standing = cutoff.AddComponent<CutoffStanding>();
     auto& block = MakePanel(cutoff, "Block", {{0.5f, 0.5f}, {250.0f, 96.0f}, {0.0f, 0.0f}}, Rgb(0x14213D, 0.72f));
     block.GetComponent<Image>()->raycastTarget = false;
@@ -527,7 +527,8 @@ void BuildPanels(Scene& scene, GameManager& gm) {
 
     // Complete: the balance and the reward on the left, the spin wheel's place on the right, the
     // decline button under the wheel, then the way on.
-    auto& completePanel = FullScreen(canvas, "CompletePanel", kDim);
+    // Nothing is drawn behind it once the finish shot closes: it has a backdrop of its own.
+    auto& completePanel = FullScreen(canvas, "CompletePanel", Rgb(0x0B1426));
     PanelMusic(completePanel, sounds::Win());
     auto& card = MakePanel(completePanel, "Card", {{0.5f, 0.5f}, {1000.0f, 560.0f}, {0.0f, 0.0f}}, kCard);
     MakeLabel(card, "Title", "LEVEL COMPLETE", {{0.5f, 1.0f}, {900.0f, 60.0f}, {0.0f, -24.0f}}, Theme::titleSize, true,

@@ -11,7 +11,8 @@
 #include "kit/race/Racer.h"
 
 namespace {
-constexpr float kSlowest = 4.0f;  // m/s: below this a gap is not worth dividing by
+constexpr float kSlowest = 4.0f;
+constexpr float kThrough = 1e9f;  // the progress of an opponent through the finish  // m/s: below this a gap is not worth dividing by
 constexpr glm::vec4 kAhead = {0.18f, 0.77f, 0.71f, 1.0f};
 constexpr glm::vec4 kBehind = {0.90f, 0.22f, 0.27f, 1.0f};
 
@@ -26,8 +27,9 @@ const char* Ordinal(int n) {
 }  // namespace
 
 float CutoffStanding::GapSeconds(float playerProgress, float playerSpeed, float cutoffProgress, float cutoffSpeed) {
+    // How long ago the one in front was where the one behind is now, at the front one's pace.
     const float metres = playerProgress - cutoffProgress;
-    return metres / std::max(metres >= 0.0f ? cutoffSpeed : playerSpeed, kSlowest);
+    return metres / std::max(metres >= 0.0f ? playerSpeed : cutoffSpeed, kSlowest);
 }
 
 void CutoffStanding::Update() {
@@ -45,7 +47,7 @@ void CutoffStanding::Update() {
         const ks::kit::Racer* r = ref.get();
         if (!r || r->isPlayer || count >= static_cast<int>(progress.size())) continue;
         // An opponent through the finish is past any gap the player could close.
-        progress[static_cast<std::size_t>(count)] = r->finished ? std::numeric_limits<float>::max() / 4 : r->progress;
+        progress[static_cast<std::size_t>(count)] = r->finished ? kThrough : r->progress;
         speeds[static_cast<std::size_t>(count)] = r->bike ? std::max(0.0f, r->bike->speed()) : 0.0f;
         ++count;
     }
@@ -60,6 +62,10 @@ void CutoffStanding::Update() {
         const int cut = order[static_cast<std::size_t>(cutoffOpponent - 1)];
         const float playerSpeed = player->bike ? std::max(0.0f, player->bike->speed()) : 0.0f;
         seconds = GapSeconds(player->progress, playerSpeed, at(cut), speeds[static_cast<std::size_t>(cut)]);
+        if (at(cut) >= kThrough) {  // the cut-off rider is through: the level is lost
+            if (auto* b = block.get()) b->SetActive(false);
+            return;
+        }
     }
 
     const int state = std::isnan(seconds) ? -1 : seconds >= 0.0f ? 1 : 0;

@@ -19,8 +19,8 @@ class CutoffStanding : public ks::Component {
     ks::Ref<ks::Image> marker;      // coloured by the side of the cut-off the player is on
 
     // Seconds between the player and the opponent at the cut-off, positive when the player is
-    // ahead: the gap in metres of progress over the trailing one's speed (at least a slow roll,
-    // so a stopped rider does not make the gap endless).
+    // ahead: the gap in metres of progress over the speed of the one in front (at least a slow
+    // roll), which is how long ago it was where the one behind is now.
     static float GapSeconds(float playerProgress, float playerSpeed, float cutoffProgress, float cutoffSpeed);
 
     void Update() override;

@@ -184,9 +184,9 @@ TEST(CutoffGap, IsTheGapOverTheTrailingRidersSpeed) {
         float player, playerSpeed, cutoff, cutoffSpeed, seconds;
     };
     const Case cases[] = {
-        {120.0f, 30.0f, 60.0f, 20.0f, 3.0f},    // ahead: the cut-off rider must close 60 m at 20 m/s
-        {60.0f, 15.0f, 120.0f, 40.0f, -4.0f},   // behind: the player must close 60 m at 15 m/s
-        {50.0f, 0.0f, 70.0f, 30.0f, -5.0f},     // behind and stopped: timed at a slow roll
+        {120.0f, 30.0f, 60.0f, 20.0f, 2.0f},   // ahead: the player was 60 m back 2 s ago
+        {60.0f, 0.0f, 120.0f, 15.0f, -4.0f},   // behind, stopped: the rival passed here 4 s ago
+        {200.0f, 0.0f, 180.0f, 30.0f, 5.0f},   // ahead but stopped: timed at a slow roll
         {80.0f, 20.0f, 80.0f, 20.0f, 0.0f},
     };
     for (const Case& c : cases)
