@@ -146,6 +146,8 @@ void GameManager::OnTriggerEnter(ks::Collider& other) {
 
 void GameManager::OnDestroy() {
     if (instance == this) instance.reset();
+    // The play music ends with the scene, so the garage's own music plays alone.
+    if (auto* sounds = soundsManager::instance.get(); sounds && sounds->mode1) sounds->mode1->SetActive(false);
 }
 
 // ---- pause and leaving ----------------------------------------------------------------------
