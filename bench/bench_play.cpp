@@ -72,7 +72,8 @@ void BM_SceneLoadToCountdown(benchmark::State& state) {
         for (auto _ : state) {
             save_data::Instance.CurrentLevel = static_cast<int>(state.range(0));
             engine.LoadScene(scenes::GamePlay);
-            frames = StepToCountdown(engine);
+            engine.Step(kFrame);  // the old scene, and its countdown, go at the end of this frame
+            frames = 1 + StepToCountdown(engine);
         }
         state.counters["frames"] = frames;
     }

@@ -334,10 +334,10 @@ void BuildAnimatedGate(GameObject& level, const LevelSite& site) {
         p.AddComponent<MeshRenderer>(post, material);
     }
     auto& bar = gate.AddChild("Bar");
-    bar.transform().SetLocalPosition({0.0f, 2.2f, 0.0f});
+    bar.transform().SetLocalPosition({0.0f, 3.0f, 0.0f});  // over the riders' heads
     bar.AddComponent<MeshRenderer>(Mesh::Box({width, 0.6f, 0.4f}), Material::Create(Rgb(0xE5E5E5)));
     auto clip = std::make_shared<AnimationClip>("gate_animation_levl6");
-    clip->AddPositionKey("Bar", 0.0f, {0.0f, 2.2f, 0.0f});
+    clip->AddPositionKey("Bar", 0.0f, {0.0f, 3.0f, 0.0f});
     clip->AddPositionKey("Bar", 0.8f, {0.0f, 4.9f, 0.0f});
     auto& animator = gate.AddComponent<Animator>();
     animator.AddState("gate_animation_levl6", clip);
