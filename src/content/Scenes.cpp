@@ -6,6 +6,7 @@
 #include "content/HudTestScene.h"
 #include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
+#include "content/PlayScene.h"
 #include "content/StartupScenes.h"
 #include "content/TrackScene.h"
 #include "content/track/CourseViewerScene.h"
@@ -25,6 +26,7 @@ void RegisterScenes(Engine& engine) {
     RegisterMenuScene(engine);
     RegisterLevelSelectionScene(engine);
     RegisterTrackScene(engine);
+    RegisterPlayScene(engine);
     // The game's flow, in build order; scenes not built yet are left out until they are.
     std::vector<std::string> order;
     for (const char* name : {scenes::Startup, scenes::Splash, scenes::MainMenu, scenes::LevelSelection,

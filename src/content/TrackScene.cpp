@@ -7,8 +7,7 @@
 #include <string>
 
 #include "audio/soundsManager.h"
-#include "content/GarageCatalogue.h"
-#include "content/GarageTextures.h"
+#include "content/RaceField.h"
 #include "content/SoundObjects.h"
 #include "content/models/Bikes.h"
 #include "content/track/Course.h"
@@ -33,8 +32,6 @@
 namespace ks::content {
 namespace {
 
-bool autopilot = false;
-
 // The race's music: the play music while racing, the win or fail sound when the player is done,
 // and the play music off again whichever way the scene is left, so the garage's music plays alone.
 class RaceMusic : public Component {
@@ -58,34 +55,6 @@ class RaceMusic : public Component {
     }
 };
 
-constexpr std::array<const char*, kit::kMaxOpponents> kRiderNames = {"Marco", "Kenji", "Lena", "Diego", "Aiko"};
-
-kit::BikeStats StatsOf(int bike) {
-    const auto& vehicles = GarageCatalogue::Game().vehicles;
-    if (bike < 0 || bike >= static_cast<int>(vehicles.size())) return {};
-    const auto& v = vehicles[static_cast<std::size_t>(bike)];
-    return {v.speed, v.acceleration, v.handling, v.braking};
-}
-
-// The paint and rims the player chose for this bike in the garage, when they still fit the lists.
-void PaintAsInTheGarage(const BikeModel& model, int bike) {
-    const auto& garage = GarageCatalogue::Game();
-    if (bike < 0 || bike >= static_cast<int>(garage.vehicles.size())) return;
-    const std::string& name = garage.vehicles[static_cast<std::size_t>(bike)].name;
-    const auto stored = [](const std::string& key, std::size_t count) {
-        const int at = PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key, -1) : -1;
-        return at >= 0 && static_cast<std::size_t>(at) < count ? at : -1;
-    };
-    if (const int paint = stored(keys::CurrentBodyColor(name), garage.paints.size()); paint >= 0 && model.body)
-        if (auto texture = MakePaint(garage.paints[static_cast<std::size_t>(paint)].pattern, BikeColour(bike),
-                                     model.body->mainTexture))
-            model.body->mainTexture = texture;
-    if (const int rim = stored(keys::CurrentRim(name), garage.rims.size()); rim >= 0 && model.rims)
-        if (auto texture = MakeRim(garage.rims[static_cast<std::size_t>(rim)].pattern, BikeColour(bike),
-                                   model.rims->mainTexture))
-            model.rims->mainTexture = texture;
-}
-
 // One bike on the grid: the model under a physics root, tagged, with its racer.
 kit::Racer& AddRider(Scene& scene, const Course& course, int slot, int bike, const std::string& name,
                      bool isPlayer) {
@@ -104,8 +73,6 @@ kit::Racer& AddRider(Scene& scene, const Course& course, int slot, int bike, con
 }
 
 }  // namespace
-
-void SetTrackAutopilot(bool on) { autopilot = on; }
 
 void RegisterTrackScene(Engine& engine) {
     engine.RegisterScene(kRaceTrackScene, [](Scene& scene) {
@@ -131,7 +98,7 @@ void RegisterTrackScene(Engine& engine) {
 
         for (int i = 0; i < opponents; ++i) {
             const int bike = (chosen + 1 + i * 3) % count;
-            auto& racer = AddRider(scene, course, i, bike, kRiderNames[static_cast<std::size_t>(i)], false);
+            auto& racer = AddRider(scene, course, i, bike, RiderName(i), false);
             auto& ai = racer.gameObject().AddComponent<kit::AIRider>();
             ai.difficulty = settings.aiDifficulty;
             ai.laneBias = (i % 2 == 0 ? -1.0f : 1.0f) * 0.8f;
@@ -140,7 +107,7 @@ void RegisterTrackScene(Engine& engine) {
         }
         // The player starts from the back of the field.
         auto& player = AddRider(scene, course, opponents, chosen, settings.playerName, true);
-        if (autopilot) {
+        if (TrackAutopilot()) {
             auto& ai = player.gameObject().AddComponent<kit::AIRider>();
             ai.difficulty = kit::AiDifficulty::Hard;
             ai.catchUp = false;

@@ -364,6 +364,10 @@ bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::
         found = "the scene is " + now;
         return now == w[at + 1];
     }
+    if (what == "timescale") {
+        found = "the time scale is " + Number(Time::timeScale);
+        return std::abs(Time::timeScale - std::stod(w[at + 1])) <= 1e-4;
+    }
     if (what == "log") {
         found = "no log line contains " + Quoted(w[at + 1]);
         return Log::Contains(w[at + 1]);

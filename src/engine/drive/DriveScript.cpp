@@ -13,7 +13,7 @@ namespace {
 
 const char* const kBuiltInExpectations[] = {"scene", "active",   "inactive", "interactable", "not-interactable",
                                             "no-pref", "log",    "no-log",   "text",         "pref",
-                                            "fill"};
+                                            "fill", "timescale"};
 
 std::map<std::string, DriveExpectation>& Registered() {
     static std::map<std::string, DriveExpectation> registered;
@@ -103,6 +103,10 @@ std::string Check(const std::vector<std::string>& w) {
         if (what == "fill") {
             if (n != 3) return "expect fill takes a target and a value";
             return numbers(3, 3);
+        }
+        if (what == "timescale") {
+            if (n != 2) return "expect timescale takes a value";
+            return numbers(2, 2);
         }
         if (const DriveExpectation* x = DriveScript::FindExpectation(what)) {
             const std::size_t args = n - 1;
