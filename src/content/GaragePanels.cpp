@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "content/GarageTextures.h"
-#include "content/Widgets.h"
 #include "content/models/Bikes.h"
+#include "engine/ui/Widgets.h"
 #include "menu/MenuManager.h"
 
 namespace ks::content {

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "content/Widgets.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
 #include "scenes/BackButton.h"
 #include "scenes/LevelManager.h"
 #include "scenes/SceneNames.h"

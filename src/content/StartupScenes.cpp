@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "content/Widgets.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneLoaderNew.h"
 #include "scenes/SceneNames.h"
