@@ -29,9 +29,11 @@ std::shared_ptr<Texture> Draw(int size, const std::function<float(glm::vec2)>& c
 std::shared_ptr<Texture> Padlock() {
     return Draw(56, [](glm::vec2 p) {
         p.x -= 4.0f;
-        // Shackle: a ring of radius 13 around (24, 20), upper half plus straight legs down.
+        // Shackle: a ring of radius 13 around (24, 20), upper half plus straight legs down into the
+        // body (and no further, or their ends would show under it).
         const glm::vec2 q = p - glm::vec2{24.0f, 20.0f};
-        const float ring = q.y < 0.0f ? std::abs(glm::length(q) - 13.0f) : std::abs(std::abs(q.x) - 13.0f);
+        const float ring = q.y < 0.0f ? std::abs(glm::length(q) - 13.0f)
+                                      : std::max(std::abs(std::abs(q.x) - 13.0f), q.y - 20.0f);
         float a = Cover(ring - 3.5f);
         // Body: a rounded box from y 26 to 54.
         const glm::vec2 b = glm::abs(p - glm::vec2{24.0f, 40.0f}) - glm::vec2{18.0f, 14.0f} + 4.0f;
