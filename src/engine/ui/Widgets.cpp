@@ -144,6 +144,9 @@ Toggle& MakeToggle(GameObject& parent, const std::string& name, const std::strin
     toggle.targetGraphic = box.GetComponent<Image>();
     toggle.graphic = &mark;
     toggle.SetIsOnWithoutNotify(isOn);
+    // The toggle woke before it had a mark to show or hide, and an unchanged value leaves the mark
+    // alone: a toggle built off would show its tick.
+    mark.SetEnabled(toggle.isOn());
     return toggle;
 }
 
