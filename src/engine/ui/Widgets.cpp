@@ -14,17 +14,6 @@ Image& Rounded(GameObject& g, glm::vec4 colour, float radius = Theme::cornerRadi
     return AddFill(g, colour, radius);
 }
 
-Text& AddText(GameObject& g, const std::string& text, int fontSize, bool bold, TextAnchor alignment,
-              glm::vec4 colour) {
-    auto& t = g.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.alignment = alignment;
-    t.colour = colour;
-    return t;
-}
-
 // A text child that fills its parent, inset so it never touches a rounded edge.
 Text& Caption(GameObject& parent, const std::string& text, int fontSize, bool bold, glm::vec4 colour,
               TextAnchor alignment = TextAnchor::MiddleCenter, float inset = 12.0f) {
@@ -60,6 +49,17 @@ Image& AddFill(GameObject& g, glm::vec4 colour, float cornerRadius, bool raycast
     image.cornerRadius = cornerRadius;
     image.raycastTarget = raycastTarget;
     return image;
+}
+
+Text& AddText(GameObject& g, const std::string& text, int fontSize, bool bold, TextAnchor alignment,
+              glm::vec4 colour) {
+    auto& t = g.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.bold = bold;
+    t.alignment = alignment;
+    t.colour = colour;
+    return t;
 }
 
 GameObject& MakePanel(GameObject& parent, const std::string& name, Spot spot, glm::vec4 colour) {

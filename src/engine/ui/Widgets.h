@@ -36,6 +36,9 @@ GameObject& MakeLayer(GameObject& parent, const std::string& name, float inset =
 // Paints `g` one colour, with rounded corners when `cornerRadius` is set. Pass `raycastTarget`
 // false for a backdrop that must not take presses meant for what lies under it.
 Image& AddFill(GameObject& g, glm::vec4 colour, float cornerRadius = 0.0f, bool raycastTarget = true);
+// Gives `g` a text in its rect, for a label that fills a widget built by hand.
+Text& AddText(GameObject& g, const std::string& text, int fontSize, bool bold, TextAnchor alignment,
+              glm::vec4 colour);
 // A rounded navy panel (or any colour).
 GameObject& MakePanel(GameObject& parent, const std::string& name, Spot spot,
                       glm::vec4 colour = Theme::panel);
