@@ -166,10 +166,12 @@ void BuildVehicleStats(GameObject& vehicleStats, GameObject& bikeStats, MenuMana
 }
 
 void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, MenuManager& menu) {
-    Button& prev = MakeButton(bikePanel, "prevArrow", "<", {{0.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    Button& prev =
+        MakeButton(bikePanel, "prevArrow", Arrow::left, {{0.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
     prev.onClick.AddPersistentListener(Call(menu, &MenuManager::PreviousArrow));
     menu.prevArrow = &prev;
-    Button& next = MakeButton(bikePanel, "nextArrow", ">", {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    Button& next =
+        MakeButton(bikePanel, "nextArrow", Arrow::right, {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
     next.onClick.AddPersistentListener(Call(menu, &MenuManager::NextArrow));
     menu.nextArrow = &next;
     // The dog adverts' button and the race start: their handlers come with the adverts and the
