@@ -2,7 +2,6 @@
 #include "content/BikeGalleryScene.h"
 #include "content/SkyAndFog.h"
 
-#include "content/Widgets.h"
 #include "content/models/Bikes.h"
 
 #include "engine/input/Input.h"
@@ -10,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Widgets.h"
 
 namespace ks::content {
 namespace {

@@ -1,7 +1,6 @@
 #include "content/EngineTestScene.h"
 #include "content/SkyAndFog.h"
 
-#include "content/Widgets.h"
 #include "engine/render/QualitySettings.h"
 
 #include "engine/core/Log.h"
@@ -11,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Widgets.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,12 +1,12 @@
 #include "content/GaragePanels.h"
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 #include "content/GarageTextures.h"
-#include "content/Widgets.h"
 #include "content/models/Bikes.h"
+#include "engine/ui/Icons.h"
+#include "engine/ui/Widgets.h"
 #include "menu/MenuManager.h"
 
 namespace ks::content {
@@ -18,7 +18,6 @@ constexpr float kMainHeight = 88.0f;
 constexpr float kSideHeight = 72.0f;
 constexpr float kGap = 16.0f;
 constexpr float kSwatch = 64.0f;
-constexpr glm::vec4 kTrack = Rgb(0x2A3B5F);
 // Swatches show each pattern in the garage's orange, since the shop serves every bike.
 constexpr glm::vec4 kSwatchTint = Theme::accent;
 
@@ -26,40 +25,6 @@ std::function<void()> Call(MenuManager& menu, void (MenuManager::*handler)()) {
     return [target = Ref<MenuManager>(&menu), handler] {
         if (target) (target.get()->*handler)();
     };
-}
-
-// Small icons drawn into one image each, so enabling the image shows or hides the whole mark.
-std::shared_ptr<Texture> Icon(const std::function<bool(int, int)>& inside) {
-    constexpr int kSize = 32;
-    auto t = std::make_shared<Texture>(kSize, kSize);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            if (inside(x, 31 - y)) t->SetPixel(x, y, glm::vec4(1.0f));
-    t->Apply();
-    return t;
-}
-
-// A padlock: a body with a keyhole and a shackle over it (y up from the bottom).
-std::shared_ptr<Texture> Padlock() {
-    return Icon([](int x, int y) {
-        const bool body =
-            x >= 5 && x <= 26 && y >= 2 && y <= 17 && !(x >= 14 && x <= 17 && y >= 6 && y <= 12);
-        const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 18.0f;
-        const float r = std::sqrt(dx * dx + dy * dy);
-        const bool shackle = y >= 17 && r >= 6.0f && r <= 9.5f;
-        return body || shackle;
-    });
-}
-
-// A shopping cart: basket, handle and two wheels.
-std::shared_ptr<Texture> Cart() {
-    return Icon([](int x, int y) {
-        const bool basket = y >= 10 && y <= 22 && x >= 8 + (22 - y) / 3 && x <= 28 - (22 - y) / 3;
-        const bool handle =
-            (y >= 22 && y <= 24 && x >= 2 && x <= 9) || (x >= 8 && x <= 9 && y >= 10 && y <= 24);
-        auto wheel = [&](int cx) { return (x - cx) * (x - cx) + (y - 5) * (y - 5) <= 7; };
-        return basket || handle || wheel(12) || wheel(24);
-    });
 }
 
 // The stock swatch: half orange, half light, since stock means each bike's own colours.
@@ -76,14 +41,10 @@ Image& StatBar(GameObject& parent, const std::string& name, const std::string& l
     constexpr float kWidth = 312.0f;
     MakeLabel(parent, name + "Label", label, {{0.5f, 1.0f}, {kWidth, 28.0f}, {0.0f, -top}}, Theme::bodySize,
               false, TextAnchor::MiddleLeft, Theme::secondary);
-    GameObject& track =
-        MakePanel(parent, name + "Track", {{0.5f, 1.0f}, {kWidth, 14.0f}, {0.0f, -(top + 32.0f)}}, kTrack);
+    GameObject& track = MakePanel(parent, name + "Track",
+                                  {{0.5f, 1.0f}, {kWidth, 14.0f}, {0.0f, -(top + 32.0f)}}, Theme::control);
     track.GetComponent<Image>()->cornerRadius = 7.0f;
-    GameObject& fill = track.AddChild(name);
-    fill.AddComponent<RectTransform>().Stretch();
-    auto& bar = fill.AddComponent<Image>();
-    bar.colour = Theme::accent;
-    bar.cornerRadius = 7.0f;
+    auto& bar = AddFill(MakeLayer(track, name), Theme::accent, 7.0f);
     bar.fillMethod = Image::FillMethod::Horizontal;
     bar.SetFillAmount(0.0f);
     return bar;
@@ -189,18 +150,12 @@ void BuildVehicleStats(GameObject& vehicleStats, GameObject& bikeStats, MenuMana
     menu.itemPrice =
         &MakeLabel(vehicleStats, "itemPrice", "", {{0.5f, 1.0f}, {220.0f, 36.0f}, {0.0f, -74.0f}},
                    Theme::buttonSize, true, TextAnchor::MiddleCenter, Theme::accent);
-    GameObject& lock = vehicleStats.AddChild("locked");
-    lock.AddComponent<RectTransform>().Place({0.0f, 1.0f}, {36.0f, 36.0f}, {24.0f, -74.0f});
-    auto& lockImage = lock.AddComponent<Image>();
-    lockImage.texture = Padlock();
-    lockImage.colour = Theme::fail;
+    Image& lockImage = MakeIcon(vehicleStats, "locked", Icon::Padlock,
+                                {{0.0f, 1.0f}, {36.0f, 36.0f}, {24.0f, -74.0f}}, Theme::fail);
     lockImage.SetEnabled(false);
     menu.locked = &lockImage;
-    GameObject& cart = vehicleStats.AddChild("cart");
-    cart.AddComponent<RectTransform>().Place({1.0f, 1.0f}, {36.0f, 36.0f}, {-24.0f, -74.0f});
-    auto& cartImage = cart.AddComponent<Image>();
-    cartImage.texture = Cart();
-    cartImage.colour = Theme::accent;
+    Image& cartImage = MakeIcon(vehicleStats, "cart", Icon::Cart,
+                                {{1.0f, 1.0f}, {36.0f, 36.0f}, {-24.0f, -74.0f}}, Theme::accent);
     cartImage.SetEnabled(false);
     menu.cart = &cartImage;
 
@@ -211,10 +166,12 @@ void BuildVehicleStats(GameObject& vehicleStats, GameObject& bikeStats, MenuMana
 }
 
 void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, MenuManager& menu) {
-    Button& prev = MakeButton(bikePanel, "prevArrow", "<", {{0.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    Button& prev =
+        MakeButton(bikePanel, "prevArrow", Arrow::left, {{0.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
     prev.onClick.AddPersistentListener(Call(menu, &MenuManager::PreviousArrow));
     menu.prevArrow = &prev;
-    Button& next = MakeButton(bikePanel, "nextArrow", ">", {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    Button& next =
+        MakeButton(bikePanel, "nextArrow", Arrow::right, {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
     next.onClick.AddPersistentListener(Call(menu, &MenuManager::NextArrow));
     menu.nextArrow = &next;
     // The dog adverts' button and the race start: their handlers come with the adverts and the
@@ -268,12 +225,11 @@ void BuildCustomizePanel(GameObject& customizePanel, MenuManager& menu, const Ga
 }
 
 void BuildPromptPanel(GameObject& canvas, MenuManager& menu) {
-    GameObject& prompt = canvas.AddChild("promptPanel");
-    prompt.AddComponent<RectTransform>().Stretch();
-    prompt.AddComponent<Image>().colour = Rgb(0x05080F, 0.65f);
+    GameObject& prompt = MakeLayer(canvas, "promptPanel");
+    AddFill(prompt, Theme::dim);
     menu.promptPanel = &prompt;
     GameObject& dialog =
-        MakePanel(prompt, "Dialog", {{0.5f, 0.5f}, {680.0f, 320.0f}, {0.0f, -20.0f}}, Rgb(0x14213D));
+        MakePanel(prompt, "Dialog", {{0.5f, 0.5f}, {680.0f, 320.0f}, {0.0f, -20.0f}}, Theme::navy);
     menu.promptTitle = &MakeLabel(dialog, "promptTitle", "", {{0.5f, 1.0f}, {620.0f, 56.0f}, {0.0f, -28.0f}},
                                   Theme::titleSize, true);
     menu.promptText = &MakeLabel(dialog, "promptText", "", {{0.5f, 1.0f}, {620.0f, 80.0f}, {0.0f, -96.0f}},

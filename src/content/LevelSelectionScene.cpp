@@ -8,9 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "content/Widgets.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icons.h"
+#include "engine/ui/Widgets.h"
 #include "scenes/BackButton.h"
 #include "scenes/LevelManager.h"
 #include "scenes/SceneNames.h"
@@ -19,10 +20,7 @@
 namespace ks::content {
 namespace {
 
-constexpr glm::vec4 kNavy = Rgb(0x14213D);
-constexpr glm::vec4 kNavyText = Rgb(0x14213D);
-constexpr glm::vec4 kLocked = Rgb(0x2A3B5F);  // a control on a navy panel, a step lighter
-constexpr glm::vec4 kCard = Rgb(0x14213D, 0.8f);
+constexpr glm::vec4 kCard = WithAlpha(Theme::navy, 0.8f);
 
 constexpr float kMargin = Theme::safeMargin;
 constexpr float kBarHeight = 112.0f;
@@ -142,7 +140,7 @@ std::shared_ptr<Texture> CityArt() {
         const float y = p.y / h;
         glm::vec3 c =
             y < 0.38f ? glm::mix(glm::vec3(Rgb(0x2B2D52)), glm::vec3(Rgb(0xC8553D)), Smooth(0.0f, 0.38f, y))
-                      : glm::mix(glm::vec3(Rgb(0xC8553D)), glm::vec3(Rgb(0xFCA311)), Smooth(0.38f, 0.70f, y));
+                      : glm::mix(glm::vec3(Rgb(0xC8553D)), glm::vec3(Theme::accent), Smooth(0.38f, 0.70f, y));
         c = Sun(c, p, {kArtW * 0.90f, h * 0.62f}, 26.0f, Rgb(0xFFD27A));
         // Two rows of towers: the far row lighter, the near row with windows.
         for (int row = 0; row < 2; ++row) {
@@ -175,41 +173,10 @@ std::shared_ptr<Texture> CityArt() {
     });
 }
 
-// A padlock in the secondary grey: the shackle's arch over a rounded body with a keyhole.
-std::shared_ptr<Texture> Padlock() {
-    constexpr int kW = 48, kH = 56;
-    auto t = std::make_shared<Texture>(kW, kH);
-    const glm::vec4 grey = Theme::secondary;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const glm::vec2 p{x + 0.5f, y + 0.5f};
-            // Shackle: a ring of radius 13 around (24, 20), upper half plus straight legs down.
-            const glm::vec2 q = p - glm::vec2{24.0f, 20.0f};
-            const float ring =
-                q.y < 0.0f ? std::abs(glm::length(q) - 13.0f) : std::abs(std::abs(q.x) - 13.0f);
-            float a = Cover(ring - 3.5f);
-            // Body: a rounded box from y 26 to 54.
-            const glm::vec2 b = glm::abs(p - glm::vec2{24.0f, 40.0f}) - glm::vec2{18.0f, 14.0f} + 4.0f;
-            const float body = glm::length(glm::max(b, 0.0f)) + std::min(std::max(b.x, b.y), 0.0f) - 4.0f;
-            a = std::max(a, Cover(body));
-            const float hole = std::min(glm::length(p - glm::vec2{24.0f, 37.0f}) - 4.0f,
-                                        std::max(std::abs(p.x - 24.0f) - 1.8f, std::abs(p.y - 43.0f) - 5.0f));
-            a *= 1.0f - Cover(hole) * (p.y > 26.0f ? 1.0f : 0.0f);
-            if (a > 0.0f) t->SetPixel(x, y, {glm::vec3(grey), a});
-        }
-    t->wrap = Texture::Wrap::Clamp;
-    t->Apply();
-    return t;
-}
-
 // Painted once per run: the scene is opened often and its art never changes.
 const std::shared_ptr<Texture>& Art(int mode) {
     static const std::array<std::shared_ptr<Texture>, 3> art{GrassArt(), SnowArt(), CityArt()};
     return art[static_cast<std::size_t>(std::clamp(mode, 0, 2))];
-}
-const std::shared_ptr<Texture>& PadlockArt() {
-    static const std::shared_ptr<Texture> padlock = Padlock();
-    return padlock;
 }
 
 // ---------------------------------------------------------------- widgets
@@ -232,38 +199,25 @@ std::function<void()> Call(T& target, void (T::*handler)(Args...), Args... args)
 // A level button: a white face with its number, then the lock overlay (the first child: an opaque
 // face of its own with the number greyed over a padlock), then the marker badge in its corner.
 Button& LevelButton(GameObject& parent, LevelManager& manager, int index, glm::vec2 at) {
-    GameObject& g = parent.AddChild("mode1LevelButtons" + std::to_string(index));
-    g.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {kButton, kButton}, at);
-    auto& face = g.AddComponent<Image>();
-    face.colour = Theme::text;
-    face.cornerRadius = Theme::cornerRadius * 1.5f;
+    GameObject& g =
+        MakeNode(parent, "mode1LevelButtons" + std::to_string(index), {{0.5f, 0.5f}, {kButton, kButton}, at});
+    auto& face = AddFill(g, Theme::text, Theme::cornerRadius * 1.5f);
     auto& number = g.AddComponent<Text>();
     number.text = std::to_string(index + 1);
     number.fontSize = 56;
     number.bold = true;
-    number.colour = kNavyText;
+    number.colour = Theme::navy;
 
-    GameObject& lock = g.AddChild("Lock");
-    lock.AddComponent<RectTransform>().Stretch();
-    auto& shade = lock.AddComponent<Image>();
-    shade.colour = kLocked;
-    shade.cornerRadius = face.cornerRadius;
-    shade.raycastTarget = false;
+    GameObject& lock = MakeLayer(g, "Lock");
+    AddFill(lock, Theme::control, face.cornerRadius, false);
     MakeLabel(lock, "Number", number.text, {{0.5f, 1.0f}, {kButton, 64.0f}, {0.0f, -18.0f}}, Theme::titleSize,
               true, TextAnchor::MiddleCenter, Theme::secondary);
-    GameObject& padlock = lock.AddChild("Padlock");
-    padlock.AddComponent<RectTransform>().Place({0.5f, 0.0f}, {30.0f, 35.0f}, {0.0f, 20.0f});
-    auto& padlockImage = padlock.AddComponent<Image>();
-    padlockImage.texture = PadlockArt();
-    padlockImage.raycastTarget = false;
+    MakeIcon(lock, "Padlock", Icon::Padlock, {{0.5f, 0.0f}, {35.0f, 35.0f}, {0.0f, 20.0f}}, Theme::secondary);
 
-    GameObject& marker = g.AddChild("levelrewarded" + std::to_string(index));
-    marker.AddComponent<RectTransform>().Place({1.0f, 1.0f}, {40.0f, 40.0f}, {-8.0f, -8.0f});
-    auto& disc = marker.AddComponent<Image>();
-    disc.colour = Theme::success;
-    disc.cornerRadius = 20.0f;
-    disc.raycastTarget = false;
-    MakeLabel(marker, "Label", "\xE2\x96\xB6", {{0.5f, 0.5f}, {40.0f, 40.0f}, {2.0f, 0.0f}}, 18, true);
+    GameObject& marker =
+        MakeNode(g, "levelrewarded" + std::to_string(index), {{1.0f, 1.0f}, {40.0f, 40.0f}, {-8.0f, -8.0f}});
+    AddFill(marker, Theme::success, 20.0f, false);
+    MakeLabel(marker, "Label", Arrow::right, {{0.5f, 0.5f}, {40.0f, 40.0f}, {2.0f, 0.0f}}, 18, true);
     marker.SetActive(false);
     manager.levelrewarded.push_back(&marker);
 
@@ -278,8 +232,7 @@ Button& LevelButton(GameObject& parent, LevelManager& manager, int index, glm::v
 // A page: a translucent card under the panel's top bar holding its row or rows of buttons, and
 // the page's number at the right of the top bar.
 GameObject& Page(GameObject& panel, const std::string& name, const std::string& caption) {
-    GameObject& page = panel.AddChild(name);
-    page.AddComponent<RectTransform>().Stretch();
+    GameObject& page = MakeLayer(panel, name);
     MakePanel(page, "Card", {{0.5f, 0.5f}, kCardSize, {0.0f, kCardY}}, kCard)
         .GetComponent<Image>()
         ->cornerRadius = 24.0f;
@@ -311,10 +264,8 @@ struct PanelParts {
 PanelParts ModePanel(GameObject& canvas, int mode) {
     const ModeLook& look = kModes[static_cast<std::size_t>(mode)];
     const std::string key = look.key;
-    GameObject& panel = canvas.AddChild("modelevels" + std::to_string(mode));
-    panel.AddComponent<RectTransform>().Stretch();
-    auto& backdrop = panel.AddComponent<Image>();
-    backdrop.texture = Art(mode);
+    GameObject& panel = MakeLayer(canvas, "modelevels" + std::to_string(mode));
+    panel.AddComponent<Image>().texture = Art(mode);
 
     GameObject& bar = panel.AddChild("TopBar");
     auto& barRect = bar.AddComponent<RectTransform>();
@@ -322,7 +273,7 @@ PanelParts ModePanel(GameObject& canvas, int mode) {
     barRect.anchorMax = {1.0f, 1.0f};
     barRect.pivot = {0.5f, 1.0f};
     barRect.sizeDelta = {0.0f, kBarHeight};
-    bar.AddComponent<Image>().colour = kNavy;
+    AddFill(bar, Theme::navy);
     MakeLabel(bar, "Title", look.title, {{0.0f, 0.5f}, {560.0f, 64.0f}, {kMargin + kBackWidth + 24.0f, 0.0f}},
               Theme::titleSize, true, TextAnchor::MiddleLeft);
 
@@ -333,9 +284,9 @@ PanelParts ModePanel(GameObject& canvas, int mode) {
               "LEVELS " + std::to_string(kFirstPage + 1) + "\xE2\x80\x93" + std::to_string(kLevels));
     parts.second->SetActive(false);
 
-    Button& left = MakeButton(panel, key + "Left", "\xE2\x97\x80", {{0.0f, 0.5f}, kArrow, {kMargin, kCardY}});
+    Button& left = MakeButton(panel, key + "Left", Arrow::left, {{0.0f, 0.5f}, kArrow, {kMargin, kCardY}});
     Button& right =
-        MakeButton(panel, key + "right", "\xE2\x96\xB6", {{1.0f, 0.5f}, kArrow, {-kMargin, kCardY}});
+        MakeButton(panel, key + "right", Arrow::right, {{1.0f, 0.5f}, kArrow, {-kMargin, kCardY}});
     parts.left = &left.gameObject();
     parts.right = &right.gameObject();
     parts.left->SetActive(false);
@@ -349,7 +300,7 @@ void Build(Scene& scene) {
     cameraObject.SetTag("MainCamera");
     auto& camera = cameraObject.AddComponent<Camera>();
     camera.clearFlags = Camera::ClearFlags::SolidColor;
-    camera.backgroundColor = kNavy;
+    camera.backgroundColor = Theme::navy;
 
     GameObject& controller = scene.CreateObject("LevelManager");
     auto& manager = controller.AddComponent<LevelManager>();
@@ -395,9 +346,8 @@ void Build(Scene& scene) {
     back.onClick.AddPersistentListener(Call(backButton, &BackButton::Back));
 
     // Over everything, and a pointer target, so nothing is pressed twice while a scene loads.
-    GameObject& loading = canvas.AddChild("loading");
-    loading.AddComponent<RectTransform>().Stretch();
-    loading.AddComponent<Image>().colour = kNavy;
+    GameObject& loading = MakeLayer(canvas, "loading");
+    AddFill(loading, Theme::navy);
     MakeLabel(loading, "Title", "LOADING", {{0.5f, 0.5f}, {600.0f, 56.0f}, {0.0f, 0.0f}}, Theme::titleSize,
               true);
     loading.SetActive(false);

@@ -4,12 +4,13 @@
 #include "content/GaragePanels.h"
 #include "content/Links.h"
 #include "content/SoundObjects.h"
-#include "content/Widgets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icons.h"
+#include "engine/ui/Widgets.h"
 #include "menu/MenuManager.h"
 #include "scenes/ModeSelect.h"
 #include "scenes/SceneNames.h"
@@ -18,10 +19,6 @@ namespace ks::content {
 namespace {
 
 // The garage's own shades, picked to sit with the Theme's navy and orange.
-constexpr glm::vec4 kNavy = Rgb(0x14213D);
-constexpr glm::vec4 kChip = Rgb(0x2A3B5F);
-constexpr glm::vec4 kDim = Rgb(0x05080F, 0.65f);
-constexpr glm::vec4 kNavyText = Rgb(0x14213D);
 constexpr glm::vec4 kGrass = Rgb(0x5A9E46);
 constexpr glm::vec4 kSnow = Rgb(0xD8E8F4);
 constexpr glm::vec4 kCity = Rgb(0xE9834A);
@@ -36,21 +33,10 @@ constexpr float kSettingsWidth = 200.0f;
 constexpr float kChipWidth = 220.0f;
 constexpr float kGap = 16.0f;
 
-RectTransform& StretchRect(GameObject& g) {
-    return g.AddComponent<RectTransform>().Stretch();
-}
-
-// A container that fills its parent and draws nothing, so the showroom shows through.
-GameObject& Layer(GameObject& parent, const std::string& name) {
-    GameObject& g = parent.AddChild(name);
-    StretchRect(g);
-    return g;
-}
-
 // A full-screen layer that dims what is behind it and keeps the pointer off it.
 GameObject& Overlay(GameObject& parent, const std::string& name) {
-    GameObject& g = Layer(parent, name);
-    g.AddComponent<Image>().colour = kDim;
+    GameObject& g = MakeLayer(parent, name);
+    AddFill(g, Theme::dim);
     return g;
 }
 
@@ -62,7 +48,7 @@ GameObject& TopBar(GameObject& parent, const std::string& name) {
     rect.anchorMax = {1.0f, 1.0f};
     rect.pivot = {0.5f, 1.0f};
     rect.sizeDelta = {0.0f, kBarHeight};
-    g.AddComponent<Image>().colour = kNavy;
+    AddFill(g, Theme::navy);
     return g;
 }
 
@@ -74,15 +60,12 @@ Text& Title(GameObject& bar, const std::string& name, const std::string& text) {
 
 // The coin balance chip, just left of the settings button.
 Text& CoinChip(GameObject& bar, const std::string& labelName) {
-    GameObject& chip = MakePanel(
-        bar, labelName + "Chip",
-        {{1.0f, 0.5f}, {kChipWidth, kSmallButton}, {-(kMargin + kSettingsWidth + kGap), 0.0f}}, kChip);
+    GameObject& chip =
+        MakePanel(bar, labelName + "Chip",
+                  {{1.0f, 0.5f}, {kChipWidth, kSmallButton}, {-(kMargin + kSettingsWidth + kGap), 0.0f}},
+                  Theme::control);
     // A coin: the one mark that says what the number counts.
-    GameObject& coin = MakePanel(chip, "Coin", {{0.0f, 0.5f}, {32.0f, 32.0f}, {16.0f, 0.0f}}, Theme::accent);
-    coin.GetComponent<Image>()->cornerRadius = 16.0f;
-    MakePanel(coin, "Rim", {{0.5f, 0.5f}, {18.0f, 18.0f}}, Rgb(0xC97F08))
-        .GetComponent<Image>()
-        ->cornerRadius = 9.0f;
+    MakeCoin(chip, "Coin", {{0.0f, 0.5f}, {32.0f, 32.0f}, {16.0f, 0.0f}});
     return MakeLabel(chip, labelName, "0", {{1.0f, 0.5f}, {kChipWidth - 72.0f, kSmallButton}, {-16.0f, 0.0f}},
                      Theme::buttonSize, true, TextAnchor::MiddleRight, Theme::accent);
 }
@@ -103,20 +86,18 @@ Button& BackButton(GameObject& panel) {
 Button& ModeCard(GameObject& parent, const std::string& name, const std::string& label, glm::vec4 colour,
                  float x, bool lockable) {
     constexpr glm::vec2 kCard{260.0f, 280.0f};
-    GameObject& g = parent.AddChild(name);
-    g.AddComponent<RectTransform>().Place({0.5f, 0.5f}, kCard, {x, 6.0f});
-    auto& face = g.AddComponent<Image>();
-    face.colour = colour;
-    face.cornerRadius = Theme::cornerRadius;
+    GameObject& g = MakeNode(parent, name, {{0.5f, 0.5f}, kCard, {x, 6.0f}});
+    AddFill(g, colour, Theme::cornerRadius);
     if (lockable) {
-        GameObject& lock = MakePanel(
-            g, "Lock", {{0.5f, 0.0f}, {kCard.x - 24.0f, kSmallButton}, {0.0f, 12.0f}}, Rgb(0x14213D, 0.92f));
+        GameObject& lock =
+            MakePanel(g, "Lock", {{0.5f, 0.0f}, {kCard.x - 24.0f, kSmallButton}, {0.0f, 12.0f}},
+                      WithAlpha(Theme::navy, 0.92f));
         lock.GetComponent<Image>()->raycastTarget = false;
         MakeLabel(lock, "Label", "LOCKED", {{0.5f, 0.5f}, {kCard.x - 48.0f, kSmallButton}}, Theme::buttonSize,
                   true, TextAnchor::MiddleCenter, Theme::secondary);
     }
     MakeLabel(g, "Label", label, {{0.5f, 1.0f}, {kCard.x - 24.0f, 72.0f}, {0.0f, -16.0f}}, Theme::titleSize,
-              true, TextAnchor::MiddleCenter, kNavyText);
+              true, TextAnchor::MiddleCenter, Theme::navy);
     return g.AddComponent<Button>();
 }
 
@@ -211,18 +192,17 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     menu.playerCurrency = &CoinChip(header, "playerCurrency");
 
     // The bike's name, price and stats, left of the turntable.
-    GameObject& stats = canvas.AddChild("vehicleStats");
-    stats.AddComponent<RectTransform>().Place({0.0f, 0.5f}, {360.0f, 400.0f}, {kMargin, 10.0f});
+    GameObject& stats = MakeNode(canvas, "vehicleStats", {{0.0f, 0.5f}, {360.0f, 400.0f}, {kMargin, 10.0f}});
     menu.vehicleStats = &stats;
-    GameObject& bikeStats = Layer(stats, "BikeStats");
+    GameObject& bikeStats = MakeLayer(stats, "BikeStats");
     menu.BikeStats = &bikeStats;
     BuildVehicleStats(stats, bikeStats, menu);
 
-    GameObject& vehicleSelect = Layer(canvas, "vehicleSelectPanel");
+    GameObject& vehicleSelect = MakeLayer(canvas, "vehicleSelectPanel");
     menu.vehicleSelectPanel = &vehicleSelect;
     BackButton(vehicleSelect).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
-    GameObject& bikePanel = vehicleSelect.AddChild("Bikepanel");
-    bikePanel.AddComponent<RectTransform>().Place({0.5f, 0.0f}, {560.0f, 96.0f}, {0.0f, kMargin});
+    GameObject& bikePanel =
+        MakeNode(vehicleSelect, "Bikepanel", {{0.5f, 0.0f}, {560.0f, 96.0f}, {0.0f, kMargin}});
     bikePanel.SetActive(false);
     menu.Bikepanel = &bikePanel;
     // Above the select or buy button, which takes the bottom-right corner.
@@ -231,14 +211,14 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Customize));
     BuildVehiclePanel(vehicleSelect, bikePanel, menu);
 
-    GameObject& trackSelect = Layer(canvas, "trackSelectPanel");
+    GameObject& trackSelect = MakeLayer(canvas, "trackSelectPanel");
     menu.trackSelectPanel = &trackSelect;
     BackButton(trackSelect).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
-    GameObject& customize = Layer(canvas, "customizePanel");
+    GameObject& customize = MakeLayer(canvas, "customizePanel");
     menu.customizePanel = &customize;
     BackButton(customize).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
     BuildCustomizePanel(customize, menu, garage);
-    GameObject& settingsPanel = Layer(canvas, "settingsPanel");
+    GameObject& settingsPanel = MakeLayer(canvas, "settingsPanel");
     menu.settingsPanel = &settingsPanel;
     BackButton(settingsPanel).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
     for (GameObject* panel : {&vehicleSelect, &trackSelect, &customize, &settingsPanel})
@@ -246,7 +226,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     stats.SetActive(false);
 
     // ---- the main panel
-    GameObject& mainPanel = Layer(canvas, "mainPanel");
+    GameObject& mainPanel = MakeLayer(canvas, "mainPanel");
     menu.mainPanel = &mainPanel;
     GameObject& bar = TopBar(mainPanel, "TopBar");
     MakeButton(bar, "Exit", "EXIT", {{0.0f, 0.5f}, {kExitWidth, kSmallButton}, {kMargin, 0.0f}})
@@ -284,7 +264,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     GameObject& modeSelection = Overlay(canvas, "ModeSelection");
     menu.ModeSelection = &modeSelection;
     GameObject& modePanel =
-        MakePanel(modeSelection, "Panel", {{0.5f, 0.5f}, {900.0f, 500.0f}, {0.0f, -20.0f}}, kNavy);
+        MakePanel(modeSelection, "Panel", {{0.5f, 0.5f}, {900.0f, 500.0f}, {0.0f, -20.0f}}, Theme::navy);
     MakeLabel(modePanel, "Title", "SELECT MODE", {{0.5f, 1.0f}, {600.0f, 56.0f}, {0.0f, -20.0f}},
               Theme::titleSize, true);
     menu.Modes = {&ModeCard(modePanel, "Modes0", "GRASS", kGrass, -284.0f, false),
@@ -299,7 +279,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     menu.ExitPanel = &exitPanel;
     Title(TopBar(exitPanel, "TopBar"), "Title", "KICKSTAND");
     GameObject& dialog =
-        MakePanel(exitPanel, "Dialog", {{0.5f, 0.5f}, {620.0f, 300.0f}, {0.0f, -30.0f}}, kNavy);
+        MakePanel(exitPanel, "Dialog", {{0.5f, 0.5f}, {620.0f, 300.0f}, {0.0f, -30.0f}}, Theme::navy);
     MakeLabel(dialog, "Title", "QUIT THE GAME?", {{0.5f, 1.0f}, {560.0f, 56.0f}, {0.0f, -28.0f}},
               Theme::titleSize, true);
     MakeLabel(dialog, "Body", "Your bikes and coins are kept for next time.",
@@ -315,7 +295,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     GameObject& daily = Overlay(canvas, "dailyReward");
     menu.dailyReward = &daily;
     GameObject& dailyPanel =
-        MakePanel(daily, "Panel", {{0.5f, 0.5f}, {640.0f, 360.0f}, {0.0f, -20.0f}}, kNavy);
+        MakePanel(daily, "Panel", {{0.5f, 0.5f}, {640.0f, 360.0f}, {0.0f, -20.0f}}, Theme::navy);
     MakeLabel(dailyPanel, "Title", "DAILY REWARD", {{0.5f, 1.0f}, {560.0f, 56.0f}, {0.0f, -28.0f}},
               Theme::titleSize, true);
     MakeLabel(dailyPanel, "Body", "Come back every day for a new prize.",
@@ -333,17 +313,14 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     BuildPromptPanel(canvas, menu);
 
     // ---- loading a race: covers everything
-    GameObject& loading = Layer(canvas, "loadingPanel");
-    loading.AddComponent<Image>().colour = kNavy;
+    GameObject& loading = MakeLayer(canvas, "loadingPanel");
+    AddFill(loading, Theme::navy);
     menu.loadingPanel = &loading;
     MakeLabel(loading, "Title", "LOADING", {{0.5f, 0.5f}, {600.0f, 56.0f}, {0.0f, 48.0f}}, Theme::titleSize,
               true);
-    GameObject& track = MakePanel(loading, "Track", {{0.5f, 0.5f}, {640.0f, 24.0f}, {0.0f, -16.0f}}, kChip);
-    GameObject& fill = track.AddChild("loadingBar");
-    fill.AddComponent<RectTransform>().Stretch();
-    auto& progress = fill.AddComponent<Image>();
-    progress.colour = Theme::accent;
-    progress.cornerRadius = Theme::cornerRadius;
+    GameObject& track =
+        MakePanel(loading, "Track", {{0.5f, 0.5f}, {640.0f, 24.0f}, {0.0f, -16.0f}}, Theme::control);
+    auto& progress = AddFill(MakeLayer(track, "loadingBar"), Theme::accent, Theme::cornerRadius);
     progress.fillMethod = Image::FillMethod::Horizontal;
     progress.SetFillAmount(0.0f);
     menu.loadingBar = &progress;

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "content/Widgets.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneLoaderNew.h"
 #include "scenes/SceneNames.h"
@@ -20,7 +20,6 @@ namespace {
 
 constexpr glm::vec4 kSkyTop = Rgb(0x1D2E55);     // a step lighter than the panels' navy
 constexpr glm::vec4 kSkyBottom = Rgb(0x060A14);  // nearly black, so the title stands out
-constexpr glm::vec4 kTrack = Rgb(0x2A3B5F);      // the bar's empty track, as the widgets' controls
 constexpr float kCardSeconds = 2.0f;             // how long the title card holds before the splash
 
 // A vertical gradient, top to bottom; stretched over the screen it stays smooth at any width.
@@ -89,7 +88,6 @@ struct Layer {
 // painted back to front and anti-aliased by distance.
 std::shared_ptr<Texture> BikeSilhouette() {
     constexpr int kW = 512, kH = 256;
-    const glm::vec4 navy = Rgb(0x14213D);
     const Layer chassis{Theme::text,
                         {{{132, 186}, 52, 14}, {{396, 186}, 52, 14}},
                         {{{132, 186}, {132, 186}, 20},
@@ -118,7 +116,7 @@ std::shared_ptr<Texture> BikeSilhouette() {
         {{222, 92}, {282, 118}, 24},   // thigh
         {{282, 118}, {258, 152}, 18},  // shin
     };
-    Layer rim{navy, {}, rider, {}, 4.0f};
+    Layer rim{Theme::navy, {}, rider, {}, 4.0f};
     Layer riderLayer{Theme::text, {}, rider, {}};
     const Layer* layers[] = {&chassis, &body, &rim, &riderLayer};
 
@@ -169,19 +167,15 @@ TitleArt BuildTitleArt(GameObject& canvas, glm::vec2 centre, float scale) {
                             {{0.5f, 0.5f}, glm::vec2{1100, 150} * scale, centre + glm::vec2{0, -50} * scale},
                             static_cast<int>(std::lround(128 * scale)), true);
     title.effect = Text::Effect::Outline;
-    title.effectColour = Rgb(0x000000, 0.9f);
+    title.effectColour = WithAlpha(Theme::black, 0.9f);
     title.effectDistance = 4.0f * scale;
     title.wrap = false;
     art.graphics.push_back(&title);
 
-    GameObject& stripe = canvas.AddChild("Stripe");
-    art.stripe = &stripe.AddComponent<RectTransform>().Place({0.5f, 0.5f}, glm::vec2{560, 10} * scale,
-                                                             centre + glm::vec2{0, -140} * scale);
-    auto& stripeImage = stripe.AddComponent<Image>();
-    stripeImage.colour = Theme::accent;
-    stripeImage.cornerRadius = 5.0f * scale;
-    stripeImage.raycastTarget = false;
-    art.graphics.push_back(&stripeImage);
+    GameObject& stripe = MakeNode(
+        canvas, "Stripe", {{0.5f, 0.5f}, glm::vec2{560, 10} * scale, centre + glm::vec2{0, -140} * scale});
+    art.stripe = stripe.GetComponent<RectTransform>();
+    art.graphics.push_back(&AddFill(stripe, Theme::accent, 5.0f * scale, false));
 
     Text& strap = MakeLabel(canvas, "Strapline", "MOTORBIKE RACING",
                             {{0.5f, 0.5f}, glm::vec2{700, 48} * scale, centre + glm::vec2{0, -184} * scale},
@@ -265,16 +259,11 @@ void BuildSplash(Scene& scene) {
 
     // The bar across the lower part of the screen: a rounded track with the fill inside it.
     GameObject& track =
-        MakePanel(canvas, "LoadingBar", {{0.5f, 0.0f}, {760.0f, 36.0f}, {0.0f, 110.0f}}, kTrack);
+        MakePanel(canvas, "LoadingBar", {{0.5f, 0.0f}, {760.0f, 36.0f}, {0.0f, 110.0f}}, Theme::control);
     track.GetComponent<Image>()->cornerRadius = 18.0f;
-    GameObject& fill = track.AddChild("imgLoading");
-    fill.AddComponent<RectTransform>().Stretch(5.0f);
-    auto& bar = fill.AddComponent<Image>();
-    bar.colour = Theme::accent;
-    bar.cornerRadius = 13.0f;
+    auto& bar = AddFill(MakeLayer(track, "imgLoading", 5.0f), Theme::accent, 13.0f, false);
     bar.fillMethod = Image::FillMethod::Horizontal;
     bar.SetFillAmount(0.0f);
-    bar.raycastTarget = false;
 
     Text& label = MakeLabel(canvas, "txtLoading", "Loading: 0%",
                             {{0.5f, 0.0f}, {760.0f, 44.0f}, {0.0f, 160.0f}}, Theme::buttonSize, true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Theme.h"
 
 namespace ks {
 
@@ -33,7 +34,7 @@ class Text : public Graphic {
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
     Effect effect = Effect::None;
-    glm::vec4 effectColour{0.0f, 0.0f, 0.0f, 0.85f};
+    glm::vec4 effectColour = Theme::outline;
     float effectDistance = 2.0f;  // canvas units
     // A caret before this code point (InputField sets it while focused); -1 for none.
     int caretIndex = -1;

@@ -12,14 +12,23 @@ constexpr glm::vec4 Rgb(unsigned hex, float alpha = 1.0f) {
             static_cast<float>(hex & 0xFF) / 255.0f, alpha};
 }
 
+// The same colour at another opacity.
+constexpr glm::vec4 WithAlpha(glm::vec4 colour, float alpha) {
+    return {colour.x, colour.y, colour.z, alpha};
+}
+
 struct Theme {
-    static constexpr glm::vec4 panel = Rgb(0x14213D, 0.9f);
-    static constexpr glm::vec4 accent = Rgb(0xFCA311);  // the one action that matters on a screen
+    static constexpr glm::vec4 navy = Rgb(0x14213D);  // opaque bars and dialogs, text on light faces
+    static constexpr glm::vec4 panel = WithAlpha(navy, 0.9f);
+    static constexpr glm::vec4 control = Rgb(0x2A3B5F);  // a track, box or chip on navy: a step lighter
+    static constexpr glm::vec4 accent = Rgb(0xFCA311);   // the one action that matters on a screen
     static constexpr glm::vec4 text = Rgb(0xFFFFFF);
-    static constexpr glm::vec4 secondary = Rgb(0xE5E5E5);  // secondary text and disabled states
-    static constexpr glm::vec4 success = Rgb(0x2EC4B6);    // owned, success
-    static constexpr glm::vec4 fail = Rgb(0xE63946);       // refusals, fail
-    static constexpr glm::vec4 outline = Rgb(0x000000, 0.85f);
+    static constexpr glm::vec4 secondary = Rgb(0xE5E5E5);   // secondary text and disabled states
+    static constexpr glm::vec4 success = Rgb(0x2EC4B6);     // owned, success
+    static constexpr glm::vec4 fail = Rgb(0xE63946);        // refusals, fail
+    static constexpr glm::vec4 dim = Rgb(0x05080F, 0.65f);  // the shade between a dialog and the screen
+    static constexpr glm::vec4 black = Rgb(0x000000);       // shades over the race and text outlines
+    static constexpr glm::vec4 outline = WithAlpha(black, 0.85f);
     static constexpr glm::vec4 clear = {0.0f, 0.0f, 0.0f, 0.0f};
 
     static constexpr float cornerRadius = 12.0f;

@@ -12,10 +12,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
+#include "engine/ui/Widgets.h"
 #include "kit/bike/BikeController.h"
 #include "kit/hud/HudText.h"
 #include "kit/hud/TouchButton.h"
@@ -27,9 +29,8 @@ namespace ks::kit {
 namespace {
 
 constexpr float kMargin = Theme::safeMargin;
-constexpr glm::vec4 kBlock = Rgb(0x14213D, 0.72f);  // readout backgrounds: the panel colour, lighter
-constexpr glm::vec4 kControl = Rgb(0x14213D, 0.55f);
-constexpr glm::vec4 kNavyText = Rgb(0x14213D);
+constexpr glm::vec4 kBlock = WithAlpha(Theme::navy, 0.72f);  // readout backgrounds: lighter than a panel
+constexpr glm::vec4 kTouchFace = WithAlpha(Theme::navy, 0.55f);
 constexpr int kCountdownSize = 160;
 constexpr float kCountdownRise = 120.0f;  // above the middle, clear of the rider's helmet
 constexpr int kCaptionSize = 18;
@@ -46,54 +47,14 @@ constexpr glm::vec2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f}, kTop{0.5f, 1.0f
 constexpr glm::vec2 kBottomLeft{0.0f, 0.0f}, kBottomRight{1.0f, 0.0f}, kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 
-GameObject& Node(GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 size,
-                 glm::vec2 offset = {0.0f, 0.0f}) {
-    GameObject& g = parent.AddChild(name);
-    g.AddComponent<RectTransform>().Place(anchor, size, offset);
-    return g;
+// HUD backdrops never take a press: the race and the touch buttons lie around and behind them.
+Image& Backdrop(GameObject& g, glm::vec4 colour, float radius = Theme::cornerRadius) {
+    return AddFill(g, colour, radius, false);
 }
 
-GameObject& Stretched(GameObject& parent, const char* name) {
-    GameObject& g = parent.AddChild(name);
-    g.AddComponent<RectTransform>().Stretch();
-    return g;
-}
-
-Image& Fill(GameObject& g, glm::vec4 colour, float radius = Theme::cornerRadius, bool raycast = false) {
-    auto& image = g.AddComponent<Image>();
-    image.colour = colour;
-    image.cornerRadius = radius;
-    image.raycastTarget = raycast;
-    return image;
-}
-
-// HUD figures sit over a moving road: outlined so they read on sky, grass and snow alike.
-Text& Label(GameObject& parent, const char* name, std::string text, glm::vec2 anchor, glm::vec2 size,
-            glm::vec2 offset, int fontSize, bool bold, TextAnchor alignment, glm::vec4 colour = Theme::text) {
-    GameObject& g = Node(parent, name, anchor, size, offset);
-    auto& t = g.AddComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.alignment = alignment;
-    t.colour = colour;
-    t.wrap = false;
-    t.effect = Text::Effect::Outline;
-    t.effectColour = Theme::outline;
-    return t;
-}
-
-Button& MakeButton(GameObject& parent, const char* name, const char* label, glm::vec2 anchor, glm::vec2 size,
-                   glm::vec2 offset, bool accent, RaceHUD& hud, void (RaceHUD::*operation)()) {
-    GameObject& g = Node(parent, name, anchor, size, offset);
-    Fill(g, accent ? Theme::accent : Theme::secondary, Theme::cornerRadius, true);
-    GameObject& caption = Stretched(g, "Label");
-    auto& t = caption.AddComponent<Text>();
-    t.text = label;
-    t.fontSize = Theme::buttonSize;
-    t.bold = true;
-    t.colour = kNavyText;
-    auto& button = g.AddComponent<Button>();
+Button& HudButton(GameObject& parent, const char* name, const char* label, Spot spot, bool accent,
+                  RaceHUD& hud, void (RaceHUD::*operation)()) {
+    Button& button = MakeButton(parent, name, label, spot, accent);
     // The buttons are children of the HUD's own object, so they never outlive it.
     button.onClick.AddPersistentListener([&hud, operation] { (hud.*operation)(); });
     return button;
@@ -101,17 +62,12 @@ Button& MakeButton(GameObject& parent, const char* name, const char* label, glm:
 
 GameObject& MakeTouchButton(GameObject& parent, const char* name, const char* label, glm::vec2 anchor,
                             glm::vec2 offset, bool accent, bool TouchControls::*flag) {
-    GameObject& g = Node(parent, name, anchor, {kTouchSize, kTouchSize}, offset);
-    Fill(g, accent ? Rgb(0xFCA311, 0.85f) : kControl, kTouchSize * 0.5f, true);
-    GameObject& ring = Stretched(g, "Ring");
-    ring.GetComponent<RectTransform>()->Stretch(6.0f);
-    Fill(ring, Rgb(0xFFFFFF, 0.12f), kTouchSize * 0.5f - 6.0f);
-    GameObject& caption = Stretched(g, "Label");
-    auto& t = caption.AddComponent<Text>();
-    t.text = label;
-    t.fontSize = label[0] & 0x80 ? 44 : 24;  // the arrows read larger than the words
-    t.bold = true;
-    t.colour = accent ? kNavyText : Theme::text;
+    GameObject& g = MakeNode(parent, name, {anchor, {kTouchSize, kTouchSize}, offset});
+    AddFill(g, accent ? WithAlpha(Theme::accent, 0.85f) : kTouchFace, kTouchSize * 0.5f);
+    Backdrop(MakeLayer(g, "Ring", 6.0f), WithAlpha(Theme::text, 0.12f), kTouchSize * 0.5f - 6.0f);
+    // The arrows read larger than the words.
+    AddText(MakeLayer(g, "Label"), label, label[0] & 0x80 ? 44 : 24, true, TextAnchor::MiddleCenter,
+            accent ? Theme::navy : Theme::text);
     g.AddComponent<TouchButton>().flag = flag;
     return g;
 }
@@ -146,12 +102,12 @@ void RaceHUD::Build() {
     canvas.AddComponent<RectTransform>();
     canvas_ = &canvas;
 
-    racePanel = &Stretched(canvas, "racePanel");
+    racePanel = &MakeLayer(canvas, "racePanel");
     BuildReadouts(*racePanel);
     BuildControls(*racePanel);
 
-    fadeOverlay = &Stretched(canvas, "fadeOverlay");
-    fadeImage_ = &Fill(*fadeOverlay, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+    fadeOverlay = &MakeLayer(canvas, "fadeOverlay");
+    fadeImage_ = &Backdrop(*fadeOverlay, WithAlpha(Theme::black, 0.0f), 0.0f);
 
     BuildCountdown(canvas);
     BuildResults(canvas);
@@ -163,65 +119,67 @@ void RaceHUD::Build() {
 
 void RaceHUD::BuildReadouts(GameObject& panel) {
     // Top-left: the place, big, and the field under it.
-    GameObject& pos = Node(panel, "positionBlock", kTopLeft, {184.0f, 96.0f}, {kMargin, -kMargin});
-    Fill(pos, kBlock);
-    Label(pos, "Caption", "POS", kTopLeft, {160.0f, 24.0f}, {16.0f, -8.0f}, kCaptionSize, true,
-          TextAnchor::UpperLeft, Theme::secondary);
-    positionText_ = &Label(pos, "positionText", "-", kBottomLeft, {160.0f, 64.0f}, {16.0f, 4.0f},
+    GameObject& pos = MakeNode(panel, "positionBlock", {kTopLeft, {184.0f, 96.0f}, {kMargin, -kMargin}});
+    Backdrop(pos, kBlock);
+    MakeOutlinedLabel(pos, "Caption", "POS", {kTopLeft, {160.0f, 24.0f}, {16.0f, -8.0f}}, kCaptionSize, true,
+                      TextAnchor::UpperLeft, Theme::secondary);
+    positionText_ =
+        &MakeOutlinedLabel(pos, "positionText", "-", {kBottomLeft, {160.0f, 64.0f}, {16.0f, 4.0f}},
                            Theme::hudSize, true, TextAnchor::MiddleLeft);
-    GameObject& standings =
-        Node(panel, "standings", kTopLeft, {240.0f, kMaxRows * 28.0f}, {kMargin, -kMargin - 96.0f - 10.0f});
+    GameObject& standings = MakeNode(
+        panel, "standings", {kTopLeft, {240.0f, kMaxRows * 28.0f}, {kMargin, -kMargin - 96.0f - 10.0f}});
     for (int i = 0; i < kMaxRows; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "standings%d", i);
-        standingRows_[static_cast<std::size_t>(i)] =
-            &Label(standings, name, "", kTopLeft, {240.0f, 28.0f}, {8.0f, -28.0f * static_cast<float>(i)}, 20,
-                   false, TextAnchor::MiddleLeft);
+        standingRows_[static_cast<std::size_t>(i)] = &MakeOutlinedLabel(
+            standings, name, "", {kTopLeft, {240.0f, 28.0f}, {8.0f, -28.0f * static_cast<float>(i)}}, 20,
+            false, TextAnchor::MiddleLeft);
     }
 
     // Top-right: pause in the corner, the lap beside it, the race clock under both.
-    pauseButton = &MakeButton(panel, "pauseButton", "II", kTopRight, {64.0f, 64.0f}, {-kMargin, -kMargin},
-                              false, *this, &RaceHUD::Pause)
+    pauseButton = &HudButton(panel, "pauseButton", "II", {kTopRight, {64.0f, 64.0f}, {-kMargin, -kMargin}},
+                             false, *this, &RaceHUD::Pause)
                        .gameObject();
-    pauseButton->GetComponent<Image>()->colour = Rgb(0xE5E5E5, 0.9f);
-    lapBlock_ = &Node(panel, "lapBlock", kTopRight, {160.0f, 96.0f}, {-kMargin - 64.0f - 16.0f, -kMargin});
-    Fill(*lapBlock_, kBlock);
-    Label(*lapBlock_, "Caption", "LAP", kTopLeft, {136.0f, 24.0f}, {16.0f, -8.0f}, kCaptionSize, true,
-          TextAnchor::UpperLeft, Theme::secondary);
-    lapText_ = &Label(*lapBlock_, "lapText", "1/1", kBottomLeft, {136.0f, 64.0f}, {16.0f, 4.0f},
-                      Theme::hudSize, true, TextAnchor::MiddleLeft);
-    timeText_ = &Label(panel, "timeText", "0:00.00", kTopRight, {240.0f, 48.0f},
-                       {-kMargin, -kMargin - 96.0f - 8.0f}, 34, true, TextAnchor::MiddleRight);
+    pauseButton->GetComponent<Image>()->colour = WithAlpha(Theme::secondary, 0.9f);
+    lapBlock_ =
+        &MakeNode(panel, "lapBlock", {kTopRight, {160.0f, 96.0f}, {-kMargin - 64.0f - 16.0f, -kMargin}});
+    Backdrop(*lapBlock_, kBlock);
+    MakeOutlinedLabel(*lapBlock_, "Caption", "LAP", {kTopLeft, {136.0f, 24.0f}, {16.0f, -8.0f}}, kCaptionSize,
+                      true, TextAnchor::UpperLeft, Theme::secondary);
+    lapText_ = &MakeOutlinedLabel(*lapBlock_, "lapText", "1/1", {kBottomLeft, {136.0f, 64.0f}, {16.0f, 4.0f}},
+                                  Theme::hudSize, true, TextAnchor::MiddleLeft);
+    timeText_ = &MakeOutlinedLabel(panel, "timeText", "0:00.00",
+                                   {kTopRight, {240.0f, 48.0f}, {-kMargin, -kMargin - 96.0f - 8.0f}}, 34,
+                                   true, TextAnchor::MiddleRight);
 
     // Top centre, over the sky: the race type's own figure.
-    extraBlock_ = &Node(panel, "raceTypeBlock", kTop, {440.0f, 118.0f}, {0.0f, -kMargin});
-    Fill(*extraBlock_, kBlock);
-    extraCaption_ = &Label(*extraBlock_, "Caption", "", kTop, {420.0f, 26.0f}, {0.0f, -8.0f}, kCaptionSize,
-                           true, TextAnchor::MiddleCenter, Theme::secondary);
-    extraValue_ = &Label(*extraBlock_, "Value", "", kCentre, {420.0f, 56.0f}, {0.0f, 2.0f}, Theme::hudSize,
-                         true, TextAnchor::MiddleCenter);
-    extraSub_ = &Label(*extraBlock_, "Sub", "", kBottom, {420.0f, 26.0f}, {0.0f, 8.0f}, 20, false,
-                       TextAnchor::MiddleCenter, Theme::secondary);
+    extraBlock_ = &MakeNode(panel, "raceTypeBlock", {kTop, {440.0f, 118.0f}, {0.0f, -kMargin}});
+    Backdrop(*extraBlock_, kBlock);
+    extraCaption_ = &MakeOutlinedLabel(*extraBlock_, "Caption", "", {kTop, {420.0f, 26.0f}, {0.0f, -8.0f}},
+                                       kCaptionSize, true, TextAnchor::MiddleCenter, Theme::secondary);
+    extraValue_ = &MakeOutlinedLabel(*extraBlock_, "Value", "", {kCentre, {420.0f, 56.0f}, {0.0f, 2.0f}},
+                                     Theme::hudSize, true, TextAnchor::MiddleCenter);
+    extraSub_ = &MakeOutlinedLabel(*extraBlock_, "Sub", "", {kBottom, {420.0f, 26.0f}, {0.0f, 8.0f}}, 20,
+                                   false, TextAnchor::MiddleCenter, Theme::secondary);
 
     // Bottom centre, between the thumbs: speed and revs.
-    speedBlock_ = &Node(panel, "speedBlock", kBottom, {240.0f, 116.0f}, {0.0f, kMargin});
-    Fill(*speedBlock_, kBlock);
-    speedText_ = &Label(*speedBlock_, "speedText", "0", kTop, {220.0f, 60.0f}, {0.0f, -2.0f}, 56, true,
-                        TextAnchor::MiddleCenter);
-    Label(*speedBlock_, "Unit", "KM/H", kBottom, {220.0f, 22.0f}, {0.0f, 28.0f}, kCaptionSize, true,
-          TextAnchor::MiddleCenter, Theme::secondary);
-    GameObject& revBack = Node(*speedBlock_, "revBar", kBottom, {208.0f, 14.0f}, {0.0f, 10.0f});
-    Fill(revBack, Rgb(0xFFFFFF, 0.18f), 7.0f);
-    GameObject& rev = Stretched(revBack, "revFill");
-    revFill_ = &Fill(rev, Theme::accent, 7.0f);
+    speedBlock_ = &MakeNode(panel, "speedBlock", {kBottom, {240.0f, 116.0f}, {0.0f, kMargin}});
+    Backdrop(*speedBlock_, kBlock);
+    speedText_ = &MakeOutlinedLabel(*speedBlock_, "speedText", "0", {kTop, {220.0f, 60.0f}, {0.0f, -2.0f}},
+                                    56, true, TextAnchor::MiddleCenter);
+    MakeOutlinedLabel(*speedBlock_, "Unit", "KM/H", {kBottom, {220.0f, 22.0f}, {0.0f, 28.0f}}, kCaptionSize,
+                      true, TextAnchor::MiddleCenter, Theme::secondary);
+    GameObject& revBack = MakeNode(*speedBlock_, "revBar", {kBottom, {208.0f, 14.0f}, {0.0f, 10.0f}});
+    Backdrop(revBack, WithAlpha(Theme::text, 0.18f), 7.0f);
+    revFill_ = &Backdrop(MakeLayer(revBack, "revFill"), Theme::accent, 7.0f);
     revFill_->fillMethod = Image::FillMethod::Horizontal;
     revFill_->SetFillAmount(0.0f);
 }
 
 void RaceHUD::BuildControls(GameObject& panel) {
-    leftButton = &MakeTouchButton(panel, "leftButton", "\xE2\x97\x80", kBottomLeft, {kMargin, kMargin}, false,
+    leftButton = &MakeTouchButton(panel, "leftButton", Arrow::left, kBottomLeft, {kMargin, kMargin}, false,
                                   &TouchControls::left);
-    rightButton = &MakeTouchButton(panel, "rightButton", "\xE2\x96\xB6", kBottomLeft,
+    rightButton = &MakeTouchButton(panel, "rightButton", Arrow::right, kBottomLeft,
                                    {kMargin + kTouchSize + kTouchGap, kMargin}, false, &TouchControls::right);
     accelerateButton = &MakeTouchButton(panel, "accelerateButton", "GAS", kBottomRight, {-kMargin, kMargin},
                                         true, &TouchControls::accelerate);
@@ -230,68 +188,72 @@ void RaceHUD::BuildControls(GameObject& panel) {
                          {-kMargin - kTouchSize - kTouchGap, kMargin}, false, &TouchControls::brake);
 
     // Tilt: where the phone leans, in the place the steering buttons would take.
-    tiltGauge =
-        &Node(panel, "tiltGauge", kBottomLeft, {2.0f * kTouchSize + kTouchGap, 72.0f}, {kMargin, kMargin});
-    Fill(*tiltGauge, kBlock);
-    Label(*tiltGauge, "Caption", "TILT", kTop, {200.0f, 22.0f}, {0.0f, -4.0f}, kCaptionSize, true,
-          TextAnchor::MiddleCenter, Theme::secondary);
-    GameObject& track = Node(*tiltGauge, "Track", kCentre, {2.0f * kTiltTravel, 8.0f}, {0.0f, -10.0f});
-    Fill(track, Rgb(0xFFFFFF, 0.35f), 4.0f);
-    GameObject& middle = Node(track, "Middle", kCentre, {3.0f, 20.0f});
-    Fill(middle, Theme::secondary, 0.0f);
-    GameObject& marker = Node(track, "Marker", kCentre, {18.0f, 34.0f});
-    Fill(marker, Theme::accent, 6.0f);
+    tiltGauge = &MakeNode(panel, "tiltGauge",
+                          {kBottomLeft, {2.0f * kTouchSize + kTouchGap, 72.0f}, {kMargin, kMargin}});
+    Backdrop(*tiltGauge, kBlock);
+    MakeOutlinedLabel(*tiltGauge, "Caption", "TILT", {kTop, {200.0f, 22.0f}, {0.0f, -4.0f}}, kCaptionSize,
+                      true, TextAnchor::MiddleCenter, Theme::secondary);
+    GameObject& track = MakeNode(*tiltGauge, "Track", {kCentre, {2.0f * kTiltTravel, 8.0f}, {0.0f, -10.0f}});
+    Backdrop(track, WithAlpha(Theme::text, 0.35f), 4.0f);
+    Backdrop(MakeNode(track, "Middle", {kCentre, {3.0f, 20.0f}}), Theme::secondary, 0.0f);
+    GameObject& marker = MakeNode(track, "Marker", {kCentre, {18.0f, 34.0f}});
+    Backdrop(marker, Theme::accent, 6.0f);
     tiltMarker_ = marker.GetComponent<RectTransform>();
     tiltGauge->SetActive(false);
 }
 
 void RaceHUD::BuildCountdown(GameObject& canvas) {
-    countdownPanel = &Stretched(canvas, "countdownPanel");
-    countdownText_ = &Label(*countdownPanel, "countdownText", "", kCentre, {480.0f, 220.0f},
-                            {0.0f, kCountdownRise}, kCountdownSize, true, TextAnchor::MiddleCenter);
+    countdownPanel = &MakeLayer(canvas, "countdownPanel");
+    countdownText_ = &MakeOutlinedLabel(*countdownPanel, "countdownText", "",
+                                        {kCentre, {480.0f, 220.0f}, {0.0f, kCountdownRise}}, kCountdownSize,
+                                        true, TextAnchor::MiddleCenter);
     countdownText_->effectDistance = 4.0f;
     countdownRect_ = countdownText_->gameObject().GetComponent<RectTransform>();
 }
 
 void RaceHUD::BuildPause(GameObject& canvas) {
-    pausePanel = &Stretched(canvas, "pausePanel");
-    Fill(*pausePanel, {0.0f, 0.0f, 0.0f, 0.45f}, 0.0f, true);  // keeps presses off the race behind
-    GameObject& box = Node(*pausePanel, "Box", kCentre, {480.0f, 340.0f});
-    Fill(box, Theme::panel, Theme::cornerRadius, true);
-    Label(box, "Title", "PAUSED", kTop, {440.0f, 64.0f}, {0.0f, -28.0f}, Theme::titleSize, true,
-          TextAnchor::MiddleCenter);
-    MakeButton(box, "Resume", "RESUME", kCentre, {320.0f, 80.0f}, {0.0f, -6.0f}, true, *this,
-               &RaceHUD::Resume);
-    MakeButton(box, "Quit", "QUIT", kBottom, {320.0f, 72.0f}, {0.0f, 32.0f}, false, *this, &RaceHUD::Quit);
+    pausePanel = &MakeLayer(canvas, "pausePanel");
+    AddFill(*pausePanel, WithAlpha(Theme::black, 0.45f));  // keeps presses off the race behind
+    GameObject& box = MakeNode(*pausePanel, "Box", {kCentre, {480.0f, 340.0f}});
+    AddFill(box, Theme::panel, Theme::cornerRadius);
+    MakeOutlinedLabel(box, "Title", "PAUSED", {kTop, {440.0f, 64.0f}, {0.0f, -28.0f}}, Theme::titleSize, true,
+                      TextAnchor::MiddleCenter);
+    HudButton(box, "Resume", "RESUME", {kCentre, {320.0f, 80.0f}, {0.0f, -6.0f}}, true, *this,
+              &RaceHUD::Resume);
+    HudButton(box, "Quit", "QUIT", {kBottom, {320.0f, 72.0f}, {0.0f, 32.0f}}, false, *this, &RaceHUD::Quit);
 }
 
 void RaceHUD::BuildResults(GameObject& canvas) {
-    resultsPanel = &Stretched(canvas, "resultsPanel");
-    Fill(*resultsPanel, {0.0f, 0.0f, 0.0f, 0.35f}, 0.0f, true);
-    GameObject& box = Node(*resultsPanel, "Table", kCentre, {640.0f, 540.0f}, {0.0f, 40.0f});
+    resultsPanel = &MakeLayer(canvas, "resultsPanel");
+    AddFill(*resultsPanel, WithAlpha(Theme::black, 0.35f));
+    GameObject& box = MakeNode(*resultsPanel, "Table", {kCentre, {640.0f, 540.0f}, {0.0f, 40.0f}});
     resultsTable_ = &box;
-    Fill(box, Theme::panel, Theme::cornerRadius, true);
-    resultsTitle_ = &Label(box, "resultsTitle", "", kTop, {600.0f, 56.0f}, {0.0f, -20.0f}, Theme::titleSize,
-                           true, TextAnchor::MiddleCenter);
-    resultsSub_ = &Label(box, "resultsSub", "", kTop, {600.0f, 30.0f}, {0.0f, -76.0f}, Theme::bodySize, false,
-                         TextAnchor::MiddleCenter, Theme::secondary);
+    AddFill(box, Theme::panel, Theme::cornerRadius);
+    resultsTitle_ = &MakeOutlinedLabel(box, "resultsTitle", "", {kTop, {600.0f, 56.0f}, {0.0f, -20.0f}},
+                                       Theme::titleSize, true, TextAnchor::MiddleCenter);
+    resultsSub_ = &MakeOutlinedLabel(box, "resultsSub", "", {kTop, {600.0f, 30.0f}, {0.0f, -76.0f}},
+                                     Theme::bodySize, false, TextAnchor::MiddleCenter, Theme::secondary);
     for (int i = 0; i < kMaxRows; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "Row%d", i);
         Row& row = resultRows_[static_cast<std::size_t>(i)];
-        row.object = &Node(box, name, kTop, {600.0f, kRowHeight - 4.0f},
-                           {0.0f, -kTableTop - kRowHeight * static_cast<float>(i)});
-        row.back = &Fill(*row.object, Rgb(0xFFFFFF, 0.06f), 8.0f);
-        row.place = &Label(*row.object, "Place", "", kBottomLeft, {48.0f, kRowHeight - 4.0f}, {12.0f, 0.0f},
-                           24, true, TextAnchor::MiddleCenter);
-        row.name = &Label(*row.object, "Name", "", kBottomLeft, {320.0f, kRowHeight - 4.0f}, {72.0f, 0.0f},
-                          Theme::bodySize, true, TextAnchor::MiddleLeft);
-        row.result = &Label(*row.object, "Result", "", kBottomRight, {200.0f, kRowHeight - 4.0f},
-                            {-16.0f, 0.0f}, Theme::bodySize, false, TextAnchor::MiddleRight);
+        row.object = &MakeNode(
+            box, name,
+            {kTop, {600.0f, kRowHeight - 4.0f}, {0.0f, -kTableTop - kRowHeight * static_cast<float>(i)}});
+        row.back = &Backdrop(*row.object, WithAlpha(Theme::text, 0.06f), 8.0f);
+        row.place = &MakeOutlinedLabel(*row.object, "Place", "",
+                                       {kBottomLeft, {48.0f, kRowHeight - 4.0f}, {12.0f, 0.0f}}, 24, true,
+                                       TextAnchor::MiddleCenter);
+        row.name = &MakeOutlinedLabel(*row.object, "Name", "",
+                                      {kBottomLeft, {320.0f, kRowHeight - 4.0f}, {72.0f, 0.0f}},
+                                      Theme::bodySize, true, TextAnchor::MiddleLeft);
+        row.result = &MakeOutlinedLabel(*row.object, "Result", "",
+                                        {kBottomRight, {200.0f, kRowHeight - 4.0f}, {-16.0f, 0.0f}},
+                                        Theme::bodySize, false, TextAnchor::MiddleRight);
         row.object->SetActive(false);
     }
-    MakeButton(*resultsPanel, "Continue", "CONTINUE", kBottomRight, {280.0f, 88.0f}, {-kMargin, kMargin},
-               true, *this, &RaceHUD::Continue);
+    HudButton(*resultsPanel, "Continue", "CONTINUE", {kBottomRight, {280.0f, 88.0f}, {-kMargin, kMargin}},
+              true, *this, &RaceHUD::Continue);
 }
 
 // ---- the race director ---------------------------------------------------------------------
@@ -576,7 +538,7 @@ void RaceHUD::ShowStandings(const RaceDirector& director) {
         }
         if (racer)
             t->colour = racer->isPlayer     ? Theme::accent
-                        : racer->eliminated ? Rgb(0xE5E5E5, 0.6f)
+                        : racer->eliminated ? WithAlpha(Theme::secondary, 0.6f)
                                             : Theme::text;
     }
 }
@@ -651,7 +613,8 @@ void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, boo
         if (row.name->text != racer->displayName) row.name->text = racer->displayName;
         const std::string result = director.ResultText(*racer);
         if (row.result->text != result) row.result->text = result;
-        row.back->colour = mine ? Rgb(0xFCA311, 0.28f) : Rgb(0xFFFFFF, i % 2 ? 0.04f : 0.08f);
+        row.back->colour =
+            mine ? WithAlpha(Theme::accent, 0.28f) : WithAlpha(Theme::text, i % 2 ? 0.04f : 0.08f);
         row.name->colour = mine ? Theme::accent : Theme::text;
         row.place->colour = mine ? Theme::accent : Theme::secondary;
         row.result->colour = racer->eliminated ? Theme::fail : Theme::text;

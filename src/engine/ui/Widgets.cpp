@@ -1,8 +1,9 @@
-#include "content/Widgets.h"
+#include "engine/ui/Widgets.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icons.h"
 
-namespace ks::content {
+namespace ks {
 namespace {
 
 RectTransform& Placed(GameObject& g, const Spot& spot) {
@@ -10,9 +11,43 @@ RectTransform& Placed(GameObject& g, const Spot& spot) {
 }
 
 Image& Rounded(GameObject& g, glm::vec4 colour, float radius = Theme::cornerRadius) {
+    return AddFill(g, colour, radius);
+}
+
+// A text child that fills its parent, inset so it never touches a rounded edge.
+Text& Caption(GameObject& parent, const std::string& text, int fontSize, bool bold, glm::vec4 colour,
+              TextAnchor alignment = TextAnchor::MiddleCenter, float inset = 12.0f) {
+    GameObject& g = parent.AddChild("Label");
+    g.AddComponent<RectTransform>().Stretch(inset);
+    return AddText(g, text, fontSize, bold, alignment, colour);
+}
+
+}  // namespace
+
+GameObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) {
+    GameObject& g = scene.CreateObject(name);
+    g.AddComponent<Canvas>().sortingOrder = sortingOrder;
+    g.AddComponent<RectTransform>();
+    return g;
+}
+
+GameObject& MakeNode(GameObject& parent, const std::string& name, Spot spot) {
+    GameObject& g = parent.AddChild(name);
+    Placed(g, spot);
+    return g;
+}
+
+GameObject& MakeLayer(GameObject& parent, const std::string& name, float inset) {
+    GameObject& g = parent.AddChild(name);
+    g.AddComponent<RectTransform>().Stretch(inset);
+    return g;
+}
+
+Image& AddFill(GameObject& g, glm::vec4 colour, float cornerRadius, bool raycastTarget) {
     auto& image = g.AddComponent<Image>();
     image.colour = colour;
-    image.cornerRadius = radius;
+    image.cornerRadius = cornerRadius;
+    image.raycastTarget = raycastTarget;
     return image;
 }
 
@@ -25,26 +60,6 @@ Text& AddText(GameObject& g, const std::string& text, int fontSize, bool bold, T
     t.alignment = alignment;
     t.colour = colour;
     return t;
-}
-
-// A text child that fills its parent, inset so it never touches a rounded edge.
-Text& Caption(GameObject& parent, const std::string& text, int fontSize, bool bold, glm::vec4 colour,
-              TextAnchor alignment = TextAnchor::MiddleCenter, float inset = 12.0f) {
-    GameObject& g = parent.AddChild("Label");
-    g.AddComponent<RectTransform>().Stretch(inset);
-    return AddText(g, text, fontSize, bold, alignment, colour);
-}
-
-constexpr glm::vec4 kControl = Rgb(0x2A3B5F);  // a control on a navy panel: a step lighter
-constexpr glm::vec4 kNavyText = Rgb(0x14213D);
-
-}  // namespace
-
-GameObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) {
-    GameObject& g = scene.CreateObject(name);
-    g.AddComponent<Canvas>().sortingOrder = sortingOrder;
-    g.AddComponent<RectTransform>();
-    return g;
 }
 
 GameObject& MakePanel(GameObject& parent, const std::string& name, Spot spot, glm::vec4 colour) {
@@ -61,12 +76,21 @@ Text& MakeLabel(GameObject& parent, const std::string& name, const std::string& 
     return AddText(g, text, fontSize, bold, alignment, colour);
 }
 
+Text& MakeOutlinedLabel(GameObject& parent, const std::string& name, const std::string& text, Spot spot,
+                        int fontSize, bool bold, TextAnchor alignment, glm::vec4 colour) {
+    Text& t = MakeLabel(parent, name, text, spot, fontSize, bold, alignment, colour);
+    t.wrap = false;
+    t.effect = Text::Effect::Outline;
+    t.effectColour = Theme::outline;
+    return t;
+}
+
 Button& MakeButton(GameObject& parent, const std::string& name, const std::string& label, Spot spot,
                    bool accent) {
     GameObject& g = parent.AddChild(name);
     Placed(g, spot);
     Rounded(g, accent ? Theme::accent : Theme::secondary);
-    Caption(g, label, Theme::buttonSize, true, kNavyText);
+    Caption(g, label, Theme::buttonSize, true, Theme::navy);
     return g.AddComponent<Button>();
 }
 
@@ -77,7 +101,7 @@ Slider& MakeSlider(GameObject& parent, const std::string& name, Spot spot, float
     g.AddComponent<Image>().colour = Theme::clear;
     GameObject& track = g.AddChild("Track");
     track.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {spot.size.x, 12.0f});
-    Rounded(track, kControl, 6.0f).raycastTarget = false;
+    Rounded(track, Theme::control, 6.0f).raycastTarget = false;
     GameObject& fill = track.AddChild("Fill");
     auto& fillRect = fill.AddComponent<RectTransform>();
     fillRect.anchorMin = {0.0f, 0.0f};
@@ -98,13 +122,14 @@ Slider& MakeSlider(GameObject& parent, const std::string& name, Spot spot, float
     return slider;
 }
 
-Toggle& MakeToggle(GameObject& parent, const std::string& name, const std::string& label, Spot spot, bool isOn) {
+Toggle& MakeToggle(GameObject& parent, const std::string& name, const std::string& label, Spot spot,
+                   bool isOn) {
     GameObject& g = parent.AddChild(name);
     Placed(g, spot);
     g.AddComponent<Image>().colour = Theme::clear;  // the label is part of the target
     GameObject& box = g.AddChild("Box");
     box.AddComponent<RectTransform>().Place({0.0f, 0.5f}, {44.0f, 44.0f}, {10.0f, 0.0f});
-    Rounded(box, kControl, 8.0f).raycastTarget = false;
+    Rounded(box, Theme::control, 8.0f).raycastTarget = false;
     GameObject& check = box.AddChild("Check");
     check.AddComponent<RectTransform>().Stretch(9.0f);
     auto& mark = Rounded(check, Theme::success, 5.0f);
@@ -119,15 +144,19 @@ Toggle& MakeToggle(GameObject& parent, const std::string& name, const std::strin
     toggle.targetGraphic = box.GetComponent<Image>();
     toggle.graphic = &mark;
     toggle.SetIsOnWithoutNotify(isOn);
+    // The toggle woke before it had a mark to show or hide, and an unchanged value leaves the mark
+    // alone: a toggle built off would show its tick.
+    mark.SetEnabled(toggle.isOn());
     return toggle;
 }
 
-Dropdown& MakeDropdown(GameObject& parent, const std::string& name, std::vector<std::string> options, Spot spot) {
+Dropdown& MakeDropdown(GameObject& parent, const std::string& name, std::vector<std::string> options,
+                       Spot spot) {
     GameObject& g = parent.AddChild(name);
     Placed(g, spot);
-    Rounded(g, kControl);
+    Rounded(g, Theme::control);
     auto& caption = Caption(g, "", Theme::bodySize, false, Theme::text, TextAnchor::MiddleLeft, 16.0f);
-    MakeLabel(g, "Arrow", "\xE2\x96\xBE", {{1.0f, 0.5f}, {40.0f, spot.size.y}, {-4.0f, 0.0f}}, Theme::bodySize,
+    MakeLabel(g, "Arrow", Arrow::down, {{1.0f, 0.5f}, {40.0f, spot.size.y}, {-4.0f, 0.0f}}, Theme::bodySize,
               true, TextAnchor::MiddleCenter, Theme::accent);
     auto& dropdown = g.AddComponent<Dropdown>();
     dropdown.options = std::move(options);
@@ -136,14 +165,15 @@ Dropdown& MakeDropdown(GameObject& parent, const std::string& name, std::vector<
     return dropdown;
 }
 
-InputField& MakeInputField(GameObject& parent, const std::string& name, const std::string& placeholder, Spot spot,
-                           int characterLimit) {
+InputField& MakeInputField(GameObject& parent, const std::string& name, const std::string& placeholder,
+                           Spot spot, int characterLimit) {
     GameObject& g = parent.AddChild(name);
     Placed(g, spot);
     Rounded(g, Theme::text);
-    auto& shown = Caption(g, "", Theme::bodySize, false, kNavyText, TextAnchor::MiddleLeft, 16.0f);
+    auto& shown = Caption(g, "", Theme::bodySize, false, Theme::navy, TextAnchor::MiddleLeft, 16.0f);
     shown.wrap = false;
-    auto& hint = Caption(g, placeholder, Theme::bodySize, false, Rgb(0x14213D, 0.45f), TextAnchor::MiddleLeft, 16.0f);
+    auto& hint = Caption(g, placeholder, Theme::bodySize, false, WithAlpha(Theme::navy, 0.45f),
+                         TextAnchor::MiddleLeft, 16.0f);
     hint.gameObject().SetName("Placeholder");
     auto& field = g.AddComponent<InputField>();
     field.characterLimit = characterLimit;
@@ -152,4 +182,4 @@ InputField& MakeInputField(GameObject& parent, const std::string& name, const st
     return field;
 }
 
-}  // namespace ks::content
+}  // namespace ks
