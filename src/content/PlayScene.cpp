@@ -30,7 +30,7 @@
 #include "content/RaceField.h"
 #include "content/SoundObjects.h"
 #include "content/Sounds.h"
-#include "content/Widgets.h"
+#include "engine/ui/Widgets.h"
 #include "content/levels/LevelContent.h"
 #include "content/models/Bikes.h"
 #include "engine/anim/Animator.h"
@@ -75,7 +75,7 @@ constexpr int kIntroLevel = 1;
 constexpr int kGateLevel = 6;
 constexpr float kIntroCountdownAt = 2.0f;  // the intro's last shot ends as the countdown says GO
 constexpr glm::vec4 kDim = Rgb(0x000000, 0.55f);
-constexpr glm::vec4 kCard = Rgb(0x14213D, 0.94f);
+constexpr glm::vec4 kCard = WithAlpha(Theme::navy, 0.94f);
 
 Environment EnvironmentOf(int mode) {
     switch (mode) {
@@ -157,7 +157,7 @@ class FadeIn : public Component {
   public:
     Ref<Image> image;
     float seconds = 1.5f;
-    glm::vec4 colour = Rgb(0x14213D);
+    glm::vec4 colour = Theme::navy;
 
     void OnEnable() override {
         age_ = 0.0f;
@@ -280,7 +280,7 @@ FinishCutScene& BuildFinishRig(Scene& scene, Parts& parts) {
     fade.SetActive(false);
     auto& fader = fade.AddComponent<FadeIn>();
     fader.image = &fadeImage;
-    fader.colour = Rgb(0x14213D, 0.85f);
+    fader.colour = WithAlpha(Theme::navy, 0.85f);
 
     cut.CutSceneObject = &rig;
     cut.Camera1 = &camera;
@@ -485,7 +485,7 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     auto& cutoff = canvas.AddChild("CutoffStanding");
     cutoff.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {250.0f, 96.0f}, {0.0f, -m});
     auto& standing = cutoff.AddComponent<CutoffStanding>();
-    auto& block = MakePanel(cutoff, "Block", {{0.5f, 0.5f}, {250.0f, 96.0f}, {0.0f, 0.0f}}, Rgb(0x14213D, 0.72f));
+    auto& block = MakePanel(cutoff, "Block", {{0.5f, 0.5f}, {250.0f, 96.0f}, {0.0f, 0.0f}}, WithAlpha(Theme::navy, 0.72f));
     block.GetComponent<Image>()->raycastTarget = false;
     auto& marker = MakePanel(block, "Marker", {{0.0f, 0.5f}, {8.0f, 80.0f}, {8.0f, 0.0f}}, Theme::success);
     marker.GetComponent<Image>()->raycastTarget = false;
@@ -567,7 +567,7 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     for (GameObject* g : lc) g->SetActive(false);
     completePanel.SetActive(false);
 
-    auto& loading = FullScreen(canvas, "loading", Rgb(0x14213D));
+    auto& loading = FullScreen(canvas, "loading", Theme::navy);
     MakeLabel(loading, "Text", "LOADING...", {{0.5f, 0.5f}, {600.0f, 60.0f}, {0.0f, 0.0f}}, Theme::titleSize, true);
     loading.SetActive(false);
 
