@@ -3,7 +3,7 @@ BUILD ?= build
 RELEASE ?= build-release
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps build release bench asan clean
+.PHONY: play test deps build release bench asan clean layers
 
 deps:
 	bash scripts/install-deps
@@ -19,8 +19,12 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The layer check runs first: a wrong include is reported in a second, before a long build.
+test: layers build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+layers:
+	python3 scripts/check-layers
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKS_BUILD_TESTS=OFF
