@@ -3,7 +3,7 @@ BUILD ?= build
 RELEASE ?= build-release
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps build release bench asan clean layers
+.PHONY: play test deps build release bench asan clean layers format
 
 deps:
 	bash scripts/install-deps
@@ -25,6 +25,10 @@ test: layers build
 
 layers:
 	python3 scripts/check-layers
+
+# Reformats src/, tests/ and bench/ with .clang-format; scripts/check-format only reports.
+format:
+	bash scripts/check-format --fix
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKS_BUILD_TESTS=OFF
