@@ -1,31 +1,45 @@
-# The two commands a newcomer needs: `make play` and `make test`.
+# The two commands a newcomer needs: `make play` and `make test`. Both build in one tree, so the
+# game that one of them compiled is not compiled again by the other. Release, because debug
+# information costs the player a quarter more compile time and fifteen times the disk;
+# `make test TYPE=RelWithDebInfo` keeps it, and `make asan` builds for the debugger.
 BUILD ?= build
-RELEASE ?= build-release
+TYPE ?= Release
+# Where `make release` puts the game: the same tree.
+RELEASE ?= $(BUILD)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps build release bench asan clean
+.PHONY: play test deps configure build layers release bench asan format clean
 
 deps:
 	bash scripts/install-deps
 
-release: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DKS_BUILD_TESTS=OFF -DKS_BUILD_BENCH=OFF
-	cmake --build $(RELEASE) -j $(JOBS)
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
 
+# Only the game and the libraries it links: a player who never runs the tests does not wait for
+# them. Flags for the game go through ARGS, e.g. make play ARGS="-s 1920x1080".
 play: release
-	./$(RELEASE)/kickstand $(ARGS)
+	$(BUILD)/kickstand $(ARGS)
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+release: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kickstand
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The layer check runs first: a wrong include is reported in a second, before a long build.
+test: layers build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKS_BUILD_TESTS=OFF
-	cmake --build build-bench -j $(JOBS)
-	for b in build-bench/bench_*; do $$b; done
+layers:
+	python3 scripts/check-layers
+
+# Reformats src/, tests/ and bench/ with .clang-format; scripts/check-format only reports.
+format:
+	bash scripts/check-format --fix
+
+bench: build
+	for b in $(BUILD)/bench_*; do $$b; done
 
 asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON
@@ -33,4 +47,4 @@ asan: deps
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-bench build-asan
+	rm -rf $(BUILD) build-asan

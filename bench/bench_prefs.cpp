@@ -1,5 +1,5 @@
 // What saving preferences costs a frame: one Commit of a handful of changed keys on the real
-// on-disk store, and opening the store at start-up.
+// on-disk store, a frame whose slider writes a value, and opening the store at start-up.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 
 namespace {
@@ -53,6 +55,30 @@ void CommitFiveChangedKeys(benchmark::State& state) {
     state.counters["worst_us"] = std::chrono::duration<double, std::micro>(worst).count();
 }
 BENCHMARK(CommitFiveChangedKeys)->Unit(benchmark::kMicrosecond);
+
+// A volume slider being dragged writes every frame; the frame finds the commit step among the
+// game's other modules and commits the value (to memory here, to keep the disk out of it).
+class Slider : public ks::Component {
+  public:
+    void Update() override { ks::PlayerPrefs::SetFloat("MasterVolume", static_cast<float>(++frames % 100) / 100.0f); }
+    int frames = 0;
+};
+class OtherModule : public ks::EngineModule {};
+
+void FrameWithASliderWrite(benchmark::State& state) {
+    ks::MemoryPrefs store;
+    ks::PlayerPrefs::Use(&store);
+    {
+        ks::Engine engine;
+        for (int m = 0; m < 7; ++m) engine.AddModule<OtherModule>();  // input, UI, physics, audio, ...
+        auto& slider = engine.activeScene().CreateObject("Slider").AddComponent<Slider>();
+        engine.Step(1.0 / 60.0);
+        for (auto _ : state) engine.Step(1.0 / 60.0);
+        state.counters["commits"] = static_cast<double>(store.commits) / static_cast<double>(slider.frames);
+    }
+    ks::PlayerPrefs::Use(nullptr);
+}
+BENCHMARK(FrameWithASliderWrite)->Unit(benchmark::kMicrosecond);
 
 void OpenExistingStore(benchmark::State& state) {
     ks::Log::Init({.console = false});

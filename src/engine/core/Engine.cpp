@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PlayerPrefs.h"
 
 #include <algorithm>
 #include <exception>
@@ -54,8 +53,7 @@ Engine::~Engine() {
     g_current = this;
     Unload(*active_);
     Unload(survivors_);
-    PlayerPrefs::Store().Commit();
-    modules_.clear();
+    modules_.clear();  // after the unloads, so a module's own teardown sees the last OnDestroys
     if (g_current == this) g_current = previous_;
 }
 
@@ -131,7 +129,6 @@ void Engine::EndOfFrame() {
     ProcessDestroys();
     ProcessSceneRequests();
     Compact();
-    PlayerPrefs::Store().Commit();
     ForEachModule([&](EngineModule& m) { m.EndFrame(); });
 }
 

@@ -2,8 +2,8 @@
 // sequences and delayed calls, and the engine modules.
 //
 // One frame: input (modules) → pending Starts → fixed steps (FixedUpdate, physics) → Update →
-// LateUpdate → timed sequences → delayed calls → end of frame (destroys, scene change,
-// preference commit) → render.
+// LateUpdate → timed sequences → delayed calls → end of frame (destroys, scene change, then the
+// modules' EndFrame: the preference commit, the UI layout, ...) → render.
 #pragma once
 
 #include "engine/core/Clock.h"

@@ -1,5 +1,6 @@
-// A piece of the engine that hooks into the frame (input, physics, rendering, audio).
-// Modules are called in the order they were added.
+// A piece of the engine that hooks into the frame (input, physics, UI, audio, rendering, the
+// preference commit). Modules are called in the order they were added, and destroyed in that
+// order once the engine has unloaded every scene.
 #pragma once
 
 namespace ks {

@@ -1,5 +1,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 
+#include "engine/prefs/PrefsModule.h"
+
 namespace ks {
 namespace {
 PrefsStore* g_store = nullptr;
@@ -20,9 +22,21 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return Store().GetString(key, defaultValue);
 }
 bool PlayerPrefs::HasKey(const std::string& key) { return Store().HasKey(key); }
-void PlayerPrefs::SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Store().SetFloat(key, value); }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Store().SetString(key, value); }
+
+// A write made while an engine runs is committed at the end of that frame by the engine's
+// PrefsModule; an unchanged value leaves nothing pending and costs no look-up.
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Store().SetInt(key, value);
+    if (Store().PendingCount() != 0) PrefsModule::EnsureRunning();
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Store().SetFloat(key, value);
+    if (Store().PendingCount() != 0) PrefsModule::EnsureRunning();
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Store().SetString(key, value);
+    if (Store().PendingCount() != 0) PrefsModule::EnsureRunning();
+}
 void PlayerPrefs::Save() { Store().Save(); }
 
 }  // namespace ks

@@ -16,7 +16,7 @@ public:
     static void SetString(const std::string& key, const std::string& value);
     static void Save();
 
-    // The engine installs its store here; with none installed an in-memory one is used.
+    // The program installs its store here; with none installed an in-memory one is used.
     static void Use(PrefsStore* store);
     static PrefsStore& Store();
 };

@@ -30,7 +30,7 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
 
-    // Writes what is pending now. Called by the engine at the end of every frame.
+    // Writes what is pending now. Called by PrefsModule at the end of every frame.
     void Commit();
     // The game's explicit "save now".
     void Save() { Commit(); }
