@@ -13,5 +13,7 @@ inline constexpr const char* RaceType = "RaceType";
 inline constexpr const char* AiDifficulty = "AiDifficulty";
 inline constexpr const char* Opponents = "Opponents";
 inline constexpr const char* Laps = "Laps";
+// 1 (the default): a race pauses and the sound fades when the window loses focus; 0: neither.
+inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";
 
 }  // namespace ks::kit::keys
