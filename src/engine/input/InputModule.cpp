@@ -88,6 +88,7 @@ void InputModule::PressKey(KeyCode key) {
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = SdlFromKeyCode(key);
+    e.key.keysym.scancode = ScancodeFromKeyCode(key);
     queue_.push_back({e});
 }
 
@@ -96,6 +97,7 @@ void InputModule::ReleaseKey(KeyCode key) {
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     e.key.keysym.sym = SdlFromKeyCode(key);
+    e.key.keysym.scancode = ScancodeFromKeyCode(key);
     queue_.push_back({e});
 }
 
@@ -183,7 +185,10 @@ void InputModule::Apply(const SDL_Event& e, const glm::vec2* precise) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const auto i = static_cast<std::size_t>(KeyCodeFromSdl(e.key.keysym.sym));
+            // By position (the scancode); an event that carries only a key code is read by that.
+            const SDL_Keysym& k = e.key.keysym;
+            const auto i = static_cast<std::size_t>(k.scancode != SDL_SCANCODE_UNKNOWN ? KeyCodeFromScancode(k.scancode)
+                                                                                       : KeyCodeFromSdl(k.sym));
             if (i == 0 || i >= Input::kKeys) break;
             if (e.type == SDL_KEYDOWN) {
                 if (e.key.repeat) {

@@ -190,5 +190,34 @@ TEST(InputKeyNames, ScriptNamesMapToKeys) {
     EXPECT_EQ(KeyCodeFromSdl(SdlFromKeyCode(KeyCode::W)), KeyCode::W);
 }
 
+// Every key survives the trips the game makes: to its stored name and back, and to its place on
+// the keyboard and back.
+TEST(InputKeyNames, EveryKeyRoundTripsThroughItsNameAndItsScancode) {
+    for (int k = static_cast<int>(KeyCode::None) + 1; k < static_cast<int>(KeyCode::Count); ++k) {
+        const auto key = static_cast<KeyCode>(k);
+        SCOPED_TRACE(KeyCodeName(key));
+        EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key);
+        EXPECT_EQ(KeyCodeFromScancode(ScancodeFromKeyCode(key)), key);
+    }
+    EXPECT_EQ(KeyCodeFromScancode(SDL_SCANCODE_0), KeyCode::Alpha0);  // the digit row ends in 0
+    EXPECT_EQ(KeyCodeFromScancode(SDL_SCANCODE_1), KeyCode::Alpha1);
+}
+
+// On an AZERTY keyboard the key where a US W sits prints Z: the game reads it as W, by position.
+TEST_F(InputQueue, KeysAreReadByTheirPlaceNotTheLetterTheLayoutPrints) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_W;
+    e.key.keysym.sym = SDLK_z;
+    input.HandleEvent(e);
+    Step();
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Z));
+    e.type = SDL_KEYUP;
+    input.HandleEvent(e);
+    Step();
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+}
+
 }  // namespace
 }  // namespace ks::test
