@@ -50,8 +50,9 @@ std::filesystem::path FindDataFile(const std::string& name) {
         }
         return dir / name;
     }
-    throw DataFileError("data/" + name + ": the file is missing (looked beside the program, in ../share/kickstand, " +
-                        "in its parent folders and in the working folder; KICKSTAND_DATA_DIR names another folder)");
+    throw DataFileError(
+        "data/" + name + ": the file is missing (looked beside the program, in ../share/kickstand, " +
+        "in its parent folders and in the working folder; KICKSTAND_DATA_DIR names another folder)");
 }
 
 nlohmann::json ReadDataFile(const std::filesystem::path& file) {

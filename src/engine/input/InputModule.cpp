@@ -187,8 +187,8 @@ void InputModule::Apply(const SDL_Event& e, const glm::vec2* precise) {
         case SDL_KEYUP: {
             // By position (the scancode); an event that carries only a key code is read by that.
             const SDL_Keysym& k = e.key.keysym;
-            const auto i = static_cast<std::size_t>(k.scancode != SDL_SCANCODE_UNKNOWN ? KeyCodeFromScancode(k.scancode)
-                                                                                       : KeyCodeFromSdl(k.sym));
+            const auto i = static_cast<std::size_t>(
+                k.scancode != SDL_SCANCODE_UNKNOWN ? KeyCodeFromScancode(k.scancode) : KeyCodeFromSdl(k.sym));
             if (i == 0 || i >= Input::kKeys) break;
             if (e.type == SDL_KEYDOWN) {
                 if (e.key.repeat) {

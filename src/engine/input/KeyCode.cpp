@@ -99,7 +99,8 @@ SDL_Scancode ScancodeFromKeyCode(KeyCode key) {
 
 std::string KeyCodeName(KeyCode key) {
     const int k = static_cast<int>(key);
-    if (key >= KeyCode::A && key <= KeyCode::Z) return std::string(1, static_cast<char>('a' + (k - static_cast<int>(KeyCode::A))));
+    if (key >= KeyCode::A && key <= KeyCode::Z)
+        return std::string(1, static_cast<char>('a' + (k - static_cast<int>(KeyCode::A))));
     if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9)
         return std::string(1, static_cast<char>('0' + (k - static_cast<int>(KeyCode::Alpha0))));
     for (const Named& n : kNamed)
