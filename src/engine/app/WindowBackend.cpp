@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/UserDirs.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -162,12 +163,11 @@ bool WindowBackend::PollEvents() {
 void WindowBackend::Present() { SDL_GL_SwapWindow(window_); }
 
 std::filesystem::path WindowBackend::ScreenshotDir(const std::filesystem::path& fallback) {
-    std::error_code ec;
-    if (EnvSet("XDG_PICTURES_DIR")) return std::filesystem::path(std::getenv("XDG_PICTURES_DIR")) / "Kickstand";
-    if (EnvSet("HOME")) {
-        const std::filesystem::path pictures = std::filesystem::path(std::getenv("HOME")) / "Pictures";
-        if (std::filesystem::is_directory(pictures, ec)) return pictures / "Kickstand";
-    }
+    // A variable set on purpose wins; then the folder the desktop calls Pictures, in its language.
+    if (const char* v = std::getenv("XDG_PICTURES_DIR"); v && *v == '/')
+        return std::filesystem::path(v) / "Kickstand";
+    if (auto pictures = UserDirs::Find("PICTURES")) return *pictures / "Kickstand";
+    if (EnvSet("HOME")) return std::filesystem::path(std::getenv("HOME")) / "Pictures" / "Kickstand";
     return fallback;
 }
 
@@ -187,8 +187,11 @@ std::string WindowBackend::ScreenshotFileName() {
 void WindowBackend::TakeF12Screenshot() {
     screenshotRequested_ = false;
     if (!Services::takeScreenshot) return;
-    const std::filesystem::path dir = ScreenshotDir(options_.fallbackScreenshotDir);
-    Services::takeScreenshot((dir / ScreenshotFileName()).string());
+    const std::filesystem::path file = ScreenshotDir(options_.fallbackScreenshotDir) / ScreenshotFileName();
+    if (Services::takeScreenshot(file.string()))
+        Log::Info("Screenshot saved to {}", file.string());
+    else
+        Log::Error("Could not save the screenshot {}", file.string());
 }
 
 int WindowBackend::Run(Engine& engine, const RunOptions& options) {

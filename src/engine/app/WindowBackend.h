@@ -77,7 +77,8 @@ public:
     const char* videoDriver() const;
     SDL_Window* window() const { return window_; }
 
-    // $XDG_PICTURES_DIR/Kickstand, else ~/Pictures/Kickstand when ~/Pictures exists, else fallback.
+    // $XDG_PICTURES_DIR/Kickstand when that variable is set, else the Pictures folder of
+    // ~/.config/user-dirs.dirs /Kickstand, else ~/Pictures/Kickstand, else (no $HOME) fallback.
     static std::filesystem::path ScreenshotDir(const std::filesystem::path& fallback);
     // A file name for a screenshot taken now, e.g. kickstand-20240131-142501-123.png.
     static std::string ScreenshotFileName();
