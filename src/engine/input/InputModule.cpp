@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
 
 namespace ks {
@@ -54,10 +55,24 @@ void InputModule::StartGamepads() {
     // subsystem reads SDL_GAMECONTROLLERCONFIG and reports every pad already plugged in as a
     // device-added event, which opens it like one plugged in later.
     if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    LoadControllerMappings(Paths::ConfigDir() / "gamecontrollerdb.txt");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         gamepadsStarted_ = true;
     else
         SDL_ClearError();  // no gamepads then; keyboard and touch still work
+}
+
+int InputModule::LoadControllerMappings(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return 0;
+    const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+    if (added < 0) {
+        Log::Warn("Could not read the game-controller mappings in {}: {}", file.string(), SDL_GetError());
+        SDL_ClearError();
+        return 0;
+    }
+    Log::Info("Read {} game-controller mapping{} from {}", added, added == 1 ? "" : "s", file.string());
+    return added;
 }
 
 void InputModule::HandleEvent(const SDL_Event& event) {

@@ -1,6 +1,10 @@
 // Keys across frames, the pointer and its touch, SDL fingers, typed text, tilt and gamepads, all
 // fed through the event queue as the platform or the drive script feeds it.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -217,6 +221,23 @@ TEST_F(InputQueue, KeysAreReadByTheirPlaceNotTheLetterTheLayoutPrints) {
     input.HandleEvent(e);
     Step();
     EXPECT_FALSE(Input::GetKey(KeyCode::W));
+}
+
+// A mapping file in the config folder teaches SDL a pad it does not know; the lines it cannot read
+// are skipped, and no file is no error.
+TEST(InputGamepads, AMappingFileAddsItsPadsAndAMissingOneIsNoError) {
+    Log::Init({.console = false});
+    const auto file = std::filesystem::temp_directory_path() / ("ks-gcdb-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << "# pads of my own\n"
+                           "03000000de2800000112000001000000,Kickstand Test Pad,a:b0,b:b1,leftx:a0,lefty:a1,"
+                           "platform:Linux,\n"
+                           "not a mapping\n";
+    EXPECT_EQ(InputModule::LoadControllerMappings(file), 1);
+    EXPECT_TRUE(Log::Contains("Read 1 game-controller mapping from"));
+    std::filesystem::remove(file);
+    Log::ClearRecent();
+    EXPECT_EQ(InputModule::LoadControllerMappings(file), 0);
+    EXPECT_FALSE(Log::Contains("game-controller"));
 }
 
 }  // namespace
