@@ -52,13 +52,18 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int w = std::clamp(options.width, 320, 16384), h = std::clamp(options.height, 200, 16384);
+    const int w = std::clamp(options.width, kMinWindowWidth, 16384);
+    const int h = std::clamp(options.height, kMinWindowHeight, 16384);
+    if (w != options.width || h != options.height)
+        Log::Warn("A {}x{} window is too small for the game; opening it at {}x{}.", options.width, options.height, w,
+                  h);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_Quit();
         throw std::runtime_error("Could not open the window: " + why);
     }
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         const std::string why = SDL_GetError();
