@@ -73,7 +73,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0)
-        Log::Info("Warning: cannot turn vsync {} here ({}).", options.vsync ? "on" : "off", SDL_GetError());
+        Log::Warn("Cannot turn vsync {} here ({}).", options.vsync ? "on" : "off", SDL_GetError());
     Screen::fullScreen = options.fullscreen;
     UpdateScreenSize();
     Log::Info("Window {}x{} (drawable {}x{}) on the {} video driver.", w, h, Screen::width, Screen::height,

@@ -62,7 +62,7 @@ AudioModule::AudioModule(AudioSettings settings) {
         Log::Error("Could not record the sound to {}: {}; the game runs silent.", settings.waveFile.string(),
                    whyNot);
     } else {
-        Log::Info("No sound device; the game runs silent.");
+        Log::Warn("No sound device; the game runs silent.");
     }
 }
 
