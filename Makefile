@@ -46,5 +46,12 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# Installs a Release build under PREFIX (default /usr/local): bin/, share/kickstand/, the desktop
+# entry and the icon. `make install PREFIX=~/.local` installs for one user.
+PREFIX ?= /usr/local
+.PHONY: install
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX)
+
 clean:
 	rm -rf $(BUILD) build-asan

@@ -11,10 +11,12 @@
 #include "engine/input/InputModule.h"
 #include "engine/ui/UIModule.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Network.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "kit/KitKeys.h"
 #include "sdk/analytics/Analytics.h"
 
 #include <CLI/CLI.hpp>
@@ -134,8 +136,13 @@ int Run(const Options& opt) {
         engine.AddModule<UIModule>();  // a missing font file throws here, naming it
         UIModule::PrewarmFonts();
         engine.AddModule<PhysicsWorld>();
-        engine.AddModule<AudioModule>(
+        AudioModule& audio = engine.AddModule<AudioModule>(
             AudioSettings{.output = opt.headless ? AudioOutput::Silent : AudioOutput::Device});
+        // The setting that stops a race pausing when the window loses focus keeps the sound on too;
+        // read at each change, so turning it off mid-run takes effect at once.
+        const auto focusListener = Application::onPause.AddListener([&audio](bool) {
+            audio.fadeInBackground = PlayerPrefs::GetInt(kit::keys::PauseOnFocusLoss, 1) != 0;
+        });
         const int inputHandler =
             window ? window->AddEventHandler([&input](const SDL_Event& e) { input.HandleEvent(e); }) : 0;
         content::RegisterScenes(engine);
@@ -166,6 +173,7 @@ int Run(const Options& opt) {
             }
         }
         if (window) window->RemoveEventHandler(inputHandler);
+        Application::onPause.RemoveListener(focusListener);
     }
     window.reset();
     analytics::Analytics::Close();

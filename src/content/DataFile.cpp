@@ -1,5 +1,7 @@
 #include "content/DataFile.h"
 
+#include "engine/core/Log.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -24,6 +26,11 @@ std::filesystem::path FindDataFile(const std::string& name) {
         return file;
     }
     std::vector<std::filesystem::path> looked;
+    // Installed: bin/kickstand reads share/kickstand/ beside it (or a data/ right next to it).
+    if (const auto program = ProgramDir(); !program.empty()) {
+        looked.push_back(program / "data");
+        looked.push_back(program.parent_path() / "share" / "kickstand");
+    }
     // A build folder inside the source tree finds the tree's data/ a level or two up.
     for (auto dir = ProgramDir(); !dir.empty(); dir = dir.parent_path()) {
         looked.push_back(dir / "data");
@@ -33,10 +40,19 @@ std::filesystem::path FindDataFile(const std::string& name) {
 #ifdef KS_DATA_DIR
     looked.push_back(KS_DATA_DIR);  // the source tree this program was built from
 #endif
-    for (const auto& dir : looked)
-        if (std::filesystem::is_regular_file(dir / name)) return dir / name;
-    throw DataFileError("data/" + name + ": the file is missing (looked beside the program, in its parent " +
-                        "folders and in the working folder; KICKSTAND_DATA_DIR names another folder)");
+    for (const auto& dir : looked) {
+        if (!std::filesystem::is_regular_file(dir / name)) continue;
+        // Said once per folder, so a player or a test can tell an installed copy from the source tree.
+        static std::filesystem::path said;
+        if (dir != said) {
+            said = dir;
+            Log::Info("Reading the game's data from {}", dir.string());
+        }
+        return dir / name;
+    }
+    throw DataFileError(
+        "data/" + name + ": the file is missing (looked beside the program, in ../share/kickstand, " +
+        "in its parent folders and in the working folder; KICKSTAND_DATA_DIR names another folder)");
 }
 
 nlohmann::json ReadDataFile(const std::filesystem::path& file) {

@@ -13,5 +13,9 @@ inline constexpr const char* RaceType = "RaceType";
 inline constexpr const char* AiDifficulty = "AiDifficulty";
 inline constexpr const char* Opponents = "Opponents";
 inline constexpr const char* Laps = "Laps";
+// 1 (the default): a race pauses and the sound fades when the window loses focus; 0: neither.
+inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";
+// Followed by a race action's name ("KeyBindingThrottle"): the key names bound to it, e.g. "w Up".
+inline constexpr const char* KeyBindingPrefix = "KeyBinding";
 
 }  // namespace ks::kit::keys

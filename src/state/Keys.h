@@ -63,6 +63,7 @@ inline constexpr StringKey RaceType{ks::kit::keys::RaceType};
 inline constexpr StringKey AiDifficulty{ks::kit::keys::AiDifficulty};
 inline constexpr IntKey Opponents{ks::kit::keys::Opponents, 0};
 inline constexpr IntKey Laps{ks::kit::keys::Laps, 0};
+inline constexpr IntKey PauseOnFocusLoss{ks::kit::keys::PauseOnFocusLoss, 1};
 
 // ---- player profile
 inline constexpr IntKey setavater{"setavater", 0};

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/UserDirs.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -51,13 +52,18 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int w = std::clamp(options.width, 320, 16384), h = std::clamp(options.height, 200, 16384);
+    const int w = std::clamp(options.width, kMinWindowWidth, 16384);
+    const int h = std::clamp(options.height, kMinWindowHeight, 16384);
+    if (w != options.width || h != options.height)
+        Log::Warn("A {}x{} window is too small for the game; opening it at {}x{}.", options.width, options.height, w,
+                  h);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_Quit();
         throw std::runtime_error("Could not open the window: " + why);
     }
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         const std::string why = SDL_GetError();
@@ -67,7 +73,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0)
-        Log::Info("Warning: cannot turn vsync {} here ({}).", options.vsync ? "on" : "off", SDL_GetError());
+        Log::Warn("Cannot turn vsync {} here ({}).", options.vsync ? "on" : "off", SDL_GetError());
     Screen::fullScreen = options.fullscreen;
     UpdateScreenSize();
     Log::Info("Window {}x{} (drawable {}x{}) on the {} video driver.", w, h, Screen::width, Screen::height,
@@ -162,12 +168,11 @@ bool WindowBackend::PollEvents() {
 void WindowBackend::Present() { SDL_GL_SwapWindow(window_); }
 
 std::filesystem::path WindowBackend::ScreenshotDir(const std::filesystem::path& fallback) {
-    std::error_code ec;
-    if (EnvSet("XDG_PICTURES_DIR")) return std::filesystem::path(std::getenv("XDG_PICTURES_DIR")) / "Kickstand";
-    if (EnvSet("HOME")) {
-        const std::filesystem::path pictures = std::filesystem::path(std::getenv("HOME")) / "Pictures";
-        if (std::filesystem::is_directory(pictures, ec)) return pictures / "Kickstand";
-    }
+    // A variable set on purpose wins; then the folder the desktop calls Pictures, in its language.
+    if (const char* v = std::getenv("XDG_PICTURES_DIR"); v && *v == '/')
+        return std::filesystem::path(v) / "Kickstand";
+    if (auto pictures = UserDirs::Find("PICTURES")) return *pictures / "Kickstand";
+    if (EnvSet("HOME")) return std::filesystem::path(std::getenv("HOME")) / "Pictures" / "Kickstand";
     return fallback;
 }
 
@@ -187,8 +192,11 @@ std::string WindowBackend::ScreenshotFileName() {
 void WindowBackend::TakeF12Screenshot() {
     screenshotRequested_ = false;
     if (!Services::takeScreenshot) return;
-    const std::filesystem::path dir = ScreenshotDir(options_.fallbackScreenshotDir);
-    Services::takeScreenshot((dir / ScreenshotFileName()).string());
+    const std::filesystem::path file = ScreenshotDir(options_.fallbackScreenshotDir) / ScreenshotFileName();
+    if (Services::takeScreenshot(file.string()))
+        Log::Info("Screenshot saved to {}", file.string());
+    else
+        Log::Error("Could not save the screenshot {}", file.string());
 }
 
 int WindowBackend::Run(Engine& engine, const RunOptions& options) {

@@ -23,9 +23,16 @@ public:
         "No display found: set DISPLAY, run under xvfb-run, or use --headless.";
 };
 
+// The smallest window, in points. The UI keeps 720 canvas units of height and widens with the
+// window, so what overlaps is set by the width-to-height ratio: at 1000x600 (5:3) every garage,
+// level and race panel still sits clear of its neighbours; narrower, the header's coin chip meets
+// the title and the bike arrows meet SELECT.
+inline constexpr int kMinWindowWidth = 1000;
+inline constexpr int kMinWindowHeight = 600;
+
 struct WindowOptions {
     std::string title = "Kickstand";
-    int width = 1280;  // window points; landscape by default
+    int width = 1280;  // window points; landscape by default, never below the minimum above
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
@@ -77,7 +84,8 @@ public:
     const char* videoDriver() const;
     SDL_Window* window() const { return window_; }
 
-    // $XDG_PICTURES_DIR/Kickstand, else ~/Pictures/Kickstand when ~/Pictures exists, else fallback.
+    // $XDG_PICTURES_DIR/Kickstand when that variable is set, else the Pictures folder of
+    // ~/.config/user-dirs.dirs /Kickstand, else ~/Pictures/Kickstand, else (no $HOME) fallback.
     static std::filesystem::path ScreenshotDir(const std::filesystem::path& fallback);
     // A file name for a screenshot taken now, e.g. kickstand-20240131-142501-123.png.
     static std::string ScreenshotFileName();

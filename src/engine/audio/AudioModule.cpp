@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 
 namespace ks {
 namespace {
@@ -61,7 +62,7 @@ AudioModule::AudioModule(AudioSettings settings) {
         Log::Error("Could not record the sound to {}: {}; the game runs silent.", settings.waveFile.string(),
                    whyNot);
     } else {
-        Log::Info("No sound device; the game runs silent.");
+        Log::Warn("No sound device; the game runs silent.");
     }
 }
 
@@ -118,9 +119,14 @@ void AudioModule::ListenerDisabled(AudioListener& listener) {
 
 void AudioModule::EndFrame() {
     AudioListener* ears = listener();
-    listenerGain_ = ears ? Clamp01(AudioListener::volume) : 0.0f;
-    if (output_) output_->SetListenerGain(listenerGain_);
     const float dt = std::isfinite(Time::unscaledDeltaTime) ? std::max(Time::unscaledDeltaTime, 0.0f) : 0.0f;
+    // Unscaled time: the game pauses in the background, the fade must not.
+    const float focusWant = Application::isFocused || !fadeInBackground ? 1.0f : 0.0f;
+    const float focusStep = dt / kBackgroundFadeSeconds;
+    focusGain_ = focusGain_ < focusWant ? std::min(focusGain_ + focusStep, focusWant)
+                                        : std::max(focusGain_ - focusStep, focusWant);
+    listenerGain_ = ears ? Clamp01(AudioListener::volume) * focusGain_ : 0.0f;
+    if (output_) output_->SetListenerGain(listenerGain_);
     for (std::size_t i = 0; i < sources_.size(); ++i) UpdateSource(*sources_[i], ears, dt);
     if (output_ && ++framesSinceCollect_ >= 120) {
         framesSinceCollect_ = 0;

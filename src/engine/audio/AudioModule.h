@@ -45,8 +45,12 @@ class AudioModule : public EngineModule {
     const std::string& deviceName() const { return deviceName_; }
     // The listener in use (most recently enabled, still active and enabled), or null.
     AudioListener* listener() const;
-    // AudioListener::volume while a listener is enabled, 0 otherwise, as of the last frame.
+    // AudioListener::volume while a listener is enabled, 0 otherwise, as of the last frame; faded
+    // down while the app is in the background (Application::isFocused false).
     float listenerGain() const { return listenerGain_; }
+    // Whether the sound fades out while the app is in the background, and how fast (seconds).
+    bool fadeInBackground = true;
+    static constexpr float kBackgroundFadeSeconds = 0.5f;
     std::size_t sourceCount() const { return sources_.size(); }
 
     void EndFrame() override;
@@ -67,6 +71,7 @@ class AudioModule : public EngineModule {
     std::vector<AudioSource*> sources_;  // each unregisters when it goes; cleared of us if we go first
     std::vector<Ref<AudioListener>> listeners_;  // in enable order
     float listenerGain_ = 0.0f;
+    float focusGain_ = 1.0f;  // 1 in the foreground, easing to 0 in the background
     unsigned framesSinceCollect_ = 0;
 };
 

@@ -11,15 +11,32 @@ namespace {
 
 Engine* g_current = nullptr;
 
-// Game code must never take the loop down: a throwing hook is logged and the frame goes on.
+// Game code must never take the loop down: a throwing hook is logged and the frame goes on. A hook
+// that throws every frame is written once a second at most, with the count of those not written,
+// so the log neither floods nor hides how often it happened.
+Log::Throttle g_hookFailures;
+
+void HookFailed(const Component& c, const char* hook, const char* what) {
+    // By component and hook: a message that changes every frame is still the same failure.
+    const auto v = g_hookFailures.Allow(fmt::format("{}|{}", static_cast<const void*>(&c), hook),
+                                        Time::realtimeSinceStartup);
+    if (!v.write) return;
+    const std::string again =
+        v.heldBack > 0 ? fmt::format(" ({} more times since it was last logged)", v.heldBack) : "";
+    if (*what)
+        Log::Error("{} of a component on '{}' failed: {}{}", hook, c.gameObject().path(), what, again);
+    else
+        Log::Error("{} of a component on '{}' failed.{}", hook, c.gameObject().path(), again);
+}
+
 template <typename Fn>
 void Guarded(const Component& c, const char* hook, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::Error("{} of a component on '{}' failed: {}", hook, c.gameObject().path(), e.what());
+        HookFailed(c, hook, e.what());
     } catch (...) {
-        Log::Error("{} of a component on '{}' failed.", hook, c.gameObject().path());
+        HookFailed(c, hook, "");
     }
 }
 

@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
@@ -30,7 +30,8 @@ void Build(const Log::Options& options) {
         std::error_code ec;
         std::filesystem::create_directories(options.file.parent_path(), ec);
         try {
-            auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(options.file.string());
+            auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+                options.file.string(), options.maxFileBytes, options.rotatedFiles);
             file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
             sinks.push_back(file);
         } catch (const spdlog::spdlog_ex& e) {
@@ -71,6 +72,22 @@ bool Log::Contains(std::string_view text) {
     for (const auto& line : Recent())
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+Log::Throttle::Verdict Log::Throttle::Allow(const std::string& key, double now) {
+    auto [it, first] = entries_.try_emplace(key);
+    Entry& e = it->second;
+    // A clock that went back (a new engine started its own) lets the line through.
+    if (!first && now >= e.writtenAt && now - e.writtenAt < interval_) {
+        ++e.heldBack;
+        return {false, 0};
+    }
+    const Verdict v{true, e.heldBack};
+    e = {now, 0};
+    // Lines that stopped coming are forgotten now and then, so the table stays small.
+    if (entries_.size() > 256)
+        std::erase_if(entries_, [&](const auto& kv) { return now - kv.second.writtenAt > 10.0 * interval_; });
+    return v;
 }
 
 void Log::ClearRecent() {

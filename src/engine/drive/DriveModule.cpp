@@ -308,6 +308,11 @@ DriveModule::Result DriveModule::Run(const DriveCommand& cmd) {
         if (!Services::takeScreenshot(w[1])) Log::Error("drive: could not write the screenshot {}", w[1]);
         return Result::NextAfterFrame;
     }
+    if (verb == "focus") {
+        // As the window backend reports it: the app goes to the background or comes back.
+        Application::SetFocused(w[1] == "gained");
+        return Result::NextAfterFrame;
+    }
     if (verb == "load") {
         Engine* engine = Engine::Current();
         if (!engine || !engine->HasScene(w[1])) return Fail(cmd, "there is no scene called \"" + w[1] + "\"");

@@ -126,6 +126,10 @@ std::string Check(const std::vector<std::string>& w) {
         if (w[3] == "string") return "";
         return "a pref is int, float or string, not \"" + w[3] + "\"";
     }
+    if (verb == "focus") {
+        if (auto e = count(1, 1); !e.empty()) return e;
+        return w[1] == "lost" || w[1] == "gained" ? "" : "focus is lost or gained, not \"" + w[1] + "\"";
+    }
     if (verb == "screenshot" || verb == "load") return count(1, 1);
     if (verb == "dump" || verb == "quit") return count(0, 0);
     return "unknown verb \"" + verb + "\"";

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
 
 namespace ks {
@@ -54,10 +55,24 @@ void InputModule::StartGamepads() {
     // subsystem reads SDL_GAMECONTROLLERCONFIG and reports every pad already plugged in as a
     // device-added event, which opens it like one plugged in later.
     if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    LoadControllerMappings(Paths::ConfigDir() / "gamecontrollerdb.txt");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         gamepadsStarted_ = true;
     else
         SDL_ClearError();  // no gamepads then; keyboard and touch still work
+}
+
+int InputModule::LoadControllerMappings(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return 0;
+    const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+    if (added < 0) {
+        Log::Warn("Could not read the game-controller mappings in {}: {}", file.string(), SDL_GetError());
+        SDL_ClearError();
+        return 0;
+    }
+    Log::Info("Read {} game-controller mapping{} from {}", added, added == 1 ? "" : "s", file.string());
+    return added;
 }
 
 void InputModule::HandleEvent(const SDL_Event& event) {
@@ -88,6 +103,7 @@ void InputModule::PressKey(KeyCode key) {
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = SdlFromKeyCode(key);
+    e.key.keysym.scancode = ScancodeFromKeyCode(key);
     queue_.push_back({e});
 }
 
@@ -96,6 +112,7 @@ void InputModule::ReleaseKey(KeyCode key) {
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     e.key.keysym.sym = SdlFromKeyCode(key);
+    e.key.keysym.scancode = ScancodeFromKeyCode(key);
     queue_.push_back({e});
 }
 
@@ -183,7 +200,10 @@ void InputModule::Apply(const SDL_Event& e, const glm::vec2* precise) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const auto i = static_cast<std::size_t>(KeyCodeFromSdl(e.key.keysym.sym));
+            // By position (the scancode); an event that carries only a key code is read by that.
+            const SDL_Keysym& k = e.key.keysym;
+            const auto i = static_cast<std::size_t>(
+                k.scancode != SDL_SCANCODE_UNKNOWN ? KeyCodeFromScancode(k.scancode) : KeyCodeFromSdl(k.sym));
             if (i == 0 || i >= Input::kKeys) break;
             if (e.type == SDL_KEYDOWN) {
                 if (e.key.repeat) {

@@ -8,6 +8,7 @@
 
 #include <SDL_events.h>
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,12 @@ class InputModule : public EngineModule {
     static void StopTextInput();
 
     std::size_t queuedCount() const { return queue_.size(); }
+
+    // Adds the game-controller mappings of `file` (SDL's gamecontrollerdb.txt format), for pads SDL
+    // does not know. Returns how many were added: 0, silently, when there is no such file; lines
+    // SDL cannot read are skipped. Called with the config folder's gamecontrollerdb.txt before
+    // gamepads start, so a pad already plugged in is seen through its mapping.
+    static int LoadControllerMappings(const std::filesystem::path& file);
 
   private:
     void Apply(const SDL_Event& e, const glm::vec2* precise);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <SDL_keycode.h>
+#include <SDL_scancode.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ks {
@@ -24,6 +26,13 @@ enum class KeyCode {
 // Escape is also what Android's back key arrives as (SDLK_AC_BACK).
 KeyCode KeyCodeFromSdl(SDL_Keycode key);
 SDL_Keycode SdlFromKeyCode(KeyCode key);
+// By position on the keyboard: KeyCode::W is the key left of E's place on a US keyboard, so the
+// game's WASD sits under the same fingers on AZERTY, QWERTZ or Dvorak. Input reads keys this way;
+// typed text comes from text-input events instead.
+KeyCode KeyCodeFromScancode(SDL_Scancode code);
+SDL_Scancode ScancodeFromKeyCode(KeyCode key);
+// The name KeyCodeFromName reads back: "a", "7", "Escape", "Left", "F11"; empty for None.
+std::string KeyCodeName(KeyCode key);
 // "Escape", "Enter", "Left", "a", "7", "F11" ... case-insensitive; nothing for an unknown name.
 std::optional<KeyCode> KeyCodeFromName(std::string_view name);
 

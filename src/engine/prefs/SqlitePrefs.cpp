@@ -214,7 +214,7 @@ Failure CheckAndLoad(sqlite3* db, Opened* out) {
     if (IsDamage(rc, true)) return SqliteFailure(db, rc, true);
     out->wal = rc == SQLITE_OK && mode == std::vector<std::string>{"wal"};
     if (!out->wal)
-        Log::Info("Preferences use journal mode {} instead of WAL ({}).", mode.empty() ? "?" : mode[0],
+        Log::Warn("Preferences use journal mode {} instead of WAL ({}).", mode.empty() ? "?" : mode[0],
                   rc == SQLITE_OK ? "the file system does not allow it" : sqlite3_errmsg(db));
     Query(db, "PRAGMA synchronous=NORMAL");
 
@@ -410,7 +410,7 @@ void SqlitePrefs::TakeLock(const std::filesystem::path& dir) {
                                    "; close it first.");
         }
         // A filesystem without flock: SQLite's own locking still keeps the file sound.
-        Log::Info("The lock file {} cannot be locked ({}); going on without it.", lockPath.string(),
+        Log::Warn("The lock file {} cannot be locked ({}); going on without it.", lockPath.string(),
                   std::strerror(err));
     }
     lockFd_ = fd;

@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/Widgets.h"
+#include "kit/KitKeys.h"
 #include "kit/bike/BikeController.h"
 #include "kit/hud/HudText.h"
 #include "kit/hud/TouchButton.h"
@@ -94,6 +97,11 @@ void RaceHUD::Awake() {
     if (Font::defaultsLoaded())
         Font::Bold()->AtlasFor(static_cast<int>(std::lround(kCountdownSize * Canvas::scaleFactor())));
     Bind(RaceDirector::instance.get());
+    focusListener_ = Application::onPause.AddListener([this](bool background) {
+        if (background && !showingResults_ && director_.alive() && gameObject().activeInHierarchy() &&
+            PlayerPrefs::GetInt(keys::PauseOnFocusLoss, 1) != 0)
+            Pause();
+    });
 }
 
 void RaceHUD::Build() {
@@ -659,6 +667,7 @@ void RaceHUD::OnDisable() {
 }
 
 void RaceHUD::OnDestroy() {
+    Application::onPause.RemoveListener(focusListener_);
     if (RaceDirector* d = director_.get()) d->countdownStarted.RemoveListener(countdownListener_);
     director_.reset();
     if (paused_) Time::timeScale = 1.0f;

@@ -55,7 +55,8 @@ class RaceHUD : public Component {
     Event<> quitRequested;      // QUIT on the HUD's own pause panel
     Event<> continueRequested;  // CONTINUE on the results panel
 
-    // Button operations.
+    // Button operations. Losing the window's focus mid-race presses PAUSE too, unless the player
+    // turned that off (PauseOnFocusLoss 0).
     void Pause();
     void Resume();
     void Quit();
@@ -133,6 +134,7 @@ class RaceHUD : public Component {
 
     Ref<RaceDirector> director_;  // the one whose events we listen to
     Event<>::ListenerId countdownListener_ = 0;
+    Event<bool>::ListenerId focusListener_ = 0;
     bool sounded_ = false;  // the countdown hook has run for director_
     bool started_ = false;  // startCountdown has been acted on for director_
     bool paused_ = false;

@@ -36,6 +36,7 @@ float Stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 
 void PlayerInput::Awake() {
     if (!bike) bike = gameObject().GetComponent<BikeController>();
+    keys = KeyBindings::Load();
 }
 
 void PlayerInput::OnDisable() {
@@ -52,12 +53,10 @@ void PlayerInput::Update() {
     const bool touch = controlType == ControlType::Touch;
     const TouchControls& held = TouchControls::Current();
 
-    bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A);
-    bool right = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D);
-    float throttle = (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W)) ? 1.0f : 0.0f;
-    float brake = (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::Space))
-                      ? 1.0f
-                      : 0.0f;
+    bool left = keys.Held(RaceAction::SteerLeft);
+    bool right = keys.Held(RaceAction::SteerRight);
+    float throttle = keys.Held(RaceAction::Throttle) ? 1.0f : 0.0f;
+    float brake = keys.Held(RaceAction::Brake) ? 1.0f : 0.0f;
     if (touch) {
         left = left || held.left;
         right = right || held.right;
@@ -85,7 +84,7 @@ void PlayerInput::Update() {
     control_.throttle = std::clamp(throttle, 0.0f, 1.0f);
     control_.brake = std::clamp(brake, 0.0f, 1.0f);
     control_.steer = std::clamp(steer, -1.0f, 1.0f);
-    control_.reset = Input::GetKeyDown(KeyCode::R) || Input::GetGamepadButtonDown(GamepadButton::Y);
+    control_.reset = keys.Pressed(RaceAction::Reset) || Input::GetGamepadButtonDown(GamepadButton::Y);
     if (BikeController* b = bike.get()) b->control = control_;
 
     const bool nowLeft = left || steer <= -kTurnThreshold;

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "kit/bike/BikeControl.h"
+#include "kit/input/KeyBindings.h"
 #include "kit/race/RaceSettings.h"
 
 namespace ks::kit {
@@ -19,6 +20,7 @@ class PlayerInput : public Component {
     bool autoAcceleration = false;
 
     Ref<BikeController> bike;  // the bike on this object; found at Awake when not set
+    KeyBindings keys = KeyBindings::Defaults();  // read from the store at Awake
 
     // Tilt: sideways g ignored around level, and the g that gives full lock past the dead zone.
     float tiltDeadZone = 0.08f;

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 
 namespace ks {
 namespace {
@@ -263,6 +264,37 @@ TEST_F(Audio, DestroyingASourceUnregistersItAndAnEngineWithoutSoundSaysNothingWe
     Frames(1);
     EXPECT_EQ(module->sourceCount(), before - 1);
     EXPECT_TRUE(Log::Recent().empty());
+}
+
+}  // namespace
+}  // namespace ks
+
+namespace ks {
+namespace {
+
+// Losing the window's focus fades everything out over half a second of real time (the game itself
+// may be paused), and back in on return; with the fade turned off nothing changes.
+TEST_F(Audio, TheSoundFadesOutInTheBackgroundAndBackOnReturn) {
+    auto* module = AudioModule::Of(&engine);
+    source->clip = ToneClip(4.0);
+    source->Play();
+    Time::timeScale = 0.0f;
+    Application::SetFocused(false);
+    Frames(15);
+    EXPECT_NEAR(source->audibleVolume(), 0.5f, 0.02f);
+    Frames(30);
+    EXPECT_EQ(module->listenerGain(), 0.0f);
+    Application::SetFocused(true);
+    Frames(30);
+    EXPECT_FLOAT_EQ(module->listenerGain(), 1.0f);
+
+    module->fadeInBackground = false;
+    Application::SetFocused(false);
+    Frames(30);
+    EXPECT_FLOAT_EQ(source->audibleVolume(), 1.0f);
+    Application::SetFocused(true);
+    module->fadeInBackground = true;
+    Time::timeScale = 1.0f;
 }
 
 }  // namespace

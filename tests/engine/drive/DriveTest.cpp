@@ -226,7 +226,7 @@ TEST(DriveParse, ParseErrorsNameTheLine) {
         "expect colour X red",    "set pref a bool 1",
         "expect text \"unclosed", "tap 0.5",
         "choose Quality -1",      "expect fill Bar most",
-        "wait-for text t",
+        "wait-for text t",        "focus away",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);

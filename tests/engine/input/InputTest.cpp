@@ -1,6 +1,10 @@
 // Keys across frames, the pointer and its touch, SDL fingers, typed text, tilt and gamepads, all
 // fed through the event queue as the platform or the drive script feeds it.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -188,6 +192,52 @@ TEST(InputKeyNames, ScriptNamesMapToKeys) {
     EXPECT_EQ(KeyCodeFromName("Left"), KeyCode::LeftArrow);
     EXPECT_FALSE(KeyCodeFromName("Hyper"));
     EXPECT_EQ(KeyCodeFromSdl(SdlFromKeyCode(KeyCode::W)), KeyCode::W);
+}
+
+// Every key survives the trips the game makes: to its stored name and back, and to its place on
+// the keyboard and back.
+TEST(InputKeyNames, EveryKeyRoundTripsThroughItsNameAndItsScancode) {
+    for (int k = static_cast<int>(KeyCode::None) + 1; k < static_cast<int>(KeyCode::Count); ++k) {
+        const auto key = static_cast<KeyCode>(k);
+        SCOPED_TRACE(KeyCodeName(key));
+        EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key);
+        EXPECT_EQ(KeyCodeFromScancode(ScancodeFromKeyCode(key)), key);
+    }
+    EXPECT_EQ(KeyCodeFromScancode(SDL_SCANCODE_0), KeyCode::Alpha0);  // the digit row ends in 0
+    EXPECT_EQ(KeyCodeFromScancode(SDL_SCANCODE_1), KeyCode::Alpha1);
+}
+
+// On an AZERTY keyboard the key where a US W sits prints Z: the game reads it as W, by position.
+TEST_F(InputQueue, KeysAreReadByTheirPlaceNotTheLetterTheLayoutPrints) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_W;
+    e.key.keysym.sym = SDLK_z;
+    input.HandleEvent(e);
+    Step();
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Z));
+    e.type = SDL_KEYUP;
+    input.HandleEvent(e);
+    Step();
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+}
+
+// A mapping file in the config folder teaches SDL a pad it does not know; the lines it cannot read
+// are skipped, and no file is no error.
+TEST(InputGamepads, AMappingFileAddsItsPadsAndAMissingOneIsNoError) {
+    Log::Init({.console = false});
+    const auto file = std::filesystem::temp_directory_path() / ("ks-gcdb-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << "# pads of my own\n"
+                           "03000000de2800000112000001000000,Kickstand Test Pad,a:b0,b:b1,leftx:a0,lefty:a1,"
+                           "platform:Linux,\n"
+                           "not a mapping\n";
+    EXPECT_EQ(InputModule::LoadControllerMappings(file), 1);
+    EXPECT_TRUE(Log::Contains("Read 1 game-controller mapping from"));
+    std::filesystem::remove(file);
+    Log::ClearRecent();
+    EXPECT_EQ(InputModule::LoadControllerMappings(file), 0);
+    EXPECT_FALSE(Log::Contains("game-controller"));
 }
 
 }  // namespace
