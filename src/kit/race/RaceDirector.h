@@ -113,7 +113,7 @@ class RaceDirector : public Component {
     mutable std::unique_ptr<RaceRules> retired_;      // the rules before the last switch
     mutable RaceType rulesType_ = RaceType::Circuit;  // what rules_ were made for, unless handed over
     mutable int rulesGeneration_ = 0;
-    bool ownRules_ = false;        // rules_ came from SetRules
+    bool ownRules_ = false;  // rules_ came from SetRules
     RacePhase phase_ = RacePhase::Grid;
     double raceTime_ = 0.0;
     double countdownTime_ = 0.0;

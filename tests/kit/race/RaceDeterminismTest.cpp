@@ -100,7 +100,8 @@ TEST(RaceDeterminism, TheSameRaceRunTwiceEndsTheSame) {
     };
     // Laps decide the circuit, the clock knocks riders out, and speeds score the traps: three
     // different ways for a stray bit to change who comes first.
-    for (const Case& c : {Case{RaceType::Circuit, 2}, Case{RaceType::Elimination, 20}, Case{RaceType::SpeedTrap, 1}}) {
+    for (const Case& c :
+         {Case{RaceType::Circuit, 2}, Case{RaceType::Elimination, 20}, Case{RaceType::SpeedTrap, 1}}) {
         SCOPED_TRACE(RaceTypeName(c.type));
         const Outcome first = RunRace(c.type, c.laps);
         const Outcome second = RunRace(c.type, c.laps);

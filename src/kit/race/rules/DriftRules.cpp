@@ -47,7 +47,8 @@ std::string DriftRules::ResultText(const RaceDirector& race, const Racer& racer)
 
 void DriftRules::Readout(const RaceDirector& /*race*/, const Racer& player, RaceReadout& out) const {
     out.caption = "DRIFT POINTS";
-    if (const long points = std::lround(player.score); out.value.Changed(points)) out.value.Write("{}", points);
+    if (const long points = std::lround(player.score); out.value.Changed(points))
+        out.value.Write("{}", points);
     if (const long combo = std::lround(player.driftCombo); out.sub.Changed(combo) && combo > 0)
         out.sub.Write("+{} COMBO", combo);
 }

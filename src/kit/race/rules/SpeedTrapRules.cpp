@@ -24,8 +24,10 @@ std::string SpeedTrapRules::ResultText(const RaceDirector& race, const Racer& ra
 
 void SpeedTrapRules::Readout(const RaceDirector& /*race*/, const Racer& player, RaceReadout& out) const {
     out.caption = "LAST SPEED TRAP";
-    if (const long trap = std::lround(player.lastTrapSpeed); out.value.Changed(trap)) out.value.Write("{} KM/H", trap);
-    if (const long total = std::lround(player.score); out.sub.Changed(total)) out.sub.Write("TOTAL {}", total);
+    if (const long trap = std::lround(player.lastTrapSpeed); out.value.Changed(trap))
+        out.value.Write("{} KM/H", trap);
+    if (const long total = std::lround(player.score); out.sub.Changed(total))
+        out.sub.Write("TOTAL {}", total);
 }
 
 }  // namespace ks::kit
