@@ -113,6 +113,9 @@ void RaceDirector::Start() {
         r->progress = path->closed() ? path->Delta(startDistance, proj.distance) : proj.distance;
         r->lap = 0;
         r->safeDistance = proj.distance;
+        // The checkpoints race's clock, set in every race so that rules switched to mid-race (the
+        // HUD test panel does) find it full rather than run out.
+        r->clock = startingTime;
     }
     rules().OnGrid(*this);
     HoldBikes(true);

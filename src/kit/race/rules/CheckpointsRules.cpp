@@ -9,11 +9,6 @@
 
 namespace ks::kit {
 
-void CheckpointsRules::OnGrid(RaceDirector& race) {
-    for (auto& r : race.racers)
-        if (r) r->clock = race.startingTime;
-}
-
 void CheckpointsRules::OnLine(RaceDirector& race, Racer& racer) {
     racer.clock += race.checkpointTimeBonus;
     RaceRules::OnLine(race, racer);

@@ -8,7 +8,6 @@ namespace ks::kit {
 
 class CheckpointsRules final : public RaceRules {
   public:
-    void OnGrid(RaceDirector& race) override;
     void OnLine(RaceDirector& race, Racer& racer) override;
     void OnCheckpoint(RaceDirector& race, Racer& racer) override;
     void TickRacer(RaceDirector& race, Racer& racer, float dt) override;
