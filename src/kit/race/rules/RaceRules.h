@@ -2,7 +2,8 @@
 // frame, when the race is over, how the standings sort, what a racer's result reads and what the
 // HUD shows above the road. The race director keeps the grid, the countdown, progress, laps,
 // positions, respawns and the events, and asks its rules for everything else; so does the HUD.
-// A new race type is one class here and one line in MakeRaceRules.
+// A new race type is one class here and one line in MakeRaceRules (and, to be stored as a
+// setting, its name in RaceType).
 //
 // A race whose end is decided outside the director (a level's finish gate) hands the director
 // its own rules before Start, with director.SetRules(std::make_unique<...>()), and lets the gate
