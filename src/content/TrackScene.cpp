@@ -26,6 +26,7 @@
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
 #include "kit/race/RaceSettings.h"
+#include "kit/race/rules/RaceRules.h"
 #include "scenes/SceneNames.h"
 #include "state/Keys.h"
 
@@ -87,7 +88,6 @@ void RegisterTrackScene(Engine& engine) {
         const int count = BikeCount();
         int chosen = keys::Get(keys::SelectedVehicle);
         if (chosen < 0 || chosen >= count) chosen = 0;
-        const int opponents = settings.raceType == kit::RaceType::TimeTrial ? 0 : settings.opponents;
 
         auto& directorObject = scene.CreateObject("RaceDirector");
         auto& director = directorObject.AddComponent<kit::RaceDirector>();
@@ -95,6 +95,7 @@ void RegisterTrackScene(Engine& engine) {
         director.path = course.path;
         director.checkpoints = course.checkpoints;
         director.startDistance = course.startDistance;
+        const int opponents = director.rules().Opponents(settings.opponents);
 
         for (int i = 0; i < opponents; ++i) {
             const int bike = (chosen + 1 + i * 3) % count;

@@ -2,7 +2,6 @@
 #include "kit/hud/HudText.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace ks::kit::hud {
 
@@ -13,8 +12,10 @@ long Hundredths(double seconds) {
 }
 
 void FormatRaceTime(char* out, std::size_t size, double seconds) {
+    if (size == 0) return;
     const long cs = Hundredths(seconds);
-    std::snprintf(out, size, "%ld:%02ld.%02ld", cs / 6000, (cs / 100) % 60, cs % 100);
+    const auto end = fmt::format_to_n(out, size - 1, "{}:{:02}.{:02}", cs / 6000, (cs / 100) % 60, cs % 100);
+    *end.out = '\0';
 }
 
 const char* OrdinalSuffix(int place) {

@@ -1,15 +1,37 @@
-// The HUD's number formats, written into a caller's buffer so a readout that changes every frame
-// (the race clock) never allocates.
+// The HUD's number formats, written with fmt into a caller's kept buffer so a readout that changes
+// every frame (the race clock) never allocates.
 #pragma once
 
 #include <cstddef>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
 
 namespace ks::kit::hud {
 
-// "1:23.45" (minutes unpadded, seconds and hundredths padded); negative times show as 0.
-void FormatRaceTime(char* out, std::size_t size, double seconds);
+// A line of HUD text, formatted again in place each time its value changes.
+using TextBuffer = fmt::basic_memory_buffer<char, 64>;
+
+// Formats into `buffer`, replacing what it held, and returns the text.
+template <typename... Args>
+std::string_view Format(TextBuffer& buffer, fmt::format_string<Args...> format, Args&&... args) {
+    buffer.clear();
+    fmt::format_to(std::back_inserter(buffer), format, std::forward<Args>(args)...);
+    return {buffer.data(), buffer.size()};
+}
+
 // Hundredths of a second in `seconds`, the unit the race clock changes by.
 long Hundredths(double seconds);
+// "1:23.45" (minutes unpadded, seconds and hundredths padded); negative times show as 0.
+template <typename OutputIt>
+OutputIt FormatRaceTime(OutputIt out, double seconds) {
+    const long cs = Hundredths(seconds);
+    return fmt::format_to(out, "{}:{:02}.{:02}", cs / 6000, (cs / 100) % 60, cs % 100);
+}
+// The same into a fixed array of `size` bytes, cut short to fit and always terminated.
+void FormatRaceTime(char* out, std::size_t size, double seconds);
 // "1ST", "2ND", "3RD", "4TH", ... "11TH", "12TH", "13TH", "21ST".
 const char* OrdinalSuffix(int place);
 

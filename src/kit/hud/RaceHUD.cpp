@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -81,8 +85,8 @@ void SetActive(GameObject* g, bool active) {
 
 // Writes `text` into a label only when it differs: assigning equal text would still mark nothing,
 // but comparing first keeps the string's buffer as it is.
-void SetText(Text* t, const char* text) {
-    if (t && t->text != text) t->text = text;
+void SetText(Text* t, std::string_view text) {
+    if (t && t->text != text) t->text.assign(text);
 }
 
 }  // namespace
@@ -137,8 +141,7 @@ void RaceHUD::BuildReadouts(GameObject& panel) {
     GameObject& standings = MakeNode(
         panel, "standings", {kTopLeft, {240.0f, kMaxRows * 28.0f}, {kMargin, -kMargin - 96.0f - 10.0f}});
     for (int i = 0; i < kMaxRows; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "standings%d", i);
+        const std::string name = fmt::format("standings{}", i);
         standingRows_[static_cast<std::size_t>(i)] = &MakeOutlinedLabel(
             standings, name, "", {kTopLeft, {240.0f, 28.0f}, {8.0f, -28.0f * static_cast<float>(i)}}, 20,
             false, TextAnchor::MiddleLeft);
@@ -242,8 +245,7 @@ void RaceHUD::BuildResults(GameObject& canvas) {
     resultsSub_ = &MakeOutlinedLabel(box, "resultsSub", "", {kTop, {600.0f, 30.0f}, {0.0f, -76.0f}},
                                      Theme::bodySize, false, TextAnchor::MiddleCenter, Theme::secondary);
     for (int i = 0; i < kMaxRows; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Row%d", i);
+        const std::string name = fmt::format("Row{}", i);
         Row& row = resultRows_[static_cast<std::size_t>(i)];
         row.object = &MakeNode(
             box, name,
@@ -334,12 +336,7 @@ void RaceHUD::ShowCountdown(const RaceDirector& director) {
     if (value >= 0 && value != shown_.countdown) {
         shown_.countdown = value;
         countdownAge_ = 0.0f;
-        char figure[16];
-        if (value == 0)
-            std::snprintf(figure, sizeof figure, "GO!");
-        else
-            std::snprintf(figure, sizeof figure, "%d", value);
-        SetText(countdownText_, figure);
+        SetText(countdownText_, value == 0 ? std::string_view("GO!") : hud::Format(buffer_, "{}", value));
         countdownText_->colour = value == 0 ? Theme::accent : Theme::text;
     } else {
         countdownAge_ += Time::deltaTime;
@@ -365,11 +362,7 @@ void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
     if (position != shown_.position || field != shown_.field) {
         shown_.position = position;
         shown_.field = field;
-        if (player)
-            std::snprintf(buffer_, sizeof buffer_, "%d/%d", position, field);
-        else
-            std::snprintf(buffer_, sizeof buffer_, "-");
-        SetText(positionText_, buffer_);
+        SetText(positionText_, player ? hud::Format(buffer_, "{}/{}", position, field) : "-");
     }
 
     // A single lap has nothing to count: the lap block goes.
@@ -383,15 +376,15 @@ void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
     if (hasLaps && (lap != shown_.lap || laps != shown_.laps)) {
         shown_.lap = lap;
         shown_.laps = laps;
-        std::snprintf(buffer_, sizeof buffer_, "%d/%d", lap, laps);
-        SetText(lapText_, buffer_);
+        SetText(lapText_, hud::Format(buffer_, "{}/{}", lap, laps));
     }
 
     const double raceTime = player && player->finished ? player->finishTime : director.raceTime();
     if (const long cs = hud::Hundredths(raceTime); cs != shown_.time) {
         shown_.time = cs;
-        hud::FormatRaceTime(buffer_, sizeof buffer_, raceTime);
-        SetText(timeText_, buffer_);
+        buffer_.clear();
+        hud::FormatRaceTime(std::back_inserter(buffer_), raceTime);
+        SetText(timeText_, {buffer_.data(), buffer_.size()});
     }
 
     const BikeController* bike = BikeController::instance.get();
@@ -403,8 +396,7 @@ void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
         const int speed = static_cast<int>(std::lround(std::fabs(bike->speedKmh())));
         if (speed != shown_.speed) {
             shown_.speed = speed;
-            std::snprintf(buffer_, sizeof buffer_, "%d", speed);
-            SetText(speedText_, buffer_);
+            SetText(speedText_, hud::Format(buffer_, "{}", speed));
         }
         revFill_->SetFillAmount(bike->revs());
     }
@@ -414,119 +406,22 @@ void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
 }
 
 void RaceHUD::ShowRaceTypeReadout(const RaceDirector& director, const Racer* player) {
-    const RaceType type = director.settings.raceType;
-    const int mode = player ? static_cast<int>(type) : -1;
-    const bool show = mode >= 0 && type != RaceType::Circuit;
-    if (mode != shown_.extraMode) {
-        shown_.extraMode = mode;
-        shown_.extraValue = shown_.extraSub = -1;
-        shown_.extraWho = nullptr;
-        SetActive(extraBlock_, show);
-        static constexpr const char* kCaptions[kRaceTypeCount] = {
-            "",          "LAST ONE OUT AT THE LINE", "BEST LAP",    "LAST SPEED TRAP",
-            "TIME LEFT", "NEXT KNOCK-OUT",           "DRIFT POINTS"};
-        if (show) SetText(extraCaption_, kCaptions[mode]);
-        extraValue_->colour = Theme::text;
-        SetText(extraValue_, "");
-        SetText(extraSub_, "");
+    const RaceRules& rules = director.rules();
+    const int mode = player ? director.rulesGeneration() : -1;
+    if (mode != shown_.rules) {
+        shown_.rules = mode;
+        readout_.Reset();
     }
+    readout_.caption = nullptr;
+    if (player) rules.Readout(director, *player, readout_);
+    const bool show = readout_.caption != nullptr;
+    SetActive(extraBlock_, show);
     if (!show) return;
-
-    // Who goes out next: the last of those still racing.
-    auto last = [&director]() -> const Racer* {
-        const Racer* out = nullptr;
-        for (const auto& r : director.racers)
-            if (const Racer* racer = r.get();
-                racer && racer->racing() && (!out || racer->position > out->position))
-                out = racer;
-        return out;
-    };
-    auto showWho = [this](const Racer* who, Text* into, const char* prefix) {
-        if (who == shown_.extraWho) return;
-        shown_.extraWho = who;
-        const std::string line = who ? prefix + who->displayName : std::string{};
-        if (into->text != line) into->text = line;
-        into->colour = who && who->isPlayer ? Theme::fail : Theme::text;
-    };
-    auto showValue = [this](long key, const char* text) {
-        if (key == shown_.extraValue) return;
-        shown_.extraValue = key;
-        SetText(extraValue_, text);
-    };
-    auto showSub = [this](long key, const char* text) {
-        if (key == shown_.extraSub) return;
-        shown_.extraSub = key;
-        SetText(extraSub_, text);
-    };
-    char value[32];
-    switch (type) {
-        case RaceType::Circuit:
-            break;
-        case RaceType::LapKnockout:
-            showWho(last(), extraValue_, "");
-            break;
-        case RaceType::TimeTrial: {
-            const long best = hud::Hundredths(player->bestLapTime);
-            if (best > 0)
-                hud::FormatRaceTime(value, sizeof value, player->bestLapTime);
-            else
-                std::snprintf(value, sizeof value, "-:--.--");
-            showValue(best, value);
-            const double lapTime = director.raceTime() - player->lapStartTime;
-            std::snprintf(buffer_, sizeof buffer_, "THIS LAP ");
-            hud::FormatRaceTime(buffer_ + 9, sizeof buffer_ - 9, lapTime);
-            showSub(hud::Hundredths(lapTime), buffer_);
-            break;
-        }
-        case RaceType::SpeedTrap: {
-            const long trap = std::lround(player->lastTrapSpeed);
-            std::snprintf(value, sizeof value, "%ld KM/H", trap);
-            showValue(trap, value);
-            const long total = std::lround(player->score);
-            std::snprintf(buffer_, sizeof buffer_, "TOTAL %ld", total);
-            showSub(total, buffer_);
-            break;
-        }
-        case RaceType::Checkpoints: {
-            const float left = std::max(director.timeLeft(), 0.0f);
-            const long tenths = static_cast<long>(std::ceil(left * 10.0f - 1e-4f));
-            std::snprintf(value, sizeof value, "%ld.%ld", tenths / 10, tenths % 10);
-            showValue(tenths, value);
-            extraValue_->colour = left < 5.0f ? Theme::fail : Theme::text;
-            const long each = static_cast<long>(director.checkpoints.size());
-            const long total = each * std::max(director.totalLaps(), 1);
-            const long passed = std::clamp<long>(player->lap * each + player->nextCheckpoint, 0, total);
-            std::snprintf(buffer_, sizeof buffer_, "CHECKPOINTS %ld/%ld", passed, total);
-            showSub(passed * 1000 + total, buffer_);
-            break;
-        }
-        case RaceType::Elimination: {
-            // The knock-out clock only runs once the race is on; before that it has no time to show.
-            const float clock = director.timeLeft();
-            const float left = std::max(clock, 0.0f);
-            const long seconds = clock < 0.0f ? -2 : static_cast<long>(std::ceil(left - 1e-4f));
-            if (clock < 0.0f)
-                std::snprintf(value, sizeof value, "-:--");
-            else
-                std::snprintf(value, sizeof value, "%ld:%02ld", seconds / 60, seconds % 60);
-            showValue(seconds, value);
-            extraValue_->colour = clock >= 0.0f && left < 5.0f ? Theme::fail : Theme::text;
-            showWho(last(), extraSub_, "OUT NEXT: ");
-            break;
-        }
-        case RaceType::Drift: {
-            const long points = std::lround(player->score);
-            std::snprintf(value, sizeof value, "%ld", points);
-            showValue(points, value);
-            const long combo = std::lround(player->driftCombo);
-            if (combo > 0)
-                std::snprintf(buffer_, sizeof buffer_, "+%ld COMBO", combo);
-            else
-                buffer_[0] = '\0';
-            showSub(combo, buffer_);
-            break;
-        }
-    }
+    SetText(extraCaption_, readout_.caption);
+    SetText(extraValue_, readout_.value.view());
+    extraValue_->colour = readout_.value.warn ? Theme::fail : Theme::text;
+    SetText(extraSub_, readout_.sub.view());
+    extraSub_->colour = readout_.sub.warn ? Theme::fail : Theme::secondary;
 }
 
 void RaceHUD::ShowStandings(const RaceDirector& director) {
@@ -539,11 +434,7 @@ void RaceHUD::ShowStandings(const RaceDirector& director) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Text* t = standingRows_[i];
         const Racer* racer = rows[i];
-        if (changed) {
-            const std::string line =
-                racer ? std::to_string(i + 1) + "  " + racer->displayName : std::string{};
-            if (t->text != line) t->text = line;
-        }
+        if (changed) SetText(t, racer ? hud::Format(buffer_, "{}  {}", i + 1, racer->displayName) : "");
         if (racer)
             t->colour = racer->isPlayer     ? Theme::accent
                         : racer->eliminated ? WithAlpha(Theme::secondary, 0.6f)
@@ -585,25 +476,20 @@ void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, boo
     for (std::size_t i = 0; i < standings.size(); ++i)
         if (standings[i] == player) place = i + 1;
 
-    std::string title;
+    std::string_view title = "RACE OVER";
     glm::vec4 colour = Theme::text;
-    if (!player) {
-        title = "RACE OVER";
-    } else if (player->eliminated) {
-        title = director.settings.raceType == RaceType::Checkpoints ? "TIME UP" : "KNOCKED OUT";
+    if (player && player->eliminated) {
+        title = director.rules().OutTitle();
         colour = Theme::fail;
-    } else if (place == 1) {
+    } else if (player && place == 1) {
         title = "YOU WIN!";
         colour = Theme::accent;
-    } else if (place > 1) {
-        title = std::to_string(place) + hud::OrdinalSuffix(static_cast<int>(place)) + " PLACE";
-    } else {
-        title = "RACE OVER";
+    } else if (player && place > 1) {
+        title = hud::Format(buffer_, "{}{} PLACE", place, hud::OrdinalSuffix(static_cast<int>(place)));
     }
-    if (resultsTitle_->text != title) resultsTitle_->text = title;
+    SetText(resultsTitle_, title);
     resultsTitle_->colour = colour;
-    const std::string sub = player ? director.ResultText(*player) : std::string{};
-    if (resultsSub_->text != sub) resultsSub_->text = sub;
+    SetText(resultsSub_, player ? director.ResultText(*player) : std::string{});
 
     // The table fits the field: a grid of two has no empty rows under it.
     const std::size_t rows = std::min(standings.size(), resultRows_.size());
@@ -616,13 +502,10 @@ void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, boo
         SetActive(row.object, racer != nullptr);
         if (!racer) continue;
         const bool mine = racer == player;
-        std::snprintf(buffer_, sizeof buffer_, "%zu", i + 1);
-        SetText(row.place, buffer_);
-        if (row.name->text != racer->displayName) row.name->text = racer->displayName;
-        const std::string result = director.ResultText(*racer);
-        if (row.result->text != result) row.result->text = result;
-        row.back->colour =
-            mine ? WithAlpha(Theme::accent, 0.28f) : WithAlpha(Theme::text, i % 2 ? 0.04f : 0.08f);
+        SetText(row.place, hud::Format(buffer_, "{}", i + 1));
+        SetText(row.name, racer->displayName);
+        SetText(row.result, director.ResultText(*racer));
+        row.back->colour = mine ? WithAlpha(Theme::accent, 0.28f) : WithAlpha(Theme::text, i % 2 ? 0.04f : 0.08f);
         row.name->colour = mine ? Theme::accent : Theme::text;
         row.place->colour = mine ? Theme::accent : Theme::secondary;
         row.result->colour = racer->eliminated ? Theme::fail : Theme::text;

@@ -1,5 +1,5 @@
-// The race HUD: the 3-2-1-GO countdown, position, lap, time, speed and each race type's own
-// readout, the touch or tilt controls, pause, the respawn fade and the results table. It builds
+// The race HUD: the 3-2-1-GO countdown, position, lap, time, speed and the readout the race's
+// rules ask for, the touch or tilt controls, pause, the respawn fade and the results table. It builds
 // its own canvas and reads the live race director and player bike every frame.
 #pragma once
 
@@ -10,7 +10,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "kit/hud/HudText.h"
 #include "kit/race/RaceSettings.h"
+#include "kit/race/rules/RaceRules.h"
 
 namespace ks {
 class GameObject;
@@ -84,9 +86,8 @@ class RaceHUD : public Component {
     // What the readouts show now, so a text is only rewritten when its value changed.
     struct Shown {
         int position = -1, field = -1, lap = -1, laps = -1, speed = -1, countdown = -2;
-        long time = -1, extraValue = -1, extraSub = -1;
-        int extraMode = -2;  // -1 is "no player", so the first frame always lays the block out
-        const void* extraWho = nullptr;
+        long time = -1;
+        int rules = -2;  // the director's rules generation, -1 with no player: the readout is for these
         std::optional<ControlType> controls;
         bool autoAccelerate = false;
         bool hasBike = true, hasLaps = true;
@@ -142,7 +143,8 @@ class RaceHUD : public Component {
     float countdownAge_ = 0.0f;  // seconds the countdown's current figure has been shown
     float resultsRefresh_ = 0.0f;
     Shown shown_;
-    char buffer_[64] = {};
+    RaceReadout readout_;  // kept from frame to frame, so a line is formatted only when it changes
+    hud::TextBuffer buffer_;
 };
 
 }  // namespace ks::kit

@@ -1,4 +1,4 @@
-// Running a race: countdown, progress, positions, each race type's rules, respawns and results.
+// Running a race: countdown, progress, positions, respawns and results, by the race type's rules.
 #include "kit/race/RaceDirector.h"
 
 #include <algorithm>
@@ -12,39 +12,39 @@
 #include "engine/core/Transform.h"
 #include "kit/bike/BikeController.h"
 #include "kit/race/Racer.h"
+#include "kit/race/rules/RaceRules.h"
 
 namespace ks::kit {
 
-namespace {
+RaceDirector::RaceDirector() = default;
+RaceDirector::~RaceDirector() = default;
 
-std::string LapTime(double seconds) {
-    if (seconds < 0.0) seconds = 0.0;
-    const int hundredths = static_cast<int>(std::lround(seconds * 100.0));
-    return fmt::format("{}:{:02}.{:02}", hundredths / 6000, (hundredths / 100) % 60, hundredths % 100);
+RaceRules& RaceDirector::rules() const {
+    if (!rules_ || (!ownRules_ && rulesType_ != settings.raceType)) {
+        // The old rules may be the caller further up the stack (a listener that switched the type
+        // while they ran): they stay alive until the next switch.
+        retired_ = std::move(rules_);
+        rules_ = MakeRaceRules(settings.raceType);
+        rulesType_ = settings.raceType;
+        ++rulesGeneration_;
+    }
+    return *rules_;
 }
 
-// Speed traps and drifts rank by points, not by who is ahead on the road.
-bool ScoredBy(RaceType type) { return type == RaceType::SpeedTrap || type == RaceType::Drift; }
-
-}  // namespace
+void RaceDirector::SetRules(std::unique_ptr<RaceRules> rules) {
+    retired_ = std::move(rules_);
+    ownRules_ = rules != nullptr;  // none: back to the kit's own for settings.raceType
+    rules_ = std::move(rules);
+    if (ownRules_) ++rulesGeneration_;
+}
 
 int RaceDirector::totalLaps() const {
     if (!path || !path->closed()) return 1;
-    if (settings.raceType == RaceType::LapKnockout) {
-        // One rider goes out at each line until one is left; alone, it is a plain race of laps.
-        const int field = static_cast<int>(racers.size());
-        return field > 1 ? field - 1 : std::max(1, settings.laps);
-    }
-    return std::max(1, settings.laps);
+    return rules().Laps(*this);
 }
 
 float RaceDirector::timeLeft() const {
-    if (settings.raceType == RaceType::Checkpoints) {
-        const Racer* p = player();
-        return p ? std::max(0.0f, p->clock) : -1.0f;
-    }
-    if (settings.raceType == RaceType::Elimination) return phase_ == RacePhase::Racing ? clock_ : -1.0f;
-    return -1.0f;
+    return rules().TimeLeft(*this);
 }
 
 Racer* RaceDirector::player() const {
@@ -59,6 +59,25 @@ std::vector<Racer*> RaceDirector::Standings() const {
     return live;
 }
 
+int RaceDirector::StillRacing() const {
+    int racing = 0;
+    for (const auto& r : racers)
+        if (r && r->racing()) ++racing;
+    return racing;
+}
+
+Racer* RaceDirector::LastStillIn() const {
+    Racer* last = nullptr;
+    for (const auto& ref : racers)
+        if (Racer* r = ref.get(); r && r->racing() && (!last || r->position > last->position)) last = r;
+    return last;
+}
+
+int RaceDirector::FinishPlace(const Racer& racer) const {
+    const auto it = std::find(finishOrder_.begin(), finishOrder_.end(), &racer);
+    return it == finishOrder_.end() ? 1 << 20 : static_cast<int>(it - finishOrder_.begin());
+}
+
 void RaceDirector::SortStandings(std::vector<Racer*>& live) const {
     live.clear();
     for (const auto& r : racers)
@@ -67,39 +86,17 @@ void RaceDirector::SortStandings(std::vector<Racer*>& live) const {
         const auto it = std::find(outOrder_.begin(), outOrder_.end(), r);
         return it == outOrder_.end() ? -1 : static_cast<int>(it - outOrder_.begin());
     };
-    auto finishRank = [&](const Racer* r) {
-        const auto it = std::find(finishOrder_.begin(), finishOrder_.end(), r);
-        return it == finishOrder_.end() ? 1 << 20 : static_cast<int>(it - finishOrder_.begin());
-    };
-    const RaceType type = settings.raceType;
+    const RaceRules& rules = this->rules();
+    // The knocked out stand behind everyone still in, whatever the race type.
     std::stable_sort(live.begin(), live.end(), [&](const Racer* a, const Racer* b) {
         if (a->eliminated != b->eliminated) return !a->eliminated;
         if (a->eliminated) return outRank(a) > outRank(b);
-        if (ScoredBy(type)) return a->score > b->score;
-        if (type == RaceType::TimeTrial) {
-            const bool ta = a->bestLapTime > 0.0, tb = b->bestLapTime > 0.0;
-            if (ta != tb) return ta;
-            if (ta && a->bestLapTime != b->bestLapTime) return a->bestLapTime < b->bestLapTime;
-            return a->progress > b->progress;
-        }
-        if (a->finished != b->finished) return a->finished;
-        if (a->finished) return finishRank(a) < finishRank(b);
-        return a->progress > b->progress;
+        return rules.Ahead(*this, *a, *b);
     });
 }
 
 std::string RaceDirector::ResultText(const Racer& racer) const {
-    if (racer.eliminated) return settings.raceType == RaceType::Checkpoints ? "TIME UP" : "OUT";
-    switch (settings.raceType) {
-        case RaceType::SpeedTrap: return fmt::format("{} km/h", static_cast<int>(std::lround(racer.score)));
-        case RaceType::Drift: return fmt::format("{} pts", static_cast<int>(std::lround(racer.score)));
-        case RaceType::TimeTrial:
-            return racer.bestLapTime > 0.0 ? "Best " + LapTime(racer.bestLapTime) : "No lap";
-        default: break;
-    }
-    if (racer.finished) return LapTime(racer.finishTime);
-    if (phase_ == RacePhase::Finished) return "DNF";
-    return fmt::format("Lap {}/{}", std::min(racer.lap + 1, totalLaps()), totalLaps());
+    return rules().ResultText(*this, racer);
 }
 
 void RaceDirector::Start() {
@@ -116,9 +113,11 @@ void RaceDirector::Start() {
         r->progress = path->closed() ? path->Delta(startDistance, proj.distance) : proj.distance;
         r->lap = 0;
         r->safeDistance = proj.distance;
+        // The checkpoints race's clock, set in every race so that rules switched to mid-race (the
+        // HUD test panel does) find it full rather than run out.
         r->clock = startingTime;
-        if (settings.raceType == RaceType::Drift && r->bike) r->bike->gripScale *= driftGrip;
     }
+    rules().OnGrid(*this);
     HoldBikes(true);
     UpdatePositions();
     if (startOnStart) StartCountdown();
@@ -149,7 +148,7 @@ void RaceDirector::Update() {
             if (value == 0) {
                 phase_ = RacePhase::Racing;
                 raceTime_ = 0.0;
-                clock_ = eliminationInterval;
+                rules().OnGo(*this);
                 HoldBikes(false);
                 raceStarted.Invoke();
             }
@@ -163,7 +162,9 @@ void RaceDirector::Update() {
     for (auto& r : racers)
         if (r) Track(*r, dt);
     UpdatePositions();
-    ApplyRules(dt);  // a knock-out or a win there places the field again itself
+    RaceRules& rules = this->rules();
+    rules.Tick(*this, dt);  // a knock-out or a win there places the field again itself
+    if (rules.Over(*this)) EndRace();
 }
 
 void RaceDirector::Track(Racer& racer, float dt) {
@@ -178,13 +179,13 @@ void RaceDirector::Track(Racer& racer, float dt) {
     if (racer.bike) racer.bike->terrainDrag = std::abs(proj.lateral) > path->width() * 0.5f + 1.5f ? offRoadDrag : 0.0f;
     if (racer.finished) return;
 
+    RaceRules& rules = this->rules();
     const float length = path->length();
     if (path->closed()) {
         while (racer.progress >= static_cast<float>(racer.lap + 1) * length && racer.racing()) CrossLine(racer);
-    } else if (racer.progress >= length - 0.5f) {
-        racer.lap = 1;
-        Finish(racer);
-        return;
+    } else if (racer.lap == 0 && racer.progress >= length - 0.5f) {
+        racer.lap = 1;  // the end of an open course is its one line
+        rules.OnLine(*this, racer);
     }
     if (!racer.racing()) return;
 
@@ -195,22 +196,10 @@ void RaceDirector::Track(Racer& racer, float dt) {
         const float rel = path->closed() ? path->Wrap(at - startDistance) : at;
         if (lapProgress < rel) break;
         ++racer.nextCheckpoint;
-        if (settings.raceType == RaceType::Checkpoints) racer.clock += checkpointTimeBonus;
-        if (settings.raceType == RaceType::SpeedTrap) {
-            racer.lastTrapSpeed = racer.bike ? std::abs(racer.bike->speedKmh()) : 0.0f;
-            racer.score += racer.lastTrapSpeed;
-        }
+        rules.OnCheckpoint(*this, racer);
     }
-    if (settings.raceType == RaceType::Checkpoints) {
-        racer.clock -= dt;
-        if (racer.clock <= 0.0f) {
-            racer.clock = 0.0f;
-            Eliminate(racer);
-            return;
-        }
-    }
-    if (settings.raceType == RaceType::Drift) Drift(racer, dt);
-    CheckRespawn(racer, dt);
+    rules.TickRacer(*this, racer, dt);
+    if (racer.racing()) CheckRespawn(racer, dt);
 }
 
 void RaceDirector::CrossLine(Racer& racer) {
@@ -219,68 +208,7 @@ void RaceDirector::CrossLine(Racer& racer) {
     racer.lastLapTime = raceTime_ - racer.lapStartTime;
     racer.lapStartTime = raceTime_;
     if (racer.bestLapTime <= 0.0 || racer.lastLapTime < racer.bestLapTime) racer.bestLapTime = racer.lastLapTime;
-    if (settings.raceType == RaceType::Checkpoints) racer.clock += checkpointTimeBonus;
-    if (settings.raceType == RaceType::Drift) {
-        racer.score += racer.driftCombo;
-        racer.driftCombo = 0.0f;
-    }
-
-    if (settings.raceType == RaceType::LapKnockout && racers.size() > 1) {
-        // The last rider still in to complete this lap goes out at the line.
-        bool anyBehind = false;
-        for (const auto& r : racers)
-            if (r && r.get() != &racer && r->racing() && r->lap < racer.lap) anyBehind = true;
-        if (!anyBehind) {
-            Eliminate(racer);
-            return;
-        }
-    }
-    if (racer.lap >= totalLaps()) Finish(racer);
-}
-
-void RaceDirector::ApplyRules(float dt) {
-    // Positions were just brought up to date: the last one still in is the one placed lowest.
-    int racing = 0;
-    Racer* last = nullptr;
-    for (const auto& ref : racers) {
-        Racer* r = ref.get();
-        if (!r || !r->racing()) continue;
-        ++racing;
-        if (!last || r->position > last->position) last = r;
-    }
-    const bool knockouts = settings.raceType == RaceType::LapKnockout || settings.raceType == RaceType::Elimination;
-    if (settings.raceType == RaceType::Elimination && racing > 1) {
-        clock_ -= dt;
-        if (clock_ <= 0.0f && last) {
-            Eliminate(*last);
-            clock_ = eliminationInterval;
-            --racing;
-        }
-    }
-    if (knockouts && racers.size() > 1 && racing == 1 && finishOrder_.empty()) {
-        // The last one standing wins.
-        for (auto& r : racers)
-            if (r && r->racing()) Finish(*r);
-        racing = 0;
-    }
-    const bool playerDone = playerDoneAt_ >= 0.0 && raceTime_ - playerDoneAt_ >= finishGrace;
-    if (racing == 0 || playerDone) EndRace();
-}
-
-void RaceDirector::Drift(Racer& racer, float dt) {
-    BikeController* bike = racer.bike.get();
-    if (!bike) return;
-    const float slip = std::abs(bike->slipAngle());
-    if (bike->grounded() && slip >= driftMinAngle && std::abs(bike->speed()) >= driftMinSpeed) {
-        racer.driftCombo += dt * (slip - driftMinAngle + 5.0f) * std::abs(bike->speed()) * 0.2f;
-        racer.driftCalm = 0.0f;
-    } else if (racer.driftCombo > 0.0f) {
-        racer.driftCalm += dt;
-        if (racer.driftCalm > 0.4f) {  // the slide ended cleanly: bank it
-            racer.score += racer.driftCombo;
-            racer.driftCombo = 0.0f;
-        }
-    }
+    rules().OnLine(*this, racer);
 }
 
 void RaceDirector::CheckRespawn(Racer& racer, float dt) {
@@ -329,14 +257,13 @@ void RaceDirector::Eliminate(Racer& racer) {
     racerEliminated.Invoke(racer);
 }
 
-void RaceDirector::Finish(Racer& racer) {
+void RaceDirector::FinishRacer(Racer& racer) {
     if (!racer.racing()) return;
     racer.finished = true;
     racer.finishTime = raceTime_;
-    if (settings.raceType == RaceType::Drift) {
-        racer.score += racer.driftCombo;
-        racer.driftCombo = 0.0f;
-    }
+    // Points of a slide under way count at the finish, however it came.
+    racer.score += racer.driftCombo;
+    racer.driftCombo = 0.0f;
     finishOrder_.push_back(&racer);
     if (racer.isPlayer) playerDoneAt_ = raceTime_;
     UpdatePositions();  // listeners read the place it finished in

@@ -1,5 +1,6 @@
 // The race itself: the grid, the 3-2-1-GO countdown (bikes held until GO), progress along the
-// course, positions, laps and each race type's rules, and the finish order.
+// course, positions, laps, respawns and the finish order. What the race type makes of them (who
+// goes out, who wins, when it is over) is asked of its rules object.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 
 namespace ks::kit {
 
+class RaceRules;
 class Racer;
 
 enum class RacePhase { Grid, Countdown, Racing, Finished };
@@ -21,6 +23,9 @@ enum class RacePhase { Grid, Countdown, Racing, Finished };
 class RaceDirector : public Component {
   public:
     static inline Ref<RaceDirector> instance;
+
+    RaceDirector();
+    ~RaceDirector() override;
 
     // Configured by the scene that builds the race.
     RaceSettings settings;
@@ -30,6 +35,7 @@ class RaceDirector : public Component {
     std::vector<Ref<Racer>> racers;       // the player and the field
     float countdownSeconds = 3.0f;        // 3, 2, 1, then GO
     bool startOnStart = true;             // begin the countdown when the race starts up
+    // Read by the race types' rules.
     float checkpointTimeBonus = 25.0f;    // seconds each checkpoint adds (checkpoints race)
     float startingTime = 35.0f;           // the clock at GO (checkpoints race)
     float eliminationInterval = 30.0f;    // seconds between knock-outs (elimination race)
@@ -50,6 +56,16 @@ class RaceDirector : public Component {
     Event<Racer&> racerEliminated;
     Event<> raceFinished;
 
+    // The rules the race runs by. Unless a scene handed its own to SetRules, they are the kit's
+    // rules for settings.raceType, made again when that changes (the HUD test panel switches it
+    // mid-race). Made on first use, so even a const director can answer.
+    RaceRules& rules() const;
+    // Counts the rules objects made or handed over, so a reader can tell new rules from old.
+    int rulesGeneration() const { return rulesGeneration_; }
+    // Races by `rules` from now on, whatever settings.raceType says (null goes back to the kit's
+    // own). Hand them over before Start: Start puts the field on the grid by them.
+    void SetRules(std::unique_ptr<RaceRules> rules);
+
     RacePhase phase() const { return phase_; }
     double raceTime() const { return raceTime_; }  // seconds since GO
     int countdownValue() const { return countdownValue_; }  // 3, 2, 1, 0 = GO, -1 before/after
@@ -64,6 +80,22 @@ class RaceDirector : public Component {
     // The results table's line for one racer: its time, best lap, points or "OUT".
     std::string ResultText(const Racer& racer) const;
 
+    // The field as the rules see it: riders still racing, the one of them placed lowest (null when
+    // none), finishers in the order they finished, and the race time at which the player finished
+    // or went out (negative while riding).
+    int StillRacing() const;
+    Racer* LastStillIn() const;
+    const std::vector<Racer*>& finishers() const { return finishOrder_; }
+    int FinishPlace(const Racer& racer) const;  // 0 first; a large number when not finished
+    double playerDoneAt() const { return playerDoneAt_; }
+
+    // Ending a rider's race or the whole race: the rules do this, and so may an outside trigger
+    // such as a finish gate. Each acts once on a rider still racing (or a race not yet over) and
+    // raises racerFinished, racerEliminated or raceFinished; the field is placed again first.
+    void FinishRacer(Racer& racer);
+    void Eliminate(Racer& racer);
+    void EndRace();
+
     void StartCountdown();
     void Start() override;
     void Update() override;
@@ -72,21 +104,20 @@ class RaceDirector : public Component {
   private:
     void Track(Racer& racer, float dt);
     void CrossLine(Racer& racer);
-    void ApplyRules(float dt);
-    void Eliminate(Racer& racer);
-    void Finish(Racer& racer);
     void UpdatePositions();
     void HoldBikes(bool hold);
     void CheckRespawn(Racer& racer, float dt);
-    void Drift(Racer& racer, float dt);
-    void EndRace();
     void SortStandings(std::vector<Racer*>& out) const;
 
+    mutable std::unique_ptr<RaceRules> rules_;
+    mutable std::unique_ptr<RaceRules> retired_;      // the rules before the last switch
+    mutable RaceType rulesType_ = RaceType::Circuit;  // what rules_ were made for, unless handed over
+    mutable int rulesGeneration_ = 0;
+    bool ownRules_ = false;  // rules_ came from SetRules
     RacePhase phase_ = RacePhase::Grid;
     double raceTime_ = 0.0;
     double countdownTime_ = 0.0;
     int countdownValue_ = -1;
-    float clock_ = 0.0f;           // elimination: seconds to the next knock-out
     double playerDoneAt_ = -1.0;   // race time the player finished or went out
     std::vector<Racer*> finishOrder_;
     std::vector<Racer*> outOrder_;

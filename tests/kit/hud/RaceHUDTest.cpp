@@ -238,6 +238,36 @@ TEST_F(HUD, RaceTypeReadoutsAndTheRespawnFade) {
     EXPECT_FALSE(hud->fadeOverlay->activeInHierarchy());
 }
 
+TEST_F(HUD, TheKnockOutReadoutNamesWhoGoesOutNextInRedWhenItIsThePlayer) {
+    RaceDirector& d = MakeRace(false, RaceType::Elimination);
+    d.countdownSeconds = 0.1f;
+    d.eliminationInterval = 20.0f;
+    MakeHUD();
+    Step(2);
+    const Text& value = TextAt("canvas/racePanel/raceTypeBlock/Value");
+    const Text& sub = TextAt("canvas/racePanel/raceTypeBlock/Sub");
+    EXPECT_EQ(value.text, "-:--") << "no clock before GO";
+    d.StartCountdown();
+    Step(12);
+    ASSERT_EQ(d.phase(), RacePhase::Racing);
+    EXPECT_EQ(value.text, "0:20");
+    EXPECT_EQ(sub.text, "OUT NEXT: Dee");
+    EXPECT_NE(sub.colour, Theme::fail);
+
+    // The player drops to last: named, in red; a clock under five seconds is red too.
+    d.SetEnabled(false);
+    racer(1).position = 4;
+    racer(3).position = 2;
+    Step();
+    EXPECT_EQ(sub.text, "OUT NEXT: You");
+    EXPECT_EQ(sub.colour, Theme::fail);
+    EXPECT_NE(value.colour, Theme::fail);
+    d.SetEnabled(true);
+    for (int i = 0; i < 60 * 16 && d.timeLeft() >= 4.0f; ++i) Step();
+    EXPECT_EQ(value.text, "0:04");
+    EXPECT_EQ(value.colour, Theme::fail);
+}
+
 TEST_F(HUD, TouchButtonsForTouchAndAGaugeForTilt) {
     struct Case {
         ControlType type;

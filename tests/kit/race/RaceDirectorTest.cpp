@@ -11,10 +11,18 @@
 #include "engine/core/Transform.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
+#include "kit/race/rules/RaceRules.h"
 #include "OvalCourse.h"
 
 namespace ks::kit {
 namespace {
+
+// A race that only a trigger outside the director ends, as a level's finish gate does.
+class GateRules : public RaceRules {
+  public:
+    void OnLine(RaceDirector&, Racer&) override {}
+    bool Over(const RaceDirector&) const override { return false; }
+};
 
 // Moves its racer along the course at a set speed once the race is on.
 class Pacer : public Component {
@@ -168,6 +176,49 @@ TEST_F(Race, ScoredRacesRankByPoints) {
     Run(0.1);
     EXPECT_EQ(riders[0]->position, 1);  // behind on the road, ahead on the traps
     EXPECT_EQ(d.ResultText(*riders[0]), "300 km/h");
+}
+
+TEST_F(Race, HandedOverRulesLeaveTheFinishToAnOutsideTrigger) {
+    auto& d = MakeRace(RaceType::LapKnockout, {20.0f, 24.0f, 22.0f}, 1);
+    d.SetRules(std::make_unique<GateRules>());
+    d.settings.raceType = RaceType::Elimination;  // handed-over rules stay, whatever the settings say
+    std::vector<std::pair<std::string, int>> finished;
+    int over = 0;
+    d.racerFinished.AddListener([&](Racer& r) { finished.emplace_back(r.displayName, r.position); });
+    d.raceFinished.AddListener([&] { ++over; });
+    Run(3.0 + 45.0);  // two laps and more for everyone: the line finishes nobody, nobody goes out
+    EXPECT_EQ(d.phase(), RacePhase::Racing);
+    EXPECT_GE(riders[0]->lap, 2);
+    for (Racer* r : riders) EXPECT_TRUE(r->racing()) << r->displayName;
+    EXPECT_LT(d.timeLeft(), 0.0f) << "no knock-out clock either";
+
+    // The gate lets the slowest through first: it is placed first, for all the progress of the rest.
+    d.FinishRacer(*riders[0]);
+    d.FinishRacer(*riders[0]);  // a second pass through the gate counts once
+    d.FinishRacer(*riders[2]);
+    EXPECT_EQ(finished, (std::vector<std::pair<std::string, int>>{{"Player", 1}, {"Rider2", 2}}));
+    EXPECT_EQ(d.Standings(), (std::vector<Racer*>{riders[0], riders[2], riders[1]}));
+    EXPECT_EQ(d.ResultText(*riders[1]).rfind("Lap ", 0), 0u);
+
+    d.EndRace();
+    d.EndRace();
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(d.phase(), RacePhase::Finished);
+    EXPECT_EQ(d.ResultText(*riders[1]), "DNF");
+    EXPECT_TRUE(riders[1]->racing()) << "ending the race finishes nobody by itself";
+}
+
+TEST_F(Race, TheKitsRulesFollowTheRaceTypeUntilRulesAreHandedOver) {
+    auto& d = MakeRace(RaceType::Circuit, {20.0f, 22.0f, 24.0f}, 3);
+    EXPECT_EQ(d.totalLaps(), 3);
+    d.settings.raceType = RaceType::LapKnockout;
+    EXPECT_EQ(d.totalLaps(), 2);
+    const int generation = d.rulesGeneration();
+    d.SetRules(std::make_unique<GateRules>());
+    EXPECT_GT(d.rulesGeneration(), generation) << "the HUD tells new rules by this";
+    EXPECT_EQ(d.totalLaps(), 3);
+    d.SetRules(nullptr);
+    EXPECT_EQ(d.totalLaps(), 2);
 }
 
 TEST_F(Race, ARaceWithoutACourseStaysOnTheGrid) {

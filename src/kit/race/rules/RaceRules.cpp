@@ -1,0 +1,78 @@
+// What every race type does unless it says otherwise: a race of laps, won by whoever finishes
+// first, and over once nobody is racing.
+#include "kit/race/rules/RaceRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/race/RaceDirector.h"
+#include "kit/race/Racer.h"
+#include "kit/race/rules/CheckpointsRules.h"
+#include "kit/race/rules/CircuitRules.h"
+#include "kit/race/rules/DriftRules.h"
+#include "kit/race/rules/EliminationRules.h"
+#include "kit/race/rules/LapKnockoutRules.h"
+#include "kit/race/rules/SpeedTrapRules.h"
+#include "kit/race/rules/TimeTrialRules.h"
+
+namespace ks::kit {
+
+std::unique_ptr<RaceRules> MakeRaceRules(RaceType type) {
+    switch (type) {
+        case RaceType::Circuit: return std::make_unique<CircuitRules>();
+        case RaceType::LapKnockout: return std::make_unique<LapKnockoutRules>();
+        case RaceType::TimeTrial: return std::make_unique<TimeTrialRules>();
+        case RaceType::SpeedTrap: return std::make_unique<SpeedTrapRules>();
+        case RaceType::Checkpoints: return std::make_unique<CheckpointsRules>();
+        case RaceType::Elimination: return std::make_unique<EliminationRules>();
+        case RaceType::Drift: return std::make_unique<DriftRules>();
+    }
+    return std::make_unique<CircuitRules>();  // a value outside the list races as a circuit
+}
+
+int RaceRules::Laps(const RaceDirector& race) const {
+    return std::max(1, race.settings.laps);
+}
+
+void RaceRules::OnLine(RaceDirector& race, Racer& racer) {
+    if (racer.lap >= race.totalLaps()) race.FinishRacer(racer);
+}
+
+bool RaceRules::Over(const RaceDirector& race) const {
+    const double doneAt = race.playerDoneAt();
+    return race.StillRacing() == 0 || (doneAt >= 0.0 && race.raceTime() - doneAt >= race.finishGrace);
+}
+
+bool RaceRules::Ahead(const RaceDirector& race, const Racer& a, const Racer& b) const {
+    if (a.finished != b.finished) return a.finished;
+    if (a.finished) return race.FinishPlace(a) < race.FinishPlace(b);
+    return a.progress > b.progress;
+}
+
+std::string RaceRules::ResultText(const RaceDirector& race, const Racer& racer) const {
+    if (racer.eliminated) return "OUT";
+    if (racer.finished) return LapTime(racer.finishTime);
+    if (race.phase() == RacePhase::Finished) return "DNF";
+    const int laps = race.totalLaps();
+    return fmt::format("Lap {}/{}", std::min(racer.lap + 1, laps), laps);
+}
+
+std::string RaceRules::LapTime(double seconds) {
+    if (seconds < 0.0) seconds = 0.0;
+    const int hundredths = static_cast<int>(std::lround(seconds * 100.0));
+    return fmt::format("{}:{:02}.{:02}", hundredths / 6000, (hundredths / 100) % 60, hundredths % 100);
+}
+
+void RaceRules::LastOneStandingWins(RaceDirector& race) {
+    if (race.racers.size() > 1 && race.StillRacing() == 1 && race.finishers().empty())
+        if (Racer* last = race.LastStillIn()) race.FinishRacer(*last);
+}
+
+long RaceRules::WhoKey(const RaceDirector& race, const Racer* who) {
+    if (!who) return 0;
+    for (std::size_t i = 0; i < race.racers.size(); ++i)
+        if (race.racers[i].get() == who) return static_cast<long>(i) + 1;
+    return 0;
+}
+
+}  // namespace ks::kit
