@@ -84,6 +84,11 @@ void PaintAsInTheGarage(const BikeModel& model, int bike) {
         if (auto texture = MakeRim(garage.rims[static_cast<std::size_t>(rim)].pattern, BikeColour(bike),
                                    model.rims->mainTexture))
             model.rims->mainTexture = texture;
+    const int paint = stored(keys::CurrentBodyColor(name), garage.paints.size());
+    const int rim = stored(keys::CurrentRim(name), garage.rims.size());
+    Log::Info("The player rides {} with {} paint and {} rims.", name,
+              paint >= 0 ? garage.paints[static_cast<std::size_t>(paint)].name : "its own",
+              rim >= 0 ? garage.rims[static_cast<std::size_t>(rim)].name : "its own");
 }
 
 // One bike on the grid: the model under a physics root, tagged, with its racer.
