@@ -129,7 +129,7 @@ void BuildSettingsPanel(GameObject& settingsPanel, MenuManager& menu) {
 
     MakeLabel(card, "RiderTitle", "RIDER", At(left, kTop, {kColumn, 28.0f}), Theme::bodySize, true,
               TextAnchor::MiddleLeft, Theme::accent);
-    MakeLabel(card, "SoundTitle", "SOUND & PICTURE", At(right, kTop, {kColumn, 28.0f}), Theme::bodySize, true,
+    MakeLabel(card, "SoundTitle", "PICTURE & SOUND", At(right, kTop, {kColumn, 28.0f}), Theme::bodySize, true,
               TextAnchor::MiddleLeft, Theme::accent);
 
     // ---- the rider: name, steering, automatic acceleration
@@ -156,16 +156,24 @@ void BuildSettingsPanel(GameObject& settingsPanel, MenuManager& menu) {
     menu.mobileAutoAcceleration = &MakeToggle(card, "mobileAutoAcceleration", "Accelerate automatically",
                                               At(left, controlY(2), {kColumn, kControl}));
 
-    // ---- sound and picture: master volume, the sound manager's switches, graphics quality
-    Caption(card, "VolumeCaption", "MASTER VOLUME", right, captionY(0), kColumn);
-    menu.volumeText =
-        &Caption(card, "volumeText", "100%", right, captionY(0), kColumn, TextAnchor::MiddleRight);
-    menu.masterVolume = &MakeSlider(card, "masterVolume", At(right, controlY(0), {kColumn, kControl}), 1.0f);
+    // ---- picture and sound: graphics quality first, so its list opens down over the rows below it
+    // and covers them whole; then master volume and the sound manager's switches
+    Caption(card, "GraphicsCaption", "GRAPHICS QUALITY", right, captionY(0), kColumn);
+    menu.graphicLevel = &MakeDropdown(card, "graphicLevel", QualitySettings::names(),
+                                      At(right, controlY(0), {kColumn, kControl}));
 
-    Caption(card, "SwitchesCaption", "SOUND AND MUSIC", right, captionY(1), kColumn);
-    Toggle& sound = MakeToggle(card, "soundSwitch", "Sound", At(right, controlY(1), {half, kControl}), true);
+    Caption(card, "VolumeCaption", "MASTER VOLUME", right, captionY(1), kColumn);
+    menu.volumeText =
+        &Caption(card, "volumeText", "100%", right, captionY(1), kColumn, TextAnchor::MiddleRight);
+    // Inset by the knob's radius, so the knob at either end stays within the column.
+    constexpr float kKnob = 18.0f;
+    menu.masterVolume = &MakeSlider(card, "masterVolume",
+                                    At(right + kKnob, controlY(1), {kColumn - 2.0f * kKnob, kControl}), 1.0f);
+
+    Caption(card, "SwitchesCaption", "SOUND AND MUSIC", right, captionY(2), kColumn);
+    Toggle& sound = MakeToggle(card, "soundSwitch", "Sound", At(right, controlY(2), {half, kControl}), true);
     Toggle& music = MakeToggle(card, "musicSwitch", "Music",
-                               At(right + half + 20.0f, controlY(1), {half, kControl}), true);
+                               At(right + half + 20.0f, controlY(2), {half, kControl}), true);
     sound.onValueChanged.AddPersistentListener([target](bool on) {
         if (target) target->ToggleSound(on);
     });
@@ -175,9 +183,6 @@ void BuildSettingsPanel(GameObject& settingsPanel, MenuManager& menu) {
     menu.soundSwitch = &sound;
     menu.musicSwitch = &music;
 
-    Caption(card, "GraphicsCaption", "GRAPHICS QUALITY", right, captionY(2), kColumn);
-    menu.graphicLevel = &MakeDropdown(card, "graphicLevel", QualitySettings::names(),
-                                      At(right, controlY(2), {kColumn, kControl}));
     // A new level's anti-aliasing and render scale show at once, not at the next start.
     menu.applyExpensiveGraphicChanges = true;
 }
