@@ -109,6 +109,10 @@ std::vector<GarageItem> Items(const json& root, const std::string& list,
 
 }  // namespace
 
+bool IsStoredKeyName(const std::string& name) {
+    return ClashesWithAKey(name);
+}
+
 GarageCatalogue GarageCatalogue::Load(const std::filesystem::path& vehiclesFile,
                                       const std::filesystem::path& customizationsFile, int bikeCount) {
     GarageCatalogue catalogue;

@@ -16,6 +16,10 @@ struct GarageVehicle {
     float speed = 0.0f, acceleration = 0.0f, handling = 0.0f, braking = 0.0f;
 };
 
+// Whether `name` is one of the game's fixed stored keys or starts like a paint or rim key, so a
+// catalogue entry whose name is its ownership key must not take it.
+bool IsStoredKeyName(const std::string& name);
+
 struct GarageItem {
     std::string name;
     int ID = 0;

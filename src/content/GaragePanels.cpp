@@ -174,13 +174,16 @@ void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, Me
         MakeButton(bikePanel, "nextArrow", Arrow::right, {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
     next.onClick.AddPersistentListener(Call(menu, &MenuManager::NextArrow));
     menu.nextArrow = &next;
-    // The dog adverts' button and the race start: their handlers come with the adverts and the
-    // race options, so for now they show where they will be but cannot be pressed.
+    // The dog adverts' button: its handler comes with the adverts, so for now it shows where it
+    // will be but cannot be pressed. Beside it the panel's own way on to the race.
     GameObject& videobtn =
         Placeholder(bikePanel, "videobtn", "BONUS", {{0.5f, 0.5f}, {160.0f, 80.0f}, {-88.0f, 0.0f}});
     videobtn.SetActive(false);
     menu.videobtn = &videobtn;
-    GameObject& play = Placeholder(bikePanel, "play", "RACE", {{0.5f, 0.5f}, {160.0f, 80.0f}, {88.0f, 0.0f}});
+    Button& playButton =
+        MakeButton(bikePanel, "play", "RACE", {{0.5f, 0.5f}, {160.0f, 80.0f}, {88.0f, 0.0f}});
+    playButton.onClick.AddPersistentListener(Call(menu, &MenuManager::Play));
+    GameObject& play = playButton.gameObject();
     play.SetActive(false);
     menu.play = &play;
 

@@ -3,6 +3,7 @@
 #include "content/GarageCatalogue.h"
 #include "content/GaragePanels.h"
 #include "content/Links.h"
+#include "content/SettingsPanels.h"
 #include "content/SoundObjects.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -210,6 +211,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
                {{1.0f, 0.0f}, {280.0f, 72.0f}, {-kMargin, kMargin + 104.0f}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Customize));
     BuildVehiclePanel(vehicleSelect, bikePanel, menu);
+    BuildRaceOptionsCard(vehicleSelect, menu);
 
     GameObject& trackSelect = MakeLayer(canvas, "trackSelectPanel");
     menu.trackSelectPanel = &trackSelect;
@@ -221,6 +223,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     GameObject& settingsPanel = MakeLayer(canvas, "settingsPanel");
     menu.settingsPanel = &settingsPanel;
     BackButton(settingsPanel).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
+    BuildSettingsPanel(settingsPanel, menu);
     for (GameObject* panel : {&vehicleSelect, &trackSelect, &customize, &settingsPanel})
         panel->SetActive(false);
     stats.SetActive(false);
@@ -344,7 +347,8 @@ void RegisterMenuScene(Engine& engine) {
     // Read at start-up, so a missing or broken links file stops the game before anyone plays.
     const Links links = Links::Game();
     const GarageCatalogue& garage = GarageCatalogue::Game();
-    engine.RegisterScene(scenes::MainMenu, [links, &garage](Scene& scene) {
+    const TrackCatalogue& tracks = TrackCatalogue::Game();
+    engine.RegisterScene(scenes::MainMenu, [links, &garage, &tracks](Scene& scene) {
         GameObject& turntable = BuildShowroom(scene);
         AddSoundsManager(scene);
         AddKitSoundPlayer(scene);
@@ -355,6 +359,7 @@ void RegisterMenuScene(Engine& engine) {
         menu.privacyUrl = links.privacy;
         menu.rateUsUrl = links.rateUs;
         BuildShowroomVehicles(turntable, menu, garage);
+        AddMenuTracks(menu, tracks);
         BuildCanvas(scene, menu, garage);
     });
 }

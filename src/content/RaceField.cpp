@@ -27,14 +27,31 @@ kit::BikeStats StatsOf(int bike) {
     return {v.speed, v.acceleration, v.handling, v.braking};
 }
 
+namespace {
+
+// The stored paint or rim index when it still fits the list, else -1.
+int StoredChoice(const std::string& key, std::size_t count) {
+    const int at = PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key, -1) : -1;
+    return at >= 0 && static_cast<std::size_t>(at) < count ? at : -1;
+}
+
+}  // namespace
+
+std::string GarageLookOf(int bike) {
+    const auto& garage = GarageCatalogue::Game();
+    if (bike < 0 || bike >= static_cast<int>(garage.vehicles.size())) return {};
+    const std::string& name = garage.vehicles[static_cast<std::size_t>(bike)].name;
+    const int paint = StoredChoice(keys::CurrentBodyColor(name), garage.paints.size());
+    const int rim = StoredChoice(keys::CurrentRim(name), garage.rims.size());
+    return name + " with " + (paint >= 0 ? garage.paints[static_cast<std::size_t>(paint)].name : "its own") +
+           " paint and " + (rim >= 0 ? garage.rims[static_cast<std::size_t>(rim)].name : "its own") + " rims";
+}
+
 void PaintAsInTheGarage(const BikeModel& model, int bike) {
     const auto& garage = GarageCatalogue::Game();
     if (bike < 0 || bike >= static_cast<int>(garage.vehicles.size())) return;
     const std::string& name = garage.vehicles[static_cast<std::size_t>(bike)].name;
-    const auto stored = [](const std::string& key, std::size_t count) {
-        const int at = PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key, -1) : -1;
-        return at >= 0 && static_cast<std::size_t>(at) < count ? at : -1;
-    };
+    const auto stored = StoredChoice;
     if (const int paint = stored(keys::CurrentBodyColor(name), garage.paints.size()); paint >= 0 && model.body)
         if (auto texture = MakePaint(garage.paints[static_cast<std::size_t>(paint)].pattern, BikeColour(bike),
                                      model.body->mainTexture))

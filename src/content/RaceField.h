@@ -13,6 +13,8 @@ namespace ks::content {
 kit::BikeStats StatsOf(int bike);
 // The paint and rims the player chose for this bike in the garage, when they still fit the lists.
 void PaintAsInTheGarage(const BikeModel& model, int bike);
+// "Redline with Flames paint and its own rims": what PaintAsInTheGarage puts on the bike, for the log.
+std::string GarageLookOf(int bike);
 // An AI rider's name on the grid, for slot 0 onwards (the names repeat past the last).
 const char* RiderName(int slot);
 

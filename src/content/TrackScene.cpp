@@ -64,7 +64,10 @@ kit::Racer& AddRider(Scene& scene, const Course& course, int slot, int bike, con
     const GridSlot grid = course.GridSlotAt(slot);
     auto& model = root.AddChild("Model");
     const BikeModel built = BuildBike(bike, model);
-    if (isPlayer) PaintAsInTheGarage(built, bike);
+    if (isPlayer) {
+        PaintAsInTheGarage(built, bike);
+        Log::Info("The player rides {}.", GarageLookOf(bike));
+    }
     auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
     controller.Place(grid.position, grid.forward);
     auto& racer = root.AddComponent<kit::Racer>();

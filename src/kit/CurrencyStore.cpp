@@ -12,6 +12,13 @@ namespace ks::kit {
 void CurrencyStore::Load() {
     if (PlayerPrefs::HasKey(keys::Currency)) {
         balance = PlayerPrefs::GetInt(keys::Currency, startingBalance);
+        // A debt shows as "-50" and blocks every purchase; no payer in the game leaves one, so it is
+        // a damaged store. Start again from nothing, once: the next load finds the 0 stored here.
+        if (balance < 0) {
+            Log::Error("The stored coin balance was {}; it is set to 0.", balance);
+            balance = 0;
+            PlayerPrefs::SetInt(keys::Currency, balance);
+        }
         return;
     }
     balance = startingBalance;

@@ -11,7 +11,7 @@ class CurrencyStore {
     static constexpr int startingBalance = 0;
 
     // Reads the stored balance; on a store with none (a fresh install) starts from the starting
-    // balance, stores it and says so in the log.
+    // balance, stores it and says so in the log. A stored balance below 0 loads, and is stored, as 0.
     static void Load();
     // Adds to the stored balance (the current balance when none is stored) and stores the sum.
     static void Add(int n);

@@ -2,6 +2,7 @@
 #include "kit/SoundPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
@@ -32,8 +33,9 @@ void SoundPlayer::Play(const std::string& name, bool is2D) {
 }
 
 void SoundPlayer::ApplyVolume() {
-    // A hand-edited or damaged store may hold anything; the listener takes 0..1.
-    AudioListener::volume = std::clamp(PlayerPrefs::GetFloat(keys::MasterVolume, 1.0f), 0.0f, 1.0f);
+    // A hand-edited or damaged store may hold anything; the listener takes 0..1 (NaN: the default).
+    const float stored = PlayerPrefs::GetFloat(keys::MasterVolume, 1.0f);
+    AudioListener::volume = std::isnan(stored) ? 1.0f : std::clamp(stored, 0.0f, 1.0f);
 }
 
 }  // namespace ks::kit

@@ -60,7 +60,12 @@ void MenuManager::Buy() {
 void MenuManager::CreatePromptPanel(const std::string& title, const std::string& prompt) {
     if (promptTitle) promptTitle->text = title;
     if (promptText) promptText->text = prompt;
+    promptState_ = state;
     Show(promptPanel, true);
+}
+
+bool MenuManager::PromptOpen() const {
+    return promptPanel && promptPanel->activeSelf();
 }
 
 void MenuManager::AcceptPrompt() {

@@ -1,6 +1,7 @@
 // The menu controller's frame: creation and start, the panel shown for each state, the back key and
 // the navigation between states, the exit confirmation, the outbound links, the mode locks, the coin
-// labels and the race's loading sequence. The showroom, buying, and paint and rims have files of their own.
+// labels and the race's loading sequence. The showroom, buying, paint and rims, the race options and
+// the settings have files of their own.
 #include "menu/MenuManager.h"
 
 #include <climits>
@@ -32,7 +33,7 @@ void MenuManager::Awake() {
 void MenuManager::LoadValues() {
     kit::CurrencyStore::Load();
     if (keys::Has(keys::SelectedVehicle)) vehicleIndex = StoredVehicleIndex();
-    // The settings controls and the graphics level are loaded here once the settings panel exists.
+    LoadSettings();
     CheckForUnlockedVehiclesAndTracks();
     LoadCustomizations();
 }
@@ -46,11 +47,12 @@ void MenuManager::Start() {
     }
     state = State::Main;
     CycleVehicles();
-    // The settings controls' listeners are attached here once the settings panel exists.
+    AttachSettingsListeners();
     selectedColorID = -1;
     selectedRimID = -1;
     _autoRotate = autoRotateVehicles;
     if (soundsManager::instance) soundsManager::instance->playMainMenuSound();
+    ShowSoundSwitches();
     // Coming back from level selection through its back button reopens the mode selection.
     if (save_data::Instance.ModeSelectionOn() == 1) Show(ModeSelection, true);
 }
@@ -76,6 +78,11 @@ const std::locale& MenuManager::PlayerLocale() {
 }
 
 void MenuManager::UpdateUI() {
+    // A prompt answers only for the screen that asked it: leaving that screen cancels it.
+    if (PromptOpen() && state != promptState_) {
+        ClosePromptPanel();
+        return;
+    }
     if (playerCurrency) playerCurrency->text = FormatCredits(kit::CurrencyStore::balance, PlayerLocale());
     if (cart) cart->SetEnabled(state == State::Customize);
     if (nextArrow) nextArrow->gameObject().SetActive(state == State::VehicleSelect);
@@ -116,6 +123,7 @@ void MenuManager::UpdateUI() {
     }
     if (state == State::VehicleSelect) RenderShowroom();
     if (state == State::Customize) RenderCart();
+    RenderRaceOptions();
     // Main and Loading keep whatever header the last state wrote.
     if (header && menuState) menuState->text = header;
 }
@@ -123,7 +131,13 @@ void MenuManager::UpdateUI() {
 // ---------------------------------------------------------------- per frame
 
 void MenuManager::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape)) Back();
+    // Over an open prompt the back key is the prompt's cancel, so its OK never answers for another screen.
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        if (PromptOpen())
+            ClosePromptPanel();
+        else
+            Back();
+    }
     RotateVehicle();
     LerpStats();
     const std::string balance = std::to_string(kit::CurrencyStore::balance);

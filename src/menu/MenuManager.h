@@ -1,6 +1,7 @@
 // The garage menu's controller: one panel at a time by state, the coin balance on screen, the back
 // key, the mode selection and exit overlays, the outbound links and the menu music; the showroom's
-// turntable and catalogue, buying with coins through the prompt panel, and paint and rims per bike.
+// turntable and catalogue, buying with coins through the prompt panel, paint and rims per bike, the
+// race options and race start, and the settings panel.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,13 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "menu/MenuTrack.h"
 #include "menu/MenuVehicle.h"
 #include "menu/VisualUpgrade.h"
 
@@ -106,6 +112,31 @@ class MenuManager : public ks::Component {
     ks::Ref<ks::Button> apply;            // optional
     ks::Ref<ks::Button> buy;              // optional
 
+    // ---- race options: the track catalogue and the step positions of the card's controls
+    std::vector<MenuTrack> menuTracks;
+    std::int32_t trackIndex = 0;         // nothing changes it: races are on the first track
+    std::int32_t raceTypes = 7;          // configured: the top race-type step
+    std::int32_t raceTypeIndex = 1;      // 1..raceTypes, shared by every track
+    std::int32_t aiDiffIndex = 1;        // 1..4, shared by every track
+    std::int32_t maxOpponents = 5;       // configured: the most opponents a track may have
+    ks::Ref<ks::Text> trackName;         // optional: what the card shows
+    ks::Ref<ks::Text> raceTypeText;      // optional
+    ks::Ref<ks::Text> aiDifficultyText;  // optional
+    ks::Ref<ks::Text> aiCountText;       // optional
+    ks::Ref<ks::Text> lapsText;          // optional
+
+    // ---- the settings panel
+    ks::Ref<ks::Slider> masterVolume;            // optional
+    ks::Ref<ks::Dropdown> graphicLevel;          // optional; entry i is the engine's quality level i
+    ks::Ref<ks::InputField> playerName;          // optional
+    ks::Ref<ks::Toggle> mobileTouchSteer;        // needed by the steering handlers
+    ks::Ref<ks::Toggle> mobileTiltSteer;         // needed by the steering handlers
+    ks::Ref<ks::Toggle> mobileAutoAcceleration;  // needed by ToggleAutoAccel
+    ks::Ref<ks::Toggle> soundSwitch;             // optional: the sound manager's sound switch
+    ks::Ref<ks::Toggle> musicSwitch;             // optional: its music switch
+    ks::Ref<ks::Text> volumeText;                // optional: the volume in percent
+    bool applyExpensiveGraphicChanges = false;
+
     // Where the outbound links go (settings of the game, read from its data).
     std::string moreUrl;
     std::string privacyUrl;
@@ -163,6 +194,26 @@ class MenuManager : public ks::Component {
     void RevertCustomizationChanges();
     void LoadCustomizations();
 
+    // ---- race options and the race start (MenuRaceOptions.cpp)
+    void Play();
+    void AdjustRaceType(std::int32_t val);
+    void AdjustLaps(std::int32_t val);
+    void AdjustAiCount(std::int32_t val);
+    void AdjustAiDifficulty(std::int32_t val);
+    void CycleTracks();
+
+    // ---- the settings panel (MenuSettings.cpp)
+    void SetGraphicsQuality(std::int32_t level);
+    void GetGrahicLevelFromDropdown();
+    void SetMasterVolFromSlider();
+    void SetPlayerNameFromInputField();
+    void ToggleTouchControl(bool b);
+    void ToggleTiltControl(bool b);
+    void ToggleAutoAccel();
+    // The sound manager's switches, shown beside the volume.
+    void ToggleSound(bool on);
+    void ToggleMusic(bool on);
+
     // The loading sequence of a race start: loads `sceneName` asynchronously and fills the loading
     // bar each frame until the new scene replaces the menu.
     ks::Sequence LoadScene(std::string sceneName);
@@ -182,4 +233,16 @@ class MenuManager : public ks::Component {
     std::int32_t StoredVehicleIndex() const;
     void RenderShowroom();
     void RenderCart();
+    // The current track record, or null when the catalogue has none at that index.
+    MenuTrack* CurrentTrack();
+    void CheckForUnlockedTracks();
+    void StoreRaceSettings();
+    void RenderRaceOptions();
+    void LoadSettings();
+    void AttachSettingsListeners();
+    void ShowSoundSwitches();
+    bool PromptOpen() const;
+
+    // The state the open prompt was asked from; any other state closes it.
+    State promptState_ = State::Main;
 };

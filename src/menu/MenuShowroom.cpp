@@ -39,7 +39,7 @@ void MenuManager::CheckForUnlockedVehiclesAndTracks() {
         if (v.unlocked) PlayerPrefs::SetInt(keys::Vehicle(v.name), 1);
         v.unlocked = StoredFlag(keys::Vehicle(v.name));
     }
-    // The track half comes with the race options.
+    CheckForUnlockedTracks();
 }
 
 void MenuManager::CycleVehicles() {

@@ -88,7 +88,7 @@ void CutoffStanding::Update() {
     shownTenths_ = tenths;
     if (auto* g = gap.get()) {
         if (state < 0) {
-            g->text.assign(1, '-');  // GCC 12 at -O3 takes assigning a one-letter literal for an overlap
+            g->text = "-";
         } else {
             std::snprintf(buffer, sizeof buffer, "%s%d.%d s", state == 1 ? "+" : "-", tenths / 10, tenths % 10);
             g->text = buffer;

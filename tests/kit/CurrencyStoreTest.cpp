@@ -38,6 +38,19 @@ TEST_F(Currency, ALoadReadsTheStoredBalanceAndResetsNothing) {
     EXPECT_FALSE(Log::Contains("Player data has been reset."));
 }
 
+TEST_F(Currency, AStoredDebtLoadsAsZeroIsStoredAsZeroAndIsLoggedOnce) {
+    store.SetInt(keys::Currency, -50);
+    CurrencyStore::Load();
+    EXPECT_EQ(CurrencyStore::balance, 0);
+    EXPECT_EQ(store.GetInt(keys::Currency, -1), 0);
+    EXPECT_TRUE(Log::Contains("The stored coin balance was -50; it is set to 0."));
+    EXPECT_FALSE(Log::Contains("Player data has been reset."));
+    Log::ClearRecent();  // the second load has nothing to say
+    CurrencyStore::Load();
+    EXPECT_EQ(CurrencyStore::balance, 0);
+    EXPECT_FALSE(Log::Contains("The stored coin balance was"));
+}
+
 TEST_F(Currency, AddBuildsOnTheStoredBalanceNotTheOneInMemory) {
     store.SetInt(keys::Currency, 100);
     CurrencyStore::balance = 40;  // a caller changed it without storing

@@ -2,6 +2,8 @@
 // stored master volume.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/Synth.h"
@@ -83,9 +85,15 @@ TEST_F(Player, TheMasterVolumeIsTheStoredOneOrFull) {
     player.ApplyVolume();
     EXPECT_FLOAT_EQ(AudioListener::volume, 0.25f);
 
-    store.SetFloat(keys::MasterVolume, 7.0f);  // a damaged store cannot make it louder than full
-    player.ApplyVolume();
-    EXPECT_FLOAT_EQ(AudioListener::volume, 1.0f);
+    // A damaged store cannot make it louder than full, nor hand the listener a NaN.
+    const struct {
+        float stored, applied;
+    } damaged[] = {{7.0f, 1.0f}, {-0.5f, 0.0f}, {INFINITY, 1.0f}, {-INFINITY, 0.0f}, {NAN, 1.0f}};
+    for (const auto& c : damaged) {
+        store.SetFloat(keys::MasterVolume, c.stored);
+        player.ApplyVolume();
+        EXPECT_FLOAT_EQ(AudioListener::volume, c.applied) << c.stored;
+    }
 }
 
 TEST_F(Player, ASecondPlayerRemovesItselfAndTheFirstStaysLive) {

@@ -22,6 +22,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace ks {
 namespace {
@@ -444,6 +445,15 @@ bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::
         }
         found = w[at + 1] + (s->interactable ? " is interactable" : " is not interactable");
         return s->interactable == (what == "interactable");
+    }
+    if (what == "on" || what == "off") {
+        auto* t = g->GetComponent<Toggle>();
+        if (!t) {
+            found = w[at + 1] + " is not a toggle";
+            return false;
+        }
+        found = w[at + 1] + (t->isOn() ? " is on" : " is off");
+        return t->isOn() == (what == "on");
     }
     if (what == "text") {
         auto text = TextOf(*g);

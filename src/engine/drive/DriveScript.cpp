@@ -11,9 +11,9 @@
 namespace ks {
 namespace {
 
-const char* const kBuiltInExpectations[] = {"scene", "active",   "inactive", "interactable", "not-interactable",
-                                            "no-pref", "log",    "no-log",   "text",         "pref",
-                                            "fill", "timescale"};
+const char* const kBuiltInExpectations[] = {"scene", "active", "inactive", "interactable", "not-interactable",
+                                            "no-pref", "log",   "no-log",   "text",         "pref",
+                                            "fill",    "timescale", "on",   "off"};
 
 std::map<std::string, DriveExpectation>& Registered() {
     static std::map<std::string, DriveExpectation> registered;
@@ -97,7 +97,8 @@ std::string Check(const std::vector<std::string>& w) {
         if (n < 2) return "expect needs what to check and its arguments";
         const std::string& what = w[1];
         if (what == "scene" || what == "active" || what == "inactive" || what == "interactable" ||
-            what == "not-interactable" || what == "no-pref" || what == "log" || what == "no-log")
+            what == "not-interactable" || what == "no-pref" || what == "log" || what == "no-log" ||
+            what == "on" || what == "off")
             return n == 2 ? "" : "expect " + what + " takes one argument";
         if (what == "text" || what == "pref") return n == 3 ? "" : "expect " + what + " takes two arguments";
         if (what == "fill") {

@@ -80,7 +80,8 @@ void Dropdown::Show() {
     lr.anchoredPosition = {r.min.x, below ? r.min.y : r.max.y};
     lr.sizeDelta = {r.width(), height};
     auto& back = list.AddComponent<Image>();
-    back.colour = Theme::panel;
+    // Opaque: the list covers the controls under it, whose captions would otherwise show through.
+    back.colour = {Theme::panel.r, Theme::panel.g, Theme::panel.b, 1.0f};
     back.cornerRadius = Theme::cornerRadius;
     list_ = &list;
 

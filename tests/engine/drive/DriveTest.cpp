@@ -202,7 +202,9 @@ TEST(Drive, WidgetVerbsWorkThroughThePointerAndKeyboard) {
 slide Volume 0.5
 expect fill Volume 0.5
 expect pref volume 0.5
+expect off AutoAccel
 toggle AutoAccel
+expect on AutoAccel
 expect pref autoAccel 1
 choose Quality 2
 expect text Quality High
