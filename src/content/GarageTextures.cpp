@@ -1,5 +1,7 @@
 #include "content/GarageTextures.h"
 
+#include "engine/render/Noise.h"
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -29,23 +31,6 @@ std::shared_ptr<Texture> Paint(int size, const std::function<glm::vec4(int, int)
         for (int x = 0; x < size; ++x) t->SetPixel(x, y, at(x, y));
     t->Apply();
     return t;
-}
-
-// Smooth value noise from a fixed hash, so camouflage is the same on every run.
-float Hash(int x, int y) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
-}
-float Noise(float x, float y, int period) {
-    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-    auto h = [period](int i, int j) {
-        return Hash(((i % period) + period) % period, ((j % period) + period) % period);
-    };
-    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    return glm::mix(glm::mix(h(x0, y0), h(x0 + 1, y0), sx), glm::mix(h(x0, y0 + 1), h(x0 + 1, y0 + 1), sx),
-                    sy);
 }
 
 }  // namespace
@@ -83,7 +68,8 @@ std::shared_ptr<Texture> MakePaint(const std::string& pattern, glm::vec4 c,
         });
     if (pattern == "camo")  // the one paint that ignores the bike's colour
         return Paint(kPaintSize, [](int x, int y) {
-            const float n = 0.65f * Noise(x / 16.0f, y / 16.0f, 8) + 0.35f * Noise(x / 8.0f, y / 8.0f, 16);
+            const float n =
+                0.65f * Noise::Value(x / 16.0f, y / 16.0f, 8) + 0.35f * Noise::Value(x / 8.0f, y / 8.0f, 16);
             if (n < 0.38f) return glm::vec4(0.16f, 0.20f, 0.12f, 1.0f);
             if (n < 0.52f) return glm::vec4(0.33f, 0.40f, 0.22f, 1.0f);
             if (n < 0.64f) return glm::vec4(0.45f, 0.36f, 0.24f, 1.0f);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Noise.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Widgets.h"
@@ -38,10 +39,6 @@ constexpr glm::vec2 kArrow{96.0f, kButton};
 
 constexpr int kArtW = 640, kArtH = 360;  // drawn at half the reference size and stretched
 
-float Smooth(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
 // Coverage of a shape from its signed distance in pixels (negative inside), anti-aliased.
 float Cover(float distance) {
     return std::clamp(0.5f - distance, 0.0f, 1.0f);
@@ -49,13 +46,8 @@ float Cover(float distance) {
 glm::vec3 Over(glm::vec3 under, glm::vec4 colour, float coverage) {
     return glm::mix(under, glm::vec3(colour), colour.a * coverage);
 }
-float Hash(int x, int y) {
-    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
-}
 glm::vec3 SkyGradient(float y, glm::vec4 top, glm::vec4 horizon, float horizonY) {
-    return glm::mix(glm::vec3(top), glm::vec3(horizon), Smooth(0.0f, horizonY, y));
+    return glm::mix(glm::vec3(top), glm::vec3(horizon), glm::smoothstep(0.0f, horizonY, y));
 }
 // A sun with a soft glow: `radius` in pixels.
 glm::vec3 Sun(glm::vec3 under, glm::vec2 p, glm::vec2 centre, float radius, glm::vec4 colour) {
@@ -114,20 +106,21 @@ std::shared_ptr<Texture> SnowArt() {
         c = Over(c, Rgb(0xE3EEF6), Ridge(p, h * 0.70f, 10.0f, 58.0f, 1.3f));
         // Pines standing on the middle slope.
         const float cell = std::floor(p.x / 46.0f);
-        const float cx = cell * 46.0f + 23.0f + (Hash(static_cast<int>(cell), 3) - 0.5f) * 18.0f;
+        const float cx = cell * 46.0f + 23.0f + (Noise::Hash01(static_cast<int>(cell), 3) - 0.5f) * 18.0f;
         const float base = h * 0.74f + 10.0f * std::sin(cx / 58.0f + 1.3f);
-        const float height = 34.0f + Hash(static_cast<int>(cell), 7) * 22.0f;
+        const float height = 34.0f + Noise::Hash01(static_cast<int>(cell), 7) * 22.0f;
         const float along = (base - p.y) / height;  // 0 at the foot, 1 at the tip
-        if (along > 0.0f && along < 1.0f && Hash(static_cast<int>(cell), 11) > 0.35f)
+        if (along > 0.0f && along < 1.0f && Noise::Hash01(static_cast<int>(cell), 11) > 0.35f)
             c = Over(c, Rgb(0x3F5F78), Cover(std::abs(p.x - cx) - (1.0f - along) * height * 0.32f));
         c = Over(c, Rgb(0xFFFFFF), Ridge(p, h * 0.85f, 7.0f, 90.0f, 3.1f));
         c = Over(c, Rgb(0xD4E4F0), Ridge(p, h * 0.94f, 5.0f, 60.0f, 0.7f) * 0.6f);
         // Flakes on a jittered grid, so they never clump.
         const int gx = static_cast<int>(p.x / 18.0f), gy = static_cast<int>(p.y / 18.0f);
-        const glm::vec2 flake{(gx + 0.2f + 0.6f * Hash(gx, gy)) * 18.0f,
-                              (gy + 0.2f + 0.6f * Hash(gy, gx + 9)) * 18.0f};
-        if (Hash(gx + 5, gy + 5) > 0.55f)
-            c = Over(c, Rgb(0xFFFFFF, 0.9f), Cover(glm::length(p - flake) - 1.4f - Hash(gx, gy + 2)));
+        const glm::vec2 flake{(gx + 0.2f + 0.6f * Noise::Hash01(gx, gy)) * 18.0f,
+                              (gy + 0.2f + 0.6f * Noise::Hash01(gy, gx + 9)) * 18.0f};
+        if (Noise::Hash01(gx + 5, gy + 5) > 0.55f)
+            c = Over(c, Rgb(0xFFFFFF, 0.9f),
+                     Cover(glm::length(p - flake) - 1.4f - Noise::Hash01(gx, gy + 2)));
         return c;
     });
 }
@@ -138,15 +131,16 @@ std::shared_ptr<Texture> CityArt() {
     return Paint([](glm::vec2 p) {
         const float h = kArtH;
         const float y = p.y / h;
-        glm::vec3 c =
-            y < 0.38f ? glm::mix(glm::vec3(Rgb(0x2B2D52)), glm::vec3(Rgb(0xC8553D)), Smooth(0.0f, 0.38f, y))
-                      : glm::mix(glm::vec3(Rgb(0xC8553D)), glm::vec3(Theme::accent), Smooth(0.38f, 0.70f, y));
+        glm::vec3 c = y < 0.38f ? glm::mix(glm::vec3(Rgb(0x2B2D52)), glm::vec3(Rgb(0xC8553D)),
+                                           glm::smoothstep(0.0f, 0.38f, y))
+                                : glm::mix(glm::vec3(Rgb(0xC8553D)), glm::vec3(Theme::accent),
+                                           glm::smoothstep(0.38f, 0.70f, y));
         c = Sun(c, p, {kArtW * 0.90f, h * 0.62f}, 26.0f, Rgb(0xFFD27A));
         // Two rows of towers: the far row lighter, the near row with windows.
         for (int row = 0; row < 2; ++row) {
             const float width = row == 0 ? 34.0f : 48.0f;
             const int cell = static_cast<int>(std::floor((p.x + row * 17.0f) / width));
-            const float top = h * (row == 0 ? 0.42f : 0.50f) + Hash(cell, row) * h * 0.16f;
+            const float top = h * (row == 0 ? 0.42f : 0.50f) + Noise::Hash01(cell, row) * h * 0.16f;
             const float left = cell * width - row * 17.0f + 3.0f;
             const bool inside = p.y > top && p.x > left && p.x < left + width - 3.0f;
             if (!inside) continue;
@@ -155,7 +149,7 @@ std::shared_ptr<Texture> CityArt() {
                 const int wx = static_cast<int>((p.x - left) / 8.0f),
                           wy = static_cast<int>((p.y - top) / 10.0f);
                 const bool window = std::fmod(p.x - left, 8.0f) > 3.0f && std::fmod(p.y - top, 10.0f) > 4.0f;
-                if (window && Hash(cell * 31 + wx, wy) > 0.55f) c = glm::vec3(Rgb(0xFFD166));
+                if (window && Noise::Hash01(cell * 31 + wx, wy) > 0.55f) c = glm::vec3(Rgb(0xFFD166));
             }
         }
         // Street lights along the kerb, each with a warm pool of light.

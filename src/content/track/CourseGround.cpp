@@ -21,11 +21,6 @@ Nearest ToSegment(glm::vec2 p, glm::vec3 a, glm::vec3 b) {
     return {glm::length(p - (a2 + ab * t)), a.y + (b.y - a.y) * t};
 }
 
-float Smooth(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
 }  // namespace
 
 CourseGround::CourseGround(const kit::RacePath& path, const Shape& shape,
@@ -79,7 +74,8 @@ CourseGround::CourseGround(const kit::RacePath& path, const Shape& shape,
             }
             // Within the band every corner of a triangle that reaches the road sits under it.
             const float under = roadHeight[k] - shape_.drop;
-            heights_[k] = under + (free - under) * Smooth((near_[k] - shape_.band) / shape_.blend);
+            const float t = (near_[k] - shape_.band) / shape_.blend;
+            heights_[k] = under + (free - under) * glm::smoothstep(0.0f, 1.0f, t);
         }
 }
 

@@ -1,6 +1,8 @@
 // Procedural course textures: a tiling value noise under hand-placed markings.
 #include "content/track/CourseTextures.h"
 
+#include "engine/render/Noise.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,33 +11,10 @@
 namespace ks::content::course {
 namespace {
 
-std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
-    std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
-float Lattice(int x, int y, int period, unsigned seed) {
-    const auto wx = std::uint32_t(((x % period) + period) % period),
-               wy = std::uint32_t(((y % period) + period) % period);
-    return float(Hash(wx, wy, seed) & 0xFFFFu) / 65535.0f;
-}
-
-// Smooth noise in [0, 1] that repeats every `period` lattice cells.
-float Value(float x, float y, int period, unsigned seed) {
-    const int ix = int(std::floor(x)), iy = int(std::floor(y));
-    float fx = x - float(ix), fy = y - float(iy);
-    fx = fx * fx * (3.0f - 2.0f * fx);
-    fy = fy * fy * (3.0f - 2.0f * fy);
-    const float a = Lattice(ix, iy, period, seed), b = Lattice(ix + 1, iy, period, seed);
-    const float c = Lattice(ix, iy + 1, period, seed), d = Lattice(ix + 1, iy + 1, period, seed);
-    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
-}
-
 // Two octaves of coarse blotches and fine grain, centred on 0, tiling over `size` pixels.
 float Grain(int x, int y, int size, unsigned seed) {
-    const float coarse = Value(float(x) * 8.0f / float(size), float(y) * 8.0f / float(size), 8, seed);
-    const float fine = float(Hash(std::uint32_t(x), std::uint32_t(y), seed + 7u) & 0xFFu) / 255.0f;
+    const float coarse = Noise::Value(float(x) * 8.0f / float(size), float(y) * 8.0f / float(size), 8, seed);
+    const float fine = float(Noise::Hash(std::uint32_t(x), std::uint32_t(y), seed + 7u) & 0xFFu) / 255.0f;
     return (coarse - 0.5f) * 1.2f + (fine - 0.5f) * 0.8f;
 }
 
@@ -93,7 +72,7 @@ std::shared_ptr<Texture> PavingTexture(glm::vec3 base, int slabs, unsigned seed)
         for (int x = 0; x < kSize; ++x) {
             // Each slab a shade of its own, joints dark.
             const float shade =
-                (float(Hash(std::uint32_t(x / slab), std::uint32_t(y / slab), seed) & 0xFFu) / 255.0f -
+                (float(Noise::Hash(std::uint32_t(x / slab), std::uint32_t(y / slab), seed) & 0xFFu) / 255.0f -
                  0.5f) *
                 0.06f;
             glm::vec3 c = base + glm::vec3(shade) + glm::vec3(0.03f) * Grain(x, y, kSize, seed);
@@ -113,7 +92,7 @@ std::shared_ptr<Texture> WindowTexture(unsigned seed) {
             const bool window = bx >= 12 && bx < kBay - 12 && by >= 18 && by < kBay - 10;
             if (window) {
                 const bool lit =
-                    (Hash(std::uint32_t(x / kBay), std::uint32_t(y / kBay), seed + 1u) & 3u) == 0u;
+                    (Noise::Hash(std::uint32_t(x / kBay), std::uint32_t(y / kBay), seed + 1u) & 3u) == 0u;
                 // Glass: a dark pane with a faint sky reflection towards its top, or warm when lit.
                 const float t = float(by - 18) / float(kBay - 28);
                 c = lit ? glm::vec3(1.0f, 0.82f, 0.5f)

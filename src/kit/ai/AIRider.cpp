@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "kit/bike/BikeController.h"
@@ -91,7 +92,7 @@ void AIRider::Update() {
     const float look = 6.0f + speed * 0.45f;
     const auto ahead = path.At(me->distance + look);
     const float wanted = std::clamp(ahead.racingLine * 0.8f + laneBias + Avoidance(*director, *me), -half, half);
-    lateral_ += (wanted - lateral_) * std::min(1.0f, dt * 2.0f);
+    lateral_ = Mathf::Ease(lateral_, wanted, 2.0f, dt);
 
     // Steer for that point: the angle to it, scaled so full lock is about 25 degrees off.
     const glm::vec3 target = path.OffsetPoint(me->distance + look, lateral_);
@@ -107,7 +108,7 @@ void AIRider::Update() {
         angle = glm::degrees(std::atan2(glm::cross(fwd, to).y, glm::dot(fwd, to)));  // + is to the right
     }
     const float steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
-    steer_ += (steer - steer_) * std::min(1.0f, dt * 8.0f);
+    steer_ = Mathf::Ease(steer_, steer, 8.0f, dt);
     c.steer = steer_;
 
     // How fast: the difficulty's share of the bike, capped by the bends ahead, a little catch-up.

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -65,13 +66,6 @@ const int kRayMask = ~(1 << BikeController::kLayer);
 constexpr float kTwoPi = 6.2831853f;
 // More than this between two drawn frames is a jump (a respawn or a scripted move), not riding.
 constexpr float kMaxFrameTravel = 10.0f;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-float MoveTowards(float from, float to, float step) {
-    if (from < to) return std::min(from + step, to);
-    return std::max(from - step, to);
-}
 
 glm::vec3 SafeNormalize(const glm::vec3& v, const glm::vec3& fallback) {
     const float len = glm::length(v);
@@ -155,7 +149,7 @@ BikeController::~BikeController() = default;
 
 float BikeController::speed() const { return impl_->speed; }
 float BikeController::topSpeed() const {
-    return (kMinTopKmh + (kMaxTopKmh - kMinTopKmh) * Clamp01(stats.speed)) / 3.6f;
+    return (kMinTopKmh + (kMaxTopKmh - kMinTopKmh) * Mathf::Clamp01(stats.speed)) / 3.6f;
 }
 float BikeController::revs() const { return impl_->revs; }
 bool BikeController::grounded() const { return impl_->wheels[0].grounded || impl_->wheels[1].grounded; }
@@ -293,11 +287,11 @@ void BikeController::FixedUpdate() {
     s.slip = flatSpeed > 2.0f ? glm::degrees(std::atan2(vLat, std::abs(vLong))) : 0.0f;
 
     // Steering eases towards the rider's wish, quicker with handling, quicker still back to centre.
-    const float handling = Clamp01(stats.handling);
+    const float handling = Mathf::Clamp01(stats.handling);
     const float wish = std::clamp(control.steer, -1.0f, 1.0f);
     const bool returning = std::abs(wish) < std::abs(s.steer) || wish * s.steer < 0.0f;
     const float steerRate = (2.5f + 3.0f * handling) * (returning ? 2.0f : 1.0f);
-    s.steer = MoveTowards(s.steer, wish, steerRate * dt);
+    s.steer = Mathf::MoveTowards(s.steer, wish, steerRate * dt);
 
     // The lock narrows with speed so that full steer asks for about the same cornering force at
     // any speed: nervous twitches at 200 km/h are what throws a rider.
@@ -312,9 +306,9 @@ void BikeController::FixedUpdate() {
 
     // Engine and gears.
     const float top = topSpeed();
-    const float throttle = Clamp01(control.throttle);
-    const float brake = Clamp01(control.brake);
-    const float accelStat = Clamp01(stats.acceleration);
+    const float throttle = Mathf::Clamp01(control.throttle);
+    const float brake = Mathf::Clamp01(control.brake);
+    const float accelStat = Mathf::Clamp01(stats.acceleration);
     float longAccel = 0.0f;
     const bool rearDown = s.wheels[1].grounded;
     float gearShare = std::max(0.0f, vLong) / (top * kGearTop[std::size_t(s.gear)]);
@@ -330,7 +324,7 @@ void BikeController::FixedUpdate() {
     if (held) {
         // On the grid: the engine revs freely, the brakes hold.
         s.reversing = false;
-        s.revs = MoveTowards(s.revs, kIdleRevs + (1.0f - kIdleRevs) * throttle, 3.0f * dt);
+        s.revs = Mathf::MoveTowards(s.revs, kIdleRevs + (1.0f - kIdleRevs) * throttle, 3.0f * dt);
         if (onGround) longAccel = -vLong / std::max(dt, 0.1f);
     } else {
         if (brake > 0.1f && throttle < 0.05f && vLong < 0.5f) s.reversing = true;
@@ -338,7 +332,8 @@ void BikeController::FixedUpdate() {
 
         const float revsNow = kIdleRevs + (1.0f - kIdleRevs) * std::min(gearShare, 1.0f);
         const float revTarget = s.reversing ? kIdleRevs + 0.3f * brake : std::max(revsNow, kIdleRevs * (1.0f + throttle));
-        s.revs = MoveTowards(s.revs, std::min(revTarget, 1.0f), (s.shiftTimer > 0.0f ? 8.0f : 4.0f) * dt);
+        s.revs = Mathf::MoveTowards(s.revs, std::min(revTarget, 1.0f),
+                                    (s.shiftTimer > 0.0f ? 8.0f : 4.0f) * dt);
 
         if (s.reversing) {
             if (rearDown && vLong > -kReverseSpeed) longAccel = -kReverseAccel * brake;
@@ -356,7 +351,7 @@ void BikeController::FixedUpdate() {
                 longAccel += a;
             }
             if (onGround) {
-                const float brakeAccel = (7.0f + 5.0f * Clamp01(stats.braking)) * brake;
+                const float brakeAccel = (7.0f + 5.0f * Mathf::Clamp01(stats.braking)) * brake;
                 const float ratio = std::abs(vLong) / top;
                 const float coast = (0.35f + 2.0f * ratio * ratio) * (1.0f - throttle);
                 const float rough = std::max(0.0f, terrainDrag) * (0.3f + 0.7f * ratio);
@@ -420,7 +415,7 @@ void BikeController::Update() {
     const float dt = Time::deltaTime;
     if (AudioSource* engine = engineSource.get()) {
         engine->pitch = 0.55f + 1.65f * s.revs;
-        engine->volume = 0.45f + 0.4f * Clamp01(control.throttle);
+        engine->volume = 0.45f + 0.4f * Mathf::Clamp01(control.throttle);
         if (!engine->isPlaying() && engine->isActiveAndEnabled() && engine->clip) engine->Play();
     }
     if (AudioSource* fx = effectsSource.get()) {
@@ -452,8 +447,7 @@ void BikeController::LateUpdate() {
         target = glm::degrees(std::atan(s.speed * yawRate / kGravity));
     }
     target = std::clamp(target, -kMaxLeanDeg, kMaxLeanDeg);
-    const float k = 1.0f - std::exp(-8.0f * std::max(Time::deltaTime, 0.0f));
-    s.lean += (target - s.lean) * k;
+    s.lean = Mathf::Damp(s.lean, target, 8.0f, Time::deltaTime);
     if (leanPivot) {
         Transform& pivot = leanPivot->transform();
         pivot.SetLocalRotation(glm::angleAxis(glm::radians(-s.lean), glm::vec3(0, 0, 1)));

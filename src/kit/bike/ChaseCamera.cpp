@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -85,8 +86,7 @@ void ChaseCamera::LateUpdate() {
     glm::vec3 flat{fwd.x, 0.0f, fwd.z};
     if (glm::length(flat) > 1e-3f && !bike->fallen()) {
         flat = glm::normalize(flat);
-        const float k = 1.0f - std::exp(-6.0f * dt);
-        const glm::vec3 blended = heading_ + (flat - heading_) * k;
+        const glm::vec3 blended = Mathf::Damp(heading_, flat, 6.0f, dt);
         if (glm::length(blended) > 1e-3f) heading_ = glm::normalize(blended);
     }
 

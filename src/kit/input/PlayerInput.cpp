@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "kit/bike/BikeController.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr float kStickDeadZone = 0.15f;
 constexpr float kTurnThreshold = 0.33f;  // analogue steer that counts as holding a turn control
-
-float MoveTowards(float from, float to, float step) {
-    if (from < to) return std::min(from + step, to);
-    return std::max(from - step, to);
-}
 
 // 0 inside the dead zone, then rising to ±1 at `full`.
 float Shaped(float value, float deadZone, float full) {
@@ -67,7 +63,7 @@ void PlayerInput::Update() {
     const float dt = std::max(Time::deltaTime, 0.0f);
     const float digitalWish = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
     const bool returning = std::abs(digitalWish) < std::abs(digitalSteer_) || digitalWish * digitalSteer_ < 0.0f;
-    digitalSteer_ = MoveTowards(digitalSteer_, digitalWish, (returning ? returnRate : steerRate) * dt);
+    digitalSteer_ = Mathf::MoveTowards(digitalSteer_, digitalWish, (returning ? returnRate : steerRate) * dt);
 
     float steer = digitalSteer_;
     if (Input::gamepadCount() > 0) {

@@ -1,0 +1,206 @@
+// A camera's view: its clear, the renderers it can see, the opaque meshes drawn instanced (one draw
+// a run of the same material and mesh), then the sky, blob shadows, transparent meshes far to near,
+// particles and debug lines.
+// epoxy must come before anything else that could pull in GL declarations.
+#include <epoxy/gl.h>
+
+#include "engine/render/gl/RendererImpl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace ks {
+
+using gl::Instance;
+
+namespace {
+
+struct Plane {
+    glm::vec3 n;
+    float d;
+};
+
+std::array<Plane, 6> FrustumPlanes(const glm::mat4& m) {
+    // Rows of the view-projection matrix combined (Gribb & Hartmann).
+    std::array<Plane, 6> out{};
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    const glm::vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(glm::vec3(p[i]));
+        out[i] = {glm::vec3(p[i]) / len, p[i].w / len};
+    }
+    return out;
+}
+
+}  // namespace
+
+void Renderer::Impl::SetFrameUniforms(Camera& cam, gl::Uniforms& u) {
+    const RenderSettings& rs = RenderSettings::Active();
+    glUniformMatrix4fv(u["uViewProj"], 1, GL_FALSE, glm::value_ptr(cam.viewProjectionMatrix()));
+    glUniform3fv(u["uCamPos"], 1, glm::value_ptr(cam.transform().position()));
+    glUniform1i(u["uFogMode"], int(rs.fogMode));
+    glUniform3fv(u["uFogColor"], 1, glm::value_ptr(rs.fogColor));
+    glUniform3f(u["uFogParams"], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance);
+}
+
+void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
+    const Rect r = cam.pixelRect();
+    const GLint x = GLint(std::lround(r.x * scale)), y = GLint(std::lround(r.y * scale));
+    const GLsizei w = std::max(1, int(std::lround(r.width * scale))), h = std::max(1, int(std::lround(r.height * scale)));
+    glViewport(x, y, std::min(w, fbW), std::min(h, fbH));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    const RenderSettings& rs = RenderSettings::Active();
+    switch (cam.clearFlags) {
+    case Camera::ClearFlags::Skybox:
+    case Camera::ClearFlags::SolidColor: {
+        const glm::vec4 bg = cam.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case Camera::ClearFlags::Nothing: break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    // Visible renderers: in front of the near plane, inside the frustum, within the draw distance.
+    const QualityLevel& q = QualitySettings::current();
+    const glm::mat4 vp = cam.viewProjectionMatrix();
+    const auto planes = FrustumPlanes(vp);
+    const glm::vec3 eye = cam.transform().position();
+    const float reach = std::min(cam.farClipPlane, q.drawDistance);
+    struct Item {
+        MeshRenderer* r;
+        gl::GpuMesh* g;
+        Material* m;
+        float dist;
+    };
+    std::vector<Item> opaque, transparent;
+    for (MeshRenderer* mr : MeshRenderer::All()) {
+        auto mat = mr->material();
+        if (!mr->mesh || !mat) continue;
+        const Bounds b = mr->worldBounds();
+        const glm::vec3 c = b.center();
+        const float radius = glm::length(b.extents());
+        bool inside = glm::length(c - eye) - radius <= reach;
+        for (const Plane& p : planes)
+            if (inside && glm::dot(p.n, c) + p.d < -radius) inside = false;
+        if (!inside) {
+            ++stats.culled;
+            continue;
+        }
+        gl::GpuMesh* g = cache.Upload(mr->mesh);
+        if (!g) continue;
+        (mat->transparent ? transparent : opaque).push_back({mr, g, mat.get(), glm::length(c - eye)});
+    }
+    // Same material and mesh side by side: each run is one instanced draw.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        return a.m != b.m ? a.m < b.m : a.g < b.g;
+    });
+    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
+
+    glUseProgram(mesh.program);
+    SetFrameUniforms(cam, mesh);
+    glUniform3fv(mesh["uAmbient"], 1, glm::value_ptr(rs.ambientLight));
+    glUniform1i(mesh["uTex"], 0);
+    // The brightest directional light and the point lights nearest the camera.
+    Light* sun = nullptr;
+    std::vector<Light*> points;
+    for (Light* l : Light::All()) {
+        if (l->type == Light::Type::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+        } else {
+            points.push_back(l);
+        }
+    }
+    std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
+        return glm::length(a->transform().position() - eye) < glm::length(b->transform().position() - eye);
+    });
+    if (points.size() > 4) points.resize(4);
+    const glm::vec3 sunDir = sun ? -sun->transform().forward() : glm::vec3(0, 1, 0);
+    const glm::vec3 sunColor = sun ? sun->color * sun->intensity : glm::vec3(0.0f);
+    glUniform3fv(mesh["uSunDir"], 1, glm::value_ptr(sunDir));
+    glUniform3fv(mesh["uSunColor"], 1, glm::value_ptr(sunColor));
+    glm::vec4 pointPos[4]{};
+    glm::vec3 pointColor[4]{};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        pointPos[i] = glm::vec4(points[i]->transform().position(), std::max(0.01f, points[i]->range));
+        pointColor[i] = points[i]->color * points[i]->intensity;
+    }
+    glUniform1i(mesh["uPointCount"], int(points.size()));
+    glUniform4fv(mesh["uPointPos"], 4, glm::value_ptr(pointPos[0]));
+    glUniform3fv(mesh["uPointColor"], 4, glm::value_ptr(pointColor[0]));
+
+    // Every instance of the frame goes up in one buffer; batches point into it.
+    instances.clear();
+    for (const auto* list : {&opaque, &transparent})
+        for (const Item& it : *list) {
+            const glm::mat4 m = it.r->transform().localToWorldMatrix();
+            instances.push_back({m, glm::transpose(glm::inverse(glm::mat3(m)))});
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+
+    auto drawRun = [&](const Item& first, std::size_t instanceIndex, GLsizei count) {
+        Material& mat = *first.m;
+        glUniform4fv(mesh["uColor"], 1, glm::value_ptr(mat.color));
+        glUniform2fv(mesh["uTexScale"], 1, glm::value_ptr(mat.textureScale));
+        glUniform1i(mesh["uLit"], mat.lit ? 1 : 0);
+        glUniform1i(mesh["uFogOn"], mat.fog && rs.fogMode != RenderSettings::FogMode::Off ? 1 : 0);
+        glUniform1f(mesh["uSpecular"], mat.specular);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, cache.Bind(mat.mainTexture));
+        glBindVertexArray(first.g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const std::size_t base = instanceIndex * sizeof(Instance);
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  (void*)(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
+        for (GLuint col = 0; col < 3; ++col)
+            glVertexAttribPointer(8 + col, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  (void*)(base + offsetof(Instance, normal) + col * sizeof(glm::vec3)));
+        glDrawElementsInstanced(GL_TRIANGLES, first.g->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++stats.drawCalls;
+        stats.triangles += first.g->indexCount / 3 * count;
+    };
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    for (std::size_t i = 0; i < opaque.size();) {
+        std::size_t j = i + 1;
+        while (j < opaque.size() && opaque[j].m == opaque[i].m && opaque[j].g == opaque[i].g) ++j;
+        drawRun(opaque[i], i, GLsizei(j - i));
+        i = j;
+    }
+
+    if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam);
+    if (q.shadows) DrawSprites(cam, true);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(mesh.program);
+    glDepthMask(GL_FALSE);
+    for (std::size_t i = 0; i < transparent.size(); ++i) drawRun(transparent[i], opaque.size() + i, 1);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+
+    DrawSprites(cam, false);
+    DrawDebugLines(cam);
+    glBindVertexArray(0);
+}
+
+}  // namespace ks

@@ -1,0 +1,81 @@
+// The renderer's GL state, shared by the files that draw with it: Renderer.cpp makes and frees it
+// and runs the frame; each pass (MeshPass, SkyPass, SpritePass, OverlayPass) has its own file.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GpuCache.h"
+#include "engine/render/gl/ShaderProgram.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+namespace ks {
+
+class Camera;
+
+namespace gl {
+
+struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+};
+static_assert(sizeof(Instance) == 25 * sizeof(float));
+
+struct SpriteVertex {
+    glm::vec3 pos;
+    glm::vec2 corner;
+    glm::vec4 color;
+};
+
+struct UiVertex {
+    glm::vec2 pos, uv;
+    glm::vec4 color;
+    glm::vec2 local, half;
+    glm::vec4 params, clip;
+};
+
+}  // namespace gl
+
+struct Renderer::Impl {
+    gl::Uniforms mesh, sky, sprite, ui;
+    GLuint emptyVao = 0;
+    GLuint instanceVbo = 0;
+    GLuint spriteVao = 0, spriteVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    gl::GpuCache cache;
+    Stats stats;
+    std::string device;
+    int maxSamples = 0;
+
+    // The 3D scene's own target when anti-aliased or scaled; 0 = straight to the window.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+    int targetW = 0, targetH = 0, targetSamples = 0;
+    float targetScale = 1.0f;
+    unsigned targetsVersion = ~0u;
+    int appliedSamples = 0;
+    float appliedScale = 1.0f;
+
+    std::vector<gl::Instance> instances;
+    std::vector<gl::SpriteVertex> sprites;
+    std::vector<gl::UiVertex> uiVerts;
+
+    void Init();
+    void Destroy();
+    void UpdateTargets();
+    void RenderFrame();
+
+    // The passes, in the order a camera's view is drawn; the overlay comes once, after every camera.
+    void DrawCamera(Camera& cam, int fbW, int fbH, float scale);  // MeshPass.cpp
+    void SetFrameUniforms(Camera& cam, gl::Uniforms& u);          // MeshPass.cpp
+    void DrawSky(Camera& cam);                                    // SkyPass.cpp
+    void DrawSprites(Camera& cam, bool shadowPass);               // SpritePass.cpp
+    void DrawDebugLines(Camera& cam);                             // SpritePass.cpp
+    void DrawOverlay();                                           // OverlayPass.cpp
+};
+
+}  // namespace ks

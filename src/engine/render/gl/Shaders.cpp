@@ -1,0 +1,267 @@
+// The GLSL of the renderer's programs, one section each, and the fog that meshes and sprites share.
+// Each section ends with the function that hands its program's sources to the renderer.
+#include "engine/render/gl/Shaders.h"
+
+namespace ks::gl {
+namespace {
+
+// ------------------------------------------------------------------ fog (meshes and sprites)
+
+const char* kFogGLSL = R"(
+uniform int uFogMode;  // 0 off, 1 linear, 2 exponential
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
+vec3 ApplyFog(vec3 c, float dist) {
+    float f = 1.0;
+    if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(1e-3, uFogParams.z - uFogParams.y), 0.0, 1.0);
+    else if (uFogMode == 2) f = exp(-uFogParams.x * dist);
+    return mix(uFogColor, c, f);
+}
+)";
+
+// Fragment shaders that call ApplyFog are compiled with it in front.
+std::string WithFog(const char* fragment) { return std::string("#version 330 core\n") + kFogGLSL + fragment; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ meshes (lit, instanced)
+
+namespace {
+
+const char* kMeshVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
+uniform mat4 uViewProj;
+uniform vec2 uTexScale;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = aNormalMatrix * aNormal;
+    vUV = aUV * uTexScale;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFS = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uLit;
+uniform int uFogOn;
+uniform float uSpecular;
+uniform vec3 uCamPos;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;  // towards the light
+uniform vec3 uSunColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];  // xyz, range
+uniform vec3 uPointColor[4];
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor * texture(uTex, vUV);
+    vec3 c = base.rgb;
+    vec3 toEye = uCamPos - vWorld;
+    float dist = length(toEye);
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        vec3 v = toEye / max(dist, 1e-4);
+        vec3 light = uAmbient;
+        vec3 spec = vec3(0.0);
+        float d = max(dot(n, uSunDir), 0.0);
+        light += uSunColor * d;
+        if (d > 0.0) spec += uSunColor * pow(max(dot(n, normalize(uSunDir + v)), 0.0), 32.0);
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 l = uPointPos[i].xyz - vWorld;
+            float len = length(l);
+            float fall = clamp(1.0 - len / uPointPos[i].w, 0.0, 1.0);
+            fall *= fall;
+            l /= max(len, 1e-4);
+            float pd = max(dot(n, l), 0.0);
+            light += uPointColor[i] * pd * fall;
+            if (pd > 0.0) spec += uPointColor[i] * fall * pow(max(dot(n, normalize(l + v)), 0.0), 32.0);
+        }
+        c = c * light + spec * uSpecular;
+    }
+    if (uFogOn != 0) c = ApplyFog(c, dist);
+    fragColor = vec4(c, base.a);
+}
+)";
+
+}  // namespace
+
+ShaderSource MeshShader() { return {kMeshVS, WithFog(kMeshFS)}; }
+
+// ------------------------------------------------------------------ sky
+
+namespace {
+
+const char* kSkyVS = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    // On the far plane: drawn after the opaque meshes, it only shades pixels they left empty.
+    gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane, or it is clipped away
+}
+)";
+
+const char* kSkyFS = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExponent;
+uniform int uSun;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    float h = dir.y;
+    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - h, uExponent))
+                      : mix(uHorizon, uBottom, 1.0 - pow(1.0 + h, uExponent));
+    if (uSun != 0) {
+        float cosA = dot(dir, uSunDir);
+        float a = acos(clamp(cosA, -1.0, 1.0));
+        c += uSunColor * 0.35 * pow(max(cosA, 0.0), 48.0);
+        c = mix(c, uSunColor, smoothstep(uSunSize, uSunSize * 0.85, a));
+    }
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace
+
+ShaderSource SkyShader() { return {kSkyVS, kSkyFS}; }
+
+// ------------------------------------------------------------------ sprites
+
+namespace {
+
+// World-space quads with a colour and a (-1..1) corner coordinate: particles and blob shadows.
+const char* kSpriteVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+out vec2 vCorner;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    vDist = length(aPos - uCamPos);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFS = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in float vDist;
+uniform float uInner;  // where the soft edge starts, 0..1 of the radius
+uniform int uFogOn;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = vColor.a * (1.0 - smoothstep(uInner, 1.0, r));
+    if (a <= 0.002) discard;
+    vec3 c = vColor.rgb;
+    if (uFogOn != 0) c = ApplyFog(c, vDist);
+    fragColor = vec4(c, a);
+}
+)";
+
+}  // namespace
+
+ShaderSource SpriteShader() { return {kSpriteVS, WithFog(kSpriteFS)}; }
+
+// ------------------------------------------------------------------ the 2D overlay
+
+namespace {
+
+const char* kUiVS = R"(#version 330 core
+layout(location = 0) in vec2 aPos;      // pixels, top-left origin
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;    // pixels from the quad's centre, y down
+layout(location = 4) in vec2 aHalf;     // half the quad's size
+layout(location = 5) in vec4 aParams;   // corner radius, fill kind, fill amount, textured
+layout(location = 6) in vec4 aClip;     // min x, min y, max x, max y (pixels, top-left)
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec2 vHalf;
+flat out vec4 vParams;
+flat out vec4 vClip;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vParams = aParams;
+    vClip = aClip;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vHalf;
+flat in vec4 vParams;
+flat in vec4 vClip;
+uniform sampler2D uTex;
+uniform vec2 uScreen;
+out vec4 fragColor;
+void main() {
+    vec2 px = vec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y);
+    if (px.x < vClip.x || px.y < vClip.y || px.x > vClip.z || px.y > vClip.w) discard;
+    float a = 1.0;
+    float r = min(vParams.x, min(vHalf.x, vHalf.y));
+    if (r > 0.0) {
+        vec2 q = abs(vLocal) - vHalf + r;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    if (vParams.y > 0.5 && vParams.y < 1.5) {
+        if ((vLocal.x + vHalf.x) / max(2.0 * vHalf.x, 1e-4) > vParams.z) discard;
+    } else if (vParams.y > 1.5) {
+        // Clockwise from twelve o'clock; y grows downwards in these pixels.
+        float ang = atan(vLocal.x, -vLocal.y);
+        if (ang < 0.0) ang += 6.28318530718;
+        if (ang / 6.28318530718 > vParams.z) discard;
+    }
+    vec4 c = vColor;
+    if (vParams.w > 0.5) c *= texture(uTex, vUV);
+    c.a *= a;
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+}  // namespace
+
+ShaderSource UiShader() { return {kUiVS, kUiFS}; }
+
+}  // namespace ks::gl

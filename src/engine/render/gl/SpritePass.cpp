@@ -1,0 +1,117 @@
+// What the sprite program draws: blob shadows on the ground, particles facing the camera (blended
+// and glowing), and the debug lines.
+// epoxy must come before anything else that could pull in GL declarations.
+#include <epoxy/gl.h>
+
+#include "engine/render/gl/RendererImpl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+
+#include <algorithm>
+
+namespace ks {
+
+using gl::SpriteVertex;
+
+void Renderer::Impl::DrawDebugLines(Camera& cam) {
+    const auto& lines = DebugLines::Frame().lines();
+    if (lines.empty()) return;
+    // The sprite pipeline with every corner at the centre draws a plain line in its colour.
+    sprites.clear();
+    for (const auto& l : lines) {
+        sprites.push_back({l.a, {0, 0}, l.colour});
+        sprites.push_back({l.b, {0, 0}, l.colour});
+    }
+    glUseProgram(sprite.program);
+    SetFrameUniforms(cam, sprite);
+    glUniform1f(sprite["uInner"], 0.5f);
+    glUniform1i(sprite["uFogOn"], 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);  // outlines show through what hides them
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, GLsizei(sprites.size()));
+    glEnable(GL_DEPTH_TEST);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
+    const RenderSettings& rs = RenderSettings::Active();
+    auto quad = [this](glm::vec3 c, glm::vec3 right, glm::vec3 up, glm::vec4 colour) {
+        const SpriteVertex v[4] = {{c - right - up, {-1, -1}, colour}, {c + right - up, {1, -1}, colour},
+                                   {c + right + up, {1, 1}, colour},   {c - right + up, {-1, 1}, colour}};
+        for (int k : {0, 1, 2, 0, 2, 3}) sprites.push_back(v[k]);
+    };
+    glUseProgram(sprite.program);
+    SetFrameUniforms(cam, sprite);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+
+    if (shadowPass) {
+        // A soft disc on the ground under each shadow caster, fading as it rises.
+        sprites.clear();
+        for (MeshRenderer* mr : MeshRenderer::All()) {
+            if (!mr->castShadows || (!mr->mesh && !mr->shadowArea)) continue;
+            const float ground = mr->shadowGround.value_or(rs.shadowGroundHeight) + 0.01f;
+            const Bounds b = mr->shadowBounds();
+            if (b.min.y < ground - 0.05f) continue;  // the ground itself, or something sunk in it
+            const float radius = std::max(0.05f, std::max(b.extents().x, b.extents().z) * 1.15f);
+            const float height = b.min.y - ground;
+            const float alpha = rs.shadowStrength * std::clamp(1.0f - height / (radius * 4.0f), 0.0f, 1.0f);
+            if (alpha <= 0.0f) continue;
+            quad({b.center().x, ground, b.center().z}, {radius, 0, 0}, {0, 0, radius}, {0, 0, 0, alpha});
+        }
+        if (sprites.empty()) {
+            glDepthMask(GL_TRUE);
+            return;
+        }
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1f(sprite["uInner"], 0.2f);
+        glUniform1i(sprite["uFogOn"], 0);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size()));
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        return;
+    }
+
+    // Particles: alpha-blended systems in one draw, glowing (additive) ones in another.
+    const glm::vec3 right = cam.transform().right(), up = cam.transform().up();
+    glUniform1f(sprite["uInner"], 0.35f);
+    glUniform1i(sprite["uFogOn"], rs.fogMode != RenderSettings::FogMode::Off ? 1 : 0);
+    for (bool additive : {false, true}) {
+        sprites.clear();
+        for (ParticleSystem* ps : ParticleSystem::All()) {
+            if (ps->additive != additive) continue;
+            const bool local = ps->simulationSpace == ParticleSystem::Space::Local;
+            const glm::mat4 toWorld = local ? ps->transform().localToWorldMatrix() : glm::mat4(1.0f);
+            for (const Particle& p : ps->particles()) {
+                const glm::vec3 pos = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
+                const float half = ps->SizeOf(p) * 0.5f;
+                quad(pos, right * half, up * half, ps->ColorOf(p));
+            }
+        }
+        if (sprites.empty()) continue;
+        stats.particles += int(sprites.size() / 6);
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size()));
+        ++stats.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace ks
