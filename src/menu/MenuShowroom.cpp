@@ -2,6 +2,7 @@
 // the stat bars, choosing a bike and the advert-unlocked bikes.
 #include <algorithm>
 
+#include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -151,11 +152,10 @@ void MenuManager::RotateVehicle() {
 void MenuManager::LerpStats() {
     const MenuVehicle* v = CurrentVehicle();
     if (!v) return;
-    const float t = std::min(Time::deltaTime * 3.0f, 1.0f);
     const std::pair<const Ref<Image>*, float> bars[] = {
         {&speed, v->speed}, {&accel, v->acceleration}, {&handling, v->handling}, {&braking, v->braking}};
     for (const auto& [bar, target] : bars)
-        if (*bar) (*bar)->SetFillAmount((*bar)->fillAmount() + (target - (*bar)->fillAmount()) * t);
+        if (*bar) (*bar)->SetFillAmount(Mathf::Ease((*bar)->fillAmount(), target, 3.0f, Time::deltaTime));
 }
 
 void MenuManager::ChooseVehicle() {
