@@ -10,6 +10,7 @@
 #include "content/StartupScenes.h"
 #include "content/TrackScene.h"
 #include "content/track/CourseViewerScene.h"
+#include "content/track/Environments.h"
 #include "scenes/SceneNames.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 namespace ks::content {
 
 void RegisterScenes(Engine& engine) {
+    RegisterEnvironments();  // "Environments/env0" to "env2", loaded by the play scene
     RegisterEngineTestScene(engine);
     RegisterBikeGalleryScene(engine);
     RegisterBikeTestScene(engine);

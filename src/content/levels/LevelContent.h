@@ -2,7 +2,9 @@
 // the environment the player chose, built the first time its level object is switched on.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 namespace ks::content {
 
 inline constexpr int kLevelCount = 16;  // level numbers 0 to 15
+inline constexpr int kSkiesPerEnvironment = 2;  // every environment has at least this many skies
 
 // One level as the data file gives it.
 struct LevelPlan {
@@ -29,8 +32,11 @@ struct LevelPlan {
     bool twoPassGate = false;   // the finish gate is passed twice (a pursuit start)
 };
 
-// The sixteen records, in level order; read from data/levels.json on first use.
+// The sixteen records, in level order; read from data/levels.json on first use (a bad file throws
+// DataFileError naming the file, the record and the field).
 const std::vector<LevelPlan>& LevelPlans();
+// The records in `root` (the object read from `file`): one for each level number 0 to 15.
+std::vector<LevelPlan> ReadLevelPlans(const nlohmann::json& root, const std::filesystem::path& file);
 
 // What the play scene needs of a level once its content is built.
 struct LevelSite {
@@ -39,6 +45,13 @@ struct LevelSite {
     GameObject* preGate = nullptr;    // a trigger volume some way before the finish
     GameObject* fireGate = nullptr;   // a trigger volume just before the finish, with its effects
     std::vector<GridSlot> opponentGrid;  // where the opponents line up, one slot each
+    // The fire gate's effects, beside the road at it, inactive until the player rides through:
+    GameObject* fireParticle = nullptr;  // "FireParticle": flames from the two braziers
+    GameObject* sparks = nullptr;        // "Sparks": a shower of sparks over the road
+    std::vector<GameObject*> pendulums;  // each carries a Pendulum on the object that swings
+    std::vector<GameObject*> stones;     // each carries a StoneFloat
+    float floorHeight = 0.0f;            // nothing riding the course is ever below this
+    float finishDistance = 0.0f;         // the finish gate, along the course's path
 };
 
 // The level's root object under `parent`, inactive. Its "SpawnPoint" child (where the player's
