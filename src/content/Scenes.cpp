@@ -9,6 +9,7 @@
 #include "content/PlayScene.h"
 #include "content/StartupScenes.h"
 #include "content/TrackScene.h"
+#include "content/levels/LevelViewerScene.h"
 #include "content/track/CourseViewerScene.h"
 #include "content/track/Environments.h"
 #include "scenes/SceneNames.h"
@@ -23,6 +24,7 @@ void RegisterScenes(Engine& engine) {
     RegisterBikeGalleryScene(engine);
     RegisterBikeTestScene(engine);
     RegisterCourseViewerScenes(engine);
+    RegisterLevelViewerScenes(engine);
     RegisterHudTestScene(engine);
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);

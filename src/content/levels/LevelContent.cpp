@@ -15,7 +15,9 @@
 #include "content/track/CourseMesh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
@@ -136,8 +138,37 @@ void AddFireEffects(GameObject& parent, LevelSite& site, const kit::RacePath& pa
     site.sparks = &sparks;
 }
 
-// A gantry over the road from which a weighted arm swings across it. The bob is a box on a
-// kinematic body, so a rider it catches is knocked aside.
+// The pendulum's bob: a rider it catches is thrown aside the way it swings and loses a good part
+// of its speed. A knock, not a wall: a solid bob could pin a bike under it.
+class PendulumKnock : public Component {
+  public:
+    float sideways = 2.5f;   // m/s across the road
+    float slowing = 0.3f;    // share of the speed along the road taken away
+
+    void FixedUpdate() override {
+        const glm::vec3 now = transform().position();
+        if (hasLast_) velocity_ = (now - last_) / std::max(Time::fixedDeltaTime, 1e-4f);
+        last_ = now;
+        hasLast_ = true;
+    }
+    void OnTriggerEnter(Collider& other) override {
+        Rigidbody* body = other.attachedRigidbody();
+        if (!body || body->isKinematic()) return;
+        const glm::vec3 v = body->velocity();
+        glm::vec3 push(velocity_.x, 0.0f, velocity_.z);
+        if (glm::length(push) < 0.1f) push = glm::cross(glm::vec3(0, 1, 0), v);  // at the end of a swing
+        if (glm::length(push) < 1e-3f) return;
+        body->AddForce(glm::normalize(push) * sideways - glm::vec3(v.x, 0.0f, v.z) * slowing,
+                       ForceMode::VelocityChange);
+    }
+
+  private:
+    glm::vec3 last_{0.0f}, velocity_{0.0f};
+    bool hasLast_ = false;
+};
+
+// A gantry over the road from which a weighted arm swings across it, knocking aside a rider it
+// catches.
 GameObject& AddPendulum(GameObject& parent, int index, const kit::RacePath& path, float distance) {
     const kit::RacePath::Sample at = path.At(path.Wrap(distance));
     constexpr float kPivot = 9.6f, kArm = 7.8f, kBob = 1.8f;
@@ -162,8 +193,6 @@ GameObject& AddPendulum(GameObject& parent, int index, const kit::RacePath& path
     swing.transform().SetLocalPosition({0, kPivot, 0});
     auto& pendulum = swing.AddComponent<Pendulum>();
     pendulum.speed = 1.0f + 0.1f * float(index % 3);
-    auto& body = swing.AddComponent<Rigidbody>();
-    body.SetKinematic(true);
     auto arm = std::make_shared<Mesh>();
     course::AddCylinder(*arm, {0, -kArm, 0}, {0, 1, 0}, 0.12f, kArm, 6, steel);
     // The bob in warning bands.
@@ -173,7 +202,8 @@ GameObject& AddPendulum(GameObject& parent, int index, const kit::RacePath& path
     AddMeshObject(swing, "Arm", arm, PaintMaterial(0.4f));
     GameObject& bob = swing.AddChild("Bob");
     bob.transform().SetLocalPosition({0, -kArm, 0});
-    bob.AddComponent<BoxCollider>(glm::vec3(kBob));
+    bob.AddComponent<BoxCollider>(glm::vec3(kBob)).SetTrigger(true);
+    bob.AddComponent<PendulumKnock>();
     return root;
 }
 
@@ -212,6 +242,34 @@ void AddStones(GameObject& parent, LevelSite& site, const kit::RacePath& path, f
     }
 }
 
+// A point-to-point race ends at the finish gate, though the road runs on past it for the finishers
+// to slow down: the race's path is the road's, cut at the gate.
+std::shared_ptr<const kit::RacePath> RacedTo(const kit::RacePath& road, float finish) {
+    std::vector<glm::vec3> points;
+    for (const auto& s : road.samples())
+        if (s.distance < finish) points.push_back(s.point);
+    points.push_back(road.PointAt(finish + 0.5f));
+    return std::make_shared<kit::RacePath>(points, road.width(), false);
+}
+
+// A wall of tyre stacks across the end of the road, for a rider who has not stopped by then.
+void AddRoadEnd(GameObject& parent, const kit::RacePath& road, Environment environment) {
+    const kit::RacePath::Sample at = road.At(road.length() - 2.0f);
+    GameObject& wall = parent.AddChild("RoadEnd");
+    wall.transform().SetPosition(at.point);
+    wall.transform().SetRotation(Facing(at.tangent));
+    const float span = road.width() + 2.0f * (kKerbWidth + VergeWidth(environment));
+    auto mesh = std::make_shared<Mesh>();
+    int k = 0;
+    for (float x = -span * 0.5f + 0.45f; x < span * 0.5f; x += 0.9f, ++k)
+        for (int level = 0; level < 3; ++level)
+            course::AddCylinder(*mesh, {x, -0.3f + 0.4f * float(level), 0}, {0, 1, 0}, 0.45f, 0.4f, 8,
+                                (k + level) % 2 ? Rgb(0.1f, 0.1f, 0.11f) : Rgb(0.95f, 0.95f, 0.95f));
+    AddMeshObject(wall, "Tyres", mesh, PaintMaterial(0.1f));
+    auto& box = wall.AddComponent<BoxCollider>(glm::vec3(span, 1.6f, 1.0f));
+    box.SetCenter({0, 0.5f, 0});
+}
+
 // Distance along the path at a fraction of the race from the start line to the finish.
 float AlongRace(const Course& course, float fraction) {
     const kit::RacePath& path = *course.path;
@@ -234,6 +292,10 @@ class LevelBuilder : public Component {
         LevelSite site;
         site.course = BuildCourse(RacedCourse(design, plan), level);
         if (!site.course.path || site.course.path->empty()) return;
+        if (!site.course.path->closed()) {
+            AddRoadEnd(level, *site.course.path, environment);
+            site.course.path = RacedTo(*site.course.path, site.course.finishDistance);
+        }
         const Course& course = site.course;
         const kit::RacePath& path = *course.path;
         for (int i = 0; i < plan.opponents; ++i) site.opponentGrid.push_back(course.GridSlotAt(i));
@@ -251,9 +313,9 @@ class LevelBuilder : public Component {
         for (std::size_t i = 0; i < design.stones.size(); ++i)
             AddStones(hazards, site, path, AlongRace(course, design.stones[i]), int(i), environment, rng);
 
-        float lowest = 1e9f;
+        float lowest = course.lowestGround;
         for (const auto& s : path.samples()) lowest = std::min(lowest, s.point.y);
-        site.floorHeight = std::min(lowest, -1.3f) - 6.0f;
+        site.floorHeight = std::min(lowest, -1.3f) - 3.0f;
         if (built) built(site);
     }
 };

@@ -47,11 +47,17 @@ std::vector<glm::vec3> Ride(const std::vector<Leg>& legs) {
     return points;
 }
 
-CourseDesc PointToPoint(const std::vector<Leg>& legs) {
+constexpr float kRunOut = 150.0f;
+
+// The finish comes at the end of the last leg; a straight run-out follows it, so finishers roll
+// to a stop on the road, not in the field beyond it.
+CourseDesc PointToPoint(std::vector<Leg> legs) {
+    legs.push_back({kRunOut});
     CourseDesc d;
     d.closed = false;
     d.points = Ride(legs);
     d.startDistance = 45.0f;  // the grid stands on the opening straight
+    d.runOut = kRunOut;
     return d;
 }
 

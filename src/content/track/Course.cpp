@@ -353,7 +353,7 @@ Course LayOutCourse(const CourseDesc& desc) {
     } else {
         // Point to point: the grid needs road behind the line, the finish a run-out after it.
         course.startDistance = std::clamp(desc.startDistance, gridDepth, path->length() * 0.5f);
-        course.finishDistance = std::max(course.startDistance, path->length() - 25.0f);
+        course.finishDistance = std::max(course.startDistance, path->length() - std::max(0.0f, desc.runOut));
     }
     for (int i = 0; i < slots; ++i) course.grid.push_back(course.GridSlotAt(i));
 
@@ -381,7 +381,10 @@ Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
     const CourseGround ground(*path, shape, environment.GroundRoll(desc.seed, *path));
     GameObject& groundObject =
         AddMeshObject(root, "Ground", ground.BuildMesh(8.0f), environment.GroundMaterial(desc.seed));
-    groundObject.AddComponent<MeshCollider>(ground.Vertices(), ground.Indices());
+    std::vector<glm::vec3> groundVertices = ground.Vertices();
+    course.lowestGround = groundVertices.empty() ? 0.0f : groundVertices.front().y;
+    for (const glm::vec3& v : groundVertices) course.lowestGround = std::min(course.lowestGround, v.y);
+    groundObject.AddComponent<MeshCollider>(std::move(groundVertices), ground.Indices());
 
     BuildRoad(desc, *path, root);
     BuildBarriers(desc, *path, ground, root);

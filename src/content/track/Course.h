@@ -26,6 +26,7 @@ struct CourseDesc {
     // Metres past the start line where the grid's front row lines up; 0 for a grid behind the
     // line. On a loop raced to its own line (one lap to the finish) the field starts past it.
     float gridLead = 0.0f;
+    float runOut = 25.0f;        // point to point: road past the finish line, to slow down on
     unsigned seed = 1;           // everything random about the setting follows from it
     bool lit = true;             // its own sky, fog and sun; off when the scene's environment lights it
 };
@@ -54,6 +55,7 @@ struct Course {
     GameObject* finishLine = nullptr;  // carries a trigger across the road
     std::vector<GameObject*> checkpointGates;
     std::vector<CourseProp> props;  // what the setting placed, for anyone keeping off it
+    float lowestGround = 0.0f;      // the lowest point of the ground's triangles
 
     // Two abreast and staggered, behind the start line; any index, not only the painted ones.
     GridSlot GridSlotAt(int index) const;
