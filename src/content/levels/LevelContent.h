@@ -38,9 +38,14 @@ const std::vector<LevelPlan>& LevelPlans();
 // The records in `root` (the object read from `file`): one for each level number 0 to 15.
 std::vector<LevelPlan> ReadLevelPlans(const nlohmann::json& root, const std::filesystem::path& file);
 
-// What the play scene needs of a level once its content is built.
+// What the play scene needs of a level once its content is built. The race is one lap of a loop
+// (the field lined up just past the finish) or one run of a point-to-point course; on a two-pass
+// gate the player starts a few metres behind the finish gate and the opponents beyond it.
 struct LevelSite {
-    Course course;                    // path, grid, checkpoints, finish line
+    // Path, grid, checkpoints, finish line. `course.path` is the race's path for the race
+    // director: on a point-to-point course it ends at the finish gate, though the road runs on
+    // past it for the finishers to roll out to a tyre wall.
+    Course course;
     GameObject* finishGate = nullptr; // a trigger volume across the road at the finish
     GameObject* preGate = nullptr;    // a trigger volume some way before the finish
     GameObject* fireGate = nullptr;   // a trigger volume just before the finish, with its effects
@@ -54,9 +59,11 @@ struct LevelSite {
     float finishDistance = 0.0f;         // the finish gate, along the course's path
 };
 
-// The level's root object under `parent`, inactive. Its "SpawnPoint" child (where the player's
-// bike starts, facing along the course) is placed at once; the course, props and gates are built
-// the first time the object is switched on, and then `built` is called with the site.
+// The level's root object "Level<N>" under `parent`, inactive. Its "SpawnPoint" child (where the
+// player's bike starts, facing along the course) is placed at once; the course, props and gates
+// ("FinishGate", "PreGate", "FireGate": a trigger collider each and nothing else) are built the
+// first time the object is switched on in a loaded scene, and then `built` is called with the site.
+// The course is unlit: the scene's environment instance (Environments.h) lights it.
 GameObject& CreateLevelObject(GameObject& parent, int number, Environment environment,
                               std::function<void(LevelSite&)> built);
 

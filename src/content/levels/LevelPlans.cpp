@@ -75,7 +75,9 @@ std::vector<LevelPlan> ReadLevelPlans(const nlohmann::json& root, const std::fil
         const auto parsed = kit::AiDifficultyFromName(difficulty);
         if (!parsed) r.Fail("difficulty", "is \"" + difficulty + "\"; expected \"Easy\", \"Medium\" or \"Hard\"");
         plan.difficulty = *parsed;
-        plan.laps = r.Int("laps", 1, 9);
+        // The finish gate decides a level at its first pass (a pursuit's second), so every level
+        // is one lap of a loop or one run of a point-to-point course.
+        plan.laps = r.Int("laps", 1, 1);
         plan.isRewardBase = r.Bool("isRewardBase", true, true);
         plan.coinReward = r.Int("coinReward", 0, kBig);
         plan.levelsReward = r.Int("levelsReward", 0, kBig);

@@ -47,14 +47,17 @@ void Build(Scene& scene, int number, Environment environment, bool hazard, Level
     auto& camera = cameraObject.AddComponent<Camera>();
     camera.farClipPlane = 1500.0f;
     cameraObject.AddComponent<AudioListener>();
-    if (hazard && !race.site.pendulums.empty() && race.site.course.path) {
-        // From the verge a little before the pendulum, looking up the road at it.
+    GameObject* watched = !race.site.pendulums.empty() ? race.site.pendulums.front()
+                          : !race.site.stones.empty()  ? race.site.stones.front()
+                                                       : nullptr;
+    if (hazard && watched && race.site.course.path) {
+        // From the road a little before the hazard, looking up the road at it.
         const kit::RacePath& path = *race.site.course.path;
-        const glm::vec3 at = race.site.pendulums.front()->transform().position();
-        const float d = path.Project(at).distance;
-        const glm::vec3 from = path.OffsetPoint(path.Wrap(d - 22.0f), path.width() * 0.5f + 2.0f);
+        const glm::vec3 at = watched->transform().position();
+        const auto proj = path.Project(at);
+        const glm::vec3 from = path.OffsetPoint(path.Wrap(proj.distance - 22.0f), path.width() * 0.5f + 2.0f);
         cameraObject.transform().SetPosition(from + glm::vec3(0, 2.2f, 0));
-        cameraObject.transform().LookAt(at + glm::vec3(0, 3.5f, 0));
+        cameraObject.transform().LookAt(path.OffsetPoint(proj.distance, proj.lateral) + glm::vec3(0, 3.5f, 0));
     } else if (race.player) {
         cameraObject.AddComponent<kit::ChaseCamera>().target =
             Ref<kit::BikeController>(race.player->gameObject().GetComponent<kit::BikeController>());

@@ -54,7 +54,7 @@ EnvironmentResource Grass() {
     pollen.velocity = {0.6f, -0.15f, 0.3f};
     pollen.spread = {0.4f, 0.2f, 0.4f};
     pollen.lifetime = 8.0f;
-    pollen.size = 0.06f;
+    pollen.size = 0.09f;
     pollen.color = {1.0f, 0.98f, 0.85f, 0.8f};
     e.weather.push_back(pollen);
     WeatherLook midges;  // glowing specks over the fields at dusk
@@ -65,7 +65,7 @@ EnvironmentResource Grass() {
     midges.velocity = {0.0f, 0.1f, 0.0f};
     midges.spread = {0.6f, 0.3f, 0.6f};
     midges.lifetime = 5.0f;
-    midges.size = 0.09f;
+    midges.size = 0.14f;
     midges.color = {1.0f, 0.85f, 0.35f, 0.9f};
     midges.additive = true;
     e.weather.push_back(midges);
@@ -118,7 +118,7 @@ EnvironmentResource Snow() {
     flurries.velocity = {0.4f, -1.6f, 0.0f};
     flurries.spread = {0.5f, 0.3f, 0.5f};
     flurries.lifetime = 9.0f;
-    flurries.size = 0.09f;
+    flurries.size = 0.16f;
     flurries.color = {1.0f, 1.0f, 1.0f, 0.9f};
     e.weather.push_back(flurries);
     WeatherLook blizzard = flurries;
@@ -127,7 +127,7 @@ EnvironmentResource Snow() {
     blizzard.velocity = {3.5f, -2.6f, 0.8f};
     blizzard.spread = {1.2f, 0.6f, 1.0f};
     blizzard.lifetime = 5.5f;
-    blizzard.size = 0.11f;
+    blizzard.size = 0.2f;
     e.weather.push_back(blizzard);
     e.dress = &course::DressSnow;
     return e;
@@ -190,8 +190,8 @@ EnvironmentResource City() {
     rain.velocity = {0.5f, -14.0f, 0.2f};
     rain.spread = {0.2f, 1.5f, 0.2f};
     rain.lifetime = 1.0f;
-    rain.size = 0.05f;
-    rain.color = {0.70f, 0.76f, 0.90f, 0.55f};
+    rain.size = 0.08f;
+    rain.color = {0.75f, 0.80f, 0.95f, 0.7f};
     e.weather.push_back(rain);
     e.dress = &course::DressCity;
     return e;

@@ -27,6 +27,7 @@ struct Outcome {
     int stuck = 0;               // riders that never reached it
     float lowest = 1e9f;         // the lowest any bike went, over the course's floor
     std::string report;          // where the riders short of the gate are
+    int ahead = 0;               // opponents through the gate before the player's finishing entry
 };
 
 Outcome Race(int number, Environment environment) {
@@ -55,6 +56,7 @@ Outcome Race(int number, Environment environment) {
             out.lowest = std::min(out.lowest, r->transform().position().y - race.site.floorHeight);
         if (!out.playerDone && arrived(race.player)) {
             out.playerDone = true;
+            out.ahead = race.opponentEntries;
             out.playerTime = race.director->raceTime();
         }
         // Over the line a rider's race is done: park it, as the finish does.
@@ -87,8 +89,8 @@ TEST_P(LevelRaceTest, EveryLevelIsRiddenToTheFinishByTheWholeField) {
         const auto started = std::chrono::steady_clock::now();
         const Outcome out = Race(n, environment);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::printf("level %2d %-5s: player %6.1f s, last rider %6.1f s, stuck %d (%.1f s to run)\n", n,
-                    EnvironmentOf(environment).name.c_str(), out.playerTime, out.lastTime, out.stuck, wall);
+        std::printf("level %2d %-5s: player %6.1f s (%d opponents ahead), last rider %6.1f s, stuck %d (%.1f s to run)\n",
+                    n, EnvironmentOf(environment).name.c_str(), out.playerTime, out.ahead, out.lastTime, out.stuck, wall);
         EXPECT_TRUE(out.playerDone) << "level " << n << ": the player never reached the finish gate";
         EXPECT_EQ(out.stuck, 0) << "level " << n << ": " << out.report;
         EXPECT_GT(out.lowest, 0.0f) << "level " << n << ": a bike fell through the world";
