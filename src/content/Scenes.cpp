@@ -9,6 +9,7 @@
 #include "content/PlayScene.h"
 #include "content/StartupScenes.h"
 #include "content/TrackScene.h"
+#include "content/levels/LevelContent.h"
 #include "content/levels/LevelViewerScene.h"
 #include "content/track/CourseViewerScene.h"
 #include "content/track/Environments.h"
@@ -20,6 +21,7 @@ namespace ks::content {
 
 void RegisterScenes(Engine& engine) {
     RegisterEnvironments();  // "Environments/env0" to "env2", loaded by the play scene
+    LevelPlans();            // a broken data/levels.json stops start-up, not the first level
     RegisterEngineTestScene(engine);
     RegisterBikeGalleryScene(engine);
     RegisterBikeTestScene(engine);

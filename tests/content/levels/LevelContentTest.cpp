@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "play/Pendulum.h"
@@ -125,6 +127,31 @@ TEST_F(LevelContentTest, EachLevelBuildsItsGatesGridAndHazardsInRaceOrder) {
         Object::Destroy(parent);
         engine.Step(1.0 / 60);
     }
+}
+
+// A rider the pendulum's bob catches is thrown aside and slowed, and rides on.
+TEST_F(LevelContentTest, APendulumKnocksARiderItCatchesAside) {
+    GameObject& parent = GameObject::Create("Levels");
+    LevelSite site;
+    CreateLevelObject(parent, 4, Environment::Grass, [&](LevelSite& s) { site = s; }).SetActive(true);
+    ASSERT_FALSE(site.pendulums.empty());
+    GameObject* bob = site.pendulums.front()->FindChild("Swing/Bob");
+    ASSERT_NE(bob, nullptr);
+    const kit::RacePath& path = *site.course.path;
+    const glm::vec3 along = path.TangentAt(path.Project(bob->transform().position()).distance);
+    // A body riding into the bob along the road, gravity off so only the knock moves it aside.
+    auto& rider = GameObject::Create("Rider");
+    rider.transform().SetPosition(bob->transform().position() - along * 3.0f);
+    rider.AddComponent<SphereCollider>(0.6f);
+    auto& body = rider.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetMass(200.0f);
+    body.SetVelocity(along * 20.0f);
+    for (int i = 0; i < 12; ++i) engine.Step(0.02);
+    const glm::vec3 v = body.velocity();
+    EXPECT_GT(glm::length(v - along * glm::dot(v, along)), 1.5f);  // thrown across the road
+    EXPECT_LT(glm::dot(v, along), 16.0f);                          // and slowed
+    EXPECT_GT(glm::dot(v, along), 8.0f);                           // but still riding on
 }
 
 // No stretch of road comes near another: a rider never sees a second road across the verge.
