@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "play/GameManager.h"
 
 namespace ks::content {
 namespace {
@@ -221,6 +222,15 @@ class Weather : public Component {
     Ref<Light> sun;
 
     void OnEnable() override {
+        if (!settings)
+            if (GameObject* found = gameObject().scene().Find("RenderSettings"))
+                settings = Ref<RenderSettings>(found->GetComponent<RenderSettings>());
+        if (!sun)
+            for (Light* light : Light::All())
+                if (light->type == Light::Type::Directional) {
+                    sun = Ref<Light>(light);
+                    break;
+                }
         if (environment) environment->ApplySky(sky, settings.get(), sun.get());
         Follow();
     }
@@ -308,25 +318,17 @@ void EnvironmentResource::LightCourse(GameObject& root) const {
     settings.skybox = Skybox(0);
 }
 
-EnvironmentInstance EnvironmentResource::Instantiate(Scene& scene) const {
-    EnvironmentInstance out;
-    GameObject& root = scene.CreateObject("Environment");
-    out.root = &root;
-    LightCourse(root);
-    out.settings = root.FindChild("RenderSettings")->GetComponent<RenderSettings>();
-    out.sun = root.FindChild("Sun")->GetComponent<Light>();
-    GameObject& weather = root.AddChild("Weather");
+std::vector<GameObject*> EnvironmentResource::AddWeather(Scene& scene) const {
+    std::vector<GameObject*> out;
+    GameObject& parent = scene.CreateObject("Weather");
     for (std::size_t i = 0; i < skies.size(); ++i) {
-        out.skyboxes.push_back(Skybox(int(i)));
-        const WeatherLook look = i < this->weather.size() ? this->weather[i] : WeatherLook{};
-        GameObject& object = weather.AddChild(look.name.empty() ? skies[i].name : look.name);
+        const WeatherLook look = i < weather.size() ? weather[i] : WeatherLook{};
+        GameObject& object = parent.AddChild(look.name.empty() ? skies[i].name : look.name);
         object.SetActive(false);
         auto& follow = object.AddComponent<Weather>();
         follow.environment = this;
         follow.sky = int(i);
         follow.height = look.height;
-        follow.settings = Ref<RenderSettings>(out.settings);
-        follow.sun = Ref<Light>(out.sun);
         if (look.rate > 0.0f) {
             auto& particles = object.AddComponent<ParticleSystem>();
             particles.emissionRate = look.rate;
@@ -343,8 +345,26 @@ EnvironmentInstance EnvironmentResource::Instantiate(Scene& scene) const {
             particles.additive = look.additive;
             particles.seed = 101u + unsigned(i) * 17u + unsigned(environment) * 5u;
         }
-        out.particles.push_back(&object);
+        out.push_back(&object);
     }
+    return out;
+}
+
+EnvironmentInstance EnvironmentResource::Instantiate(Scene& scene) const {
+    EnvironmentInstance out;
+    GameObject& root = scene.CreateObject("Environment");
+    out.root = &root;
+    LightCourse(root);
+    out.settings = root.FindChild("RenderSettings")->GetComponent<RenderSettings>();
+    out.sun = root.FindChild("Sun")->GetComponent<Light>();
+    for (std::size_t i = 0; i < skies.size(); ++i) out.skyboxes.push_back(Skybox(int(i)));
+    out.particles = AddWeather(scene);
+    if (GameObject* weather = scene.Find("Weather")) weather->SetParent(&root);
+    for (GameObject* w : out.particles)
+        if (auto* follow = w->GetComponent<Weather>()) {
+            follow->settings = Ref<RenderSettings>(out.settings);
+            follow->sun = Ref<Light>(out.sun);
+        }
     return out;
 }
 
@@ -364,11 +384,16 @@ std::string EnvironmentPath(Environment environment) {
 
 void RegisterEnvironments() {
     for (Environment e : {Environment::Grass, Environment::Snow, Environment::City}) {
-        // The looks are built once and shared; the resource is the look, never a copy of it.
         const EnvironmentResource* look = &EnvironmentOf(e);
-        auto* shared = const_cast<EnvironmentResource*>(look);
-        Resources::Register<EnvironmentResource>(
-            EnvironmentPath(e), [shared] { return std::shared_ptr<EnvironmentResource>(std::shared_ptr<void>(), shared); });
+        EnvironmentPrefab prefab;
+        // The settings are the scene's own, a root object the controller finds by name.
+        prefab.build = [look](GameObject& root) {
+            auto& settings = root.scene().CreateObject("RenderSettings").AddComponent<RenderSettings>();
+            auto& sun = root.AddChild("Sun").AddComponent<Light>();
+            look->ApplySky(0, &settings, &sun);
+            settings.skybox = look->Skybox(0);
+        };
+        Resources::RegisterData<EnvironmentPrefab>(EnvironmentPath(e), std::move(prefab));
     }
 }
 

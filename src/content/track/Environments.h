@@ -3,17 +3,16 @@
 // ambient light and sun, the weather of each sky, and the scenery that stands beside the road.
 // The course builder takes all of these from here.
 //
-// Each is registered as a resource, "Environments/env0" (grass), "env1" (snow) and "env2" (city),
-// the mode number after "env". The play scene uses one like this:
-//
-//     auto env = Resources::Load<EnvironmentResource>("Environments/env" + std::to_string(mode));
-//     EnvironmentInstance world = env->Instantiate(scene);   // "RenderSettings", "Sun", "Weather/*"
-//     world.settings->skybox = world.skyboxes[level.skybox];   // or both steps at once:
-//     world.particles[level.skybox]->SetActive(true);          //   world.UseSky(level.skybox)
-//
-// Switching a weather object on also sets the fog, ambient light and sun of its sky, so the two
-// steps together give that sky's whole look. The courses of the levels are then built unlit
-// (`CourseDesc::lit` false) and lie under this one light.
+// Each is registered as the resource "Environments/env0" (grass), "env1" (snow) or "env2" (city),
+// the mode number after "env": an EnvironmentPrefab whose build adds the scene's "RenderSettings"
+// (lit by sky 0, a root object) and puts the "Sun" under the instance's root. The play scene's controller loads the one
+// of the stored mode and places it at set-up; the scene's builder gives the controller the
+// environment's skies (`Skybox(i)`) and weather objects (`AddWeather`), indexed by a level's sky,
+// and the controller puts that sky in the settings and switches its weather on. Switching a
+// weather object on also sets the fog, ambient light and sun of its sky, so the two steps give
+// that sky's whole look. The courses of the levels are built unlit (`CourseDesc::lit` false) and
+// lie under this one light. `Instantiate(scene)` does all of it at once, for developer scenes.
+
 #pragma once
 
 #include <functional>
@@ -119,6 +118,9 @@ struct EnvironmentResource {
     // One root object "Environment" in `scene` at the origin: "RenderSettings" lit by sky 0, the
     // "Sun", and under "Weather" one inactive object per sky named after its weather.
     EnvironmentInstance Instantiate(Scene& scene) const;
+    // One inactive weather object per sky under a new "Weather" object in `scene`. Switched on,
+    // each finds the scene's "RenderSettings" and sun and gives them its sky's fog and light.
+    std::vector<GameObject*> AddWeather(Scene& scene) const;
     // "RenderSettings" and "Sun" under `root`, lit by sky 0 with no weather: a course that lights
     // itself.
     void LightCourse(GameObject& root) const;

@@ -17,6 +17,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "play/GameManager.h"
 #include "play/Pendulum.h"
 #include "play/StoneFloat.h"
 
@@ -175,31 +177,44 @@ TEST(LevelCourses, EveryCourseKeepsClearOfItself) {
     }
 }
 
-TEST_F(LevelContentTest, EachEnvironmentResourceLightsTheSceneWithTheSkyALevelAsksFor) {
+TEST_F(LevelContentTest, EachEnvironmentLightsTheSceneWithTheSkyALevelAsksFor) {
     RegisterEnvironments();
     for (int mode = 0; mode < 3; ++mode) {
-        auto env = Resources::Load<EnvironmentResource>("Environments/env" + std::to_string(mode));
-        ASSERT_NE(env, nullptr) << mode;
-        EXPECT_EQ(static_cast<int>(env->environment), mode);
-        ASSERT_GE(env->skies.size(), std::size_t(kSkiesPerEnvironment));
-        EnvironmentInstance world = env->Instantiate(engine.activeScene());
-        ASSERT_NE(world.settings, nullptr);
-        ASSERT_EQ(world.particles.size(), env->skies.size());
-        ASSERT_EQ(world.skyboxes.size(), env->skies.size());
-        for (GameObject* weather : world.particles) EXPECT_FALSE(weather->activeSelf());
-        // The play scene's two steps: the sky, then that sky's particles, which bring its fog.
-        world.settings->skybox = world.skyboxes[1];
-        world.particles[1]->SetActive(true);
-        EXPECT_EQ(world.settings->fogColor, env->skies[1].horizon);
-        EXPECT_FLOAT_EQ(world.settings->fogEndDistance, env->skies[1].fogEnd);
-        EXPECT_FALSE(world.particles[0]->activeSelf());
-        world.UseSky(7);  // out of range: the first sky
-        EXPECT_TRUE(world.particles[0]->activeSelf());
-        Object::Destroy(*world.root);
+        // The resource the play scene's controller places: the scene's settings and a sun.
+        auto prefab = Resources::Load<EnvironmentPrefab>("Environments/env" + std::to_string(mode));
+        ASSERT_TRUE(prefab && prefab->build) << mode;
+        GameObject& root = GameObject::Create("env" + std::to_string(mode));
+        prefab->build(root);
+        GameObject* settingsObject = engine.activeScene().Find("RenderSettings");
+        ASSERT_NE(settingsObject, nullptr) << mode;
+        auto* settings = settingsObject->GetComponent<RenderSettings>();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NE(root.GetComponentInChildren<Light>(), nullptr);
+
+        // The play scene's two steps: the level's sky, then that sky's weather, which brings its fog.
+        const EnvironmentResource& look = EnvironmentOf(static_cast<Environment>(mode));
+        ASSERT_GE(look.skies.size(), std::size_t(kSkiesPerEnvironment));
+        const std::vector<GameObject*> weather = look.AddWeather(engine.activeScene());
+        ASSERT_EQ(weather.size(), look.skies.size());
+        for (GameObject* w : weather) EXPECT_FALSE(w->activeSelf());
+        settings->skybox = look.Skybox(1);
+        weather[1]->SetActive(true);
+        EXPECT_EQ(settings->fogColor, look.skies[1].horizon) << mode;
+        EXPECT_FLOAT_EQ(settings->fogEndDistance, look.skies[1].fogEnd);
+        EXPECT_FALSE(weather[0]->activeSelf());
+        Object::Destroy(root);
+        Object::Destroy(*settingsObject);
+        Object::Destroy(*engine.activeScene().Find("Weather"));
         engine.Step(1.0 / 60);
     }
-    EXPECT_EQ(Resources::Load<EnvironmentResource>("Environments/env3"), nullptr);
+    EXPECT_EQ(Resources::Load<EnvironmentPrefab>("Environments/env3"), nullptr);
     EXPECT_NE(EnvironmentOf(Environment::Grass).skies[0].horizon, EnvironmentOf(Environment::Snow).skies[0].horizon);
+
+    // All at once, as the developer scenes do; a sky out of range takes the first.
+    EnvironmentInstance world = EnvironmentOf(Environment::City).Instantiate(engine.activeScene());
+    world.UseSky(7);
+    EXPECT_TRUE(world.particles[0]->activeSelf());
+    EXPECT_EQ(world.settings->fogColor, EnvironmentOf(Environment::City).skies[0].horizon);
 }
 
 }  // namespace
