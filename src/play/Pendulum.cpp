@@ -7,11 +7,16 @@ namespace ks {
 
 float Pendulum::StepAngle(int phase, float timer, float speed) {
     switch (phase) {
-        case 0: return speed * (1.0f - timer);    // leaving the middle, slowing to the first end
-        case 1: return -(timer * speed);          // back, quickening towards the middle
-        case 2: return -(speed * (1.0f - timer)); // past it, slowing to the other end
-        case 3: return timer * speed;             // and home again
-        default: return 0.0f;
+        case 0:
+            return speed * (1.0f - timer);  // leaving the middle, slowing to the first end
+        case 1:
+            return -(timer * speed);  // back, quickening towards the middle
+        case 2:
+            return -(speed * (1.0f - timer));  // past it, slowing to the other end
+        case 3:
+            return timer * speed;  // and home again
+        default:
+            return 0.0f;
     }
 }
 

@@ -90,8 +90,10 @@ void AddFireEffects(GameObject& parent, LevelSite& site, const kit::RacePath& pa
     braziers.transform().SetRotation(Facing(at.tangent));
     auto mesh = std::make_shared<Mesh>();
     for (float side : {-1.0f, 1.0f}) {
-        course::AddCylinder(*mesh, {side * lateral, -0.3f, 0}, {0, 1, 0}, 0.35f, 2.4f, 8, Rgb(0.22f, 0.22f, 0.25f));
-        course::AddCylinder(*mesh, {side * lateral, 2.1f, 0}, {0, 1, 0}, 0.75f, 0.5f, 10, Rgb(0.988f, 0.639f, 0.067f));
+        course::AddCylinder(*mesh, {side * lateral, -0.3f, 0}, {0, 1, 0}, 0.35f, 2.4f, 8,
+                            Rgb(0.22f, 0.22f, 0.25f));
+        course::AddCylinder(*mesh, {side * lateral, 2.1f, 0}, {0, 1, 0}, 0.75f, 0.5f, 10,
+                            Rgb(0.988f, 0.639f, 0.067f));
     }
     AddMeshObject(braziers, "BrazierMesh", mesh, PaintMaterial(0.3f));
 
@@ -142,8 +144,8 @@ void AddFireEffects(GameObject& parent, LevelSite& site, const kit::RacePath& pa
 // of its speed. A knock, not a wall: a solid bob could pin a bike under it.
 class PendulumKnock : public Component {
   public:
-    float sideways = 2.5f;   // m/s across the road
-    float slowing = 0.3f;    // share of the speed along the road taken away
+    float sideways = 2.5f;  // m/s across the road
+    float slowing = 0.3f;   // share of the speed along the road taken away
 
     void FixedUpdate() override {
         const glm::vec3 now = transform().position();
@@ -180,7 +182,8 @@ GameObject& AddPendulum(GameObject& parent, int index, const kit::RacePath& path
     const glm::vec4 steel = Rgb(0.30f, 0.32f, 0.36f), orange = Rgb(0.988f, 0.639f, 0.067f),
                     navy = Rgb(0.078f, 0.129f, 0.239f);
     auto frame = std::make_shared<Mesh>();
-    for (float side : {-1.0f, 1.0f}) course::AddBox(*frame, {side * post, kPivot * 0.5f, 0}, {0.5f, kPivot + 0.6f, 0.5f}, steel);
+    for (float side : {-1.0f, 1.0f})
+        course::AddBox(*frame, {side * post, kPivot * 0.5f, 0}, {0.5f, kPivot + 0.6f, 0.5f}, steel);
     course::AddBox(*frame, {0, kPivot + 0.35f, 0}, {2.0f * post + 0.5f, 0.5f, 0.6f}, navy);
     GameObject& frameObject = AddMeshObject(root, "Frame", frame, PaintMaterial(0.3f));
     for (float side : {-1.0f, 1.0f}) {
@@ -212,20 +215,21 @@ GameObject& AddPendulum(GameObject& parent, int index, const kit::RacePath& path
 void AddStones(GameObject& parent, LevelSite& site, const kit::RacePath& path, float distance, int group,
                Environment environment, course::Random& rng) {
     const float side = group % 2 ? 1.0f : -1.0f;
-    const glm::vec3 glow = environment == Environment::Snow ? glm::vec3(0.45f, 0.75f, 1.0f)
+    const glm::vec3 glow = environment == Environment::Snow   ? glm::vec3(0.45f, 0.75f, 1.0f)
                            : environment == Environment::City ? glm::vec3(1.0f, 0.45f, 0.85f)
                                                               : glm::vec3(0.45f, 1.0f, 0.70f);
     for (int k = 0; k < 3; ++k) {
         const float d = path.Wrap(distance + float(k) * 9.0f);
-        const float lateral = side * (path.width() * 0.5f + kKerbWidth + VergeWidth(environment) * 0.5f + 1.0f +
-                                      rng.Range(0.0f, 1.5f));
+        const float lateral = side * (path.width() * 0.5f + kKerbWidth + VergeWidth(environment) * 0.5f +
+                                      1.0f + rng.Range(0.0f, 1.5f));
         const glm::vec3 over = path.OffsetPoint(d, lateral);
         GameObject& stone = parent.AddChild("Stone" + std::to_string(site.stones.size()));
         stone.transform().SetPosition({over.x, -1.0f, over.z});
         const float lift = over.y + 3.2f + rng.Range(0.0f, 1.2f) + 1.0f;  // above the band's middle
         auto rock = std::make_shared<Mesh>();
         const float r = rng.Range(0.55f, 0.85f);
-        course::AddBlob(*rock, {0, lift, 0}, {r, r * 0.8f, r}, rng.Range(0, 6), Rgb(0.38f, 0.36f, 0.40f), rng, 0.25f);
+        course::AddBlob(*rock, {0, lift, 0}, {r, r * 0.8f, r}, rng.Range(0, 6), Rgb(0.38f, 0.36f, 0.40f), rng,
+                        0.25f);
         course::AddBlob(*rock, {0, lift - r * 0.55f, 0}, {r * 0.45f, r * 0.3f, r * 0.45f}, 0.0f,
                         glm::vec4(glow, 1.0f), rng, 0.1f);
         auto material = PaintMaterial(0.2f);
@@ -308,7 +312,8 @@ class LevelBuilder : public Component {
 
         GameObject& hazards = level.AddChild("Hazards");
         for (std::size_t i = 0; i < design.pendulums.size(); ++i)
-            site.pendulums.push_back(&AddPendulum(hazards, int(i), path, AlongRace(course, design.pendulums[i])));
+            site.pendulums.push_back(
+                &AddPendulum(hazards, int(i), path, AlongRace(course, design.pendulums[i])));
         course::Random rng(design.course.seed * 2246822519u + 3u);
         for (std::size_t i = 0; i < design.stones.size(); ++i)
             AddStones(hazards, site, path, AlongRace(course, design.stones[i]), int(i), environment, rng);
@@ -334,7 +339,8 @@ GameObject& CreateLevelObject(GameObject& parent, int number, Environment enviro
     const GridSlot slot = PlayerSlot(layout, plan);
     auto& spawn = level.AddChild("SpawnPoint");
     spawn.transform().SetPosition(slot.position);
-    spawn.transform().SetRotation(glm::angleAxis(std::atan2(slot.forward.x, slot.forward.z), glm::vec3(0.0f, 1.0f, 0.0f)));
+    spawn.transform().SetRotation(
+        glm::angleAxis(std::atan2(slot.forward.x, slot.forward.z), glm::vec3(0.0f, 1.0f, 0.0f)));
 
     auto& builder = level.AddComponent<LevelBuilder>();
     builder.number = number;

@@ -14,7 +14,7 @@
 
 namespace ks::content {
 
-inline constexpr int kLevelCount = 16;  // level numbers 0 to 15
+inline constexpr int kLevelCount = 16;          // level numbers 0 to 15
 inline constexpr int kSkiesPerEnvironment = 2;  // every environment has at least this many skies
 
 // One level as the data file gives it.
@@ -23,13 +23,13 @@ struct LevelPlan {
     std::string name;
     int opponents = 3;
     kit::AiDifficulty difficulty = kit::AiDifficulty::Easy;
-    int laps = 1;               // 1 on a point-to-point course
-    bool isRewardBase = true;   // completing the level pays coinReward
+    int laps = 1;              // 1 on a point-to-point course
+    bool isRewardBase = true;  // completing the level pays coinReward
     int coinReward = 0;
-    int levelsReward = 0;       // the reward the complete panel shows
+    int levelsReward = 0;  // the reward the complete panel shows
     int numOfenemies = 0;
-    int skybox = 0;             // which of the environment's skies
-    bool twoPassGate = false;   // the finish gate is passed twice (a pursuit start)
+    int skybox = 0;            // which of the environment's skies
+    bool twoPassGate = false;  // the finish gate is passed twice (a pursuit start)
 };
 
 // The sixteen records, in level order; read from data/levels.json on first use (a bad file throws
@@ -46,9 +46,9 @@ struct LevelSite {
     // director: on a point-to-point course it ends at the finish gate, though the road runs on
     // past it for the finishers to roll out to a tyre wall.
     Course course;
-    GameObject* finishGate = nullptr; // a trigger volume across the road at the finish
-    GameObject* preGate = nullptr;    // a trigger volume some way before the finish
-    GameObject* fireGate = nullptr;   // a trigger volume just before the finish, with its effects
+    GameObject* finishGate = nullptr;    // a trigger volume across the road at the finish
+    GameObject* preGate = nullptr;       // a trigger volume some way before the finish
+    GameObject* fireGate = nullptr;      // a trigger volume just before the finish, with its effects
     std::vector<GridSlot> opponentGrid;  // where the opponents line up, one slot each
     // The fire gate's effects, beside the road at it, inactive until the player rides through:
     GameObject* fireParticle = nullptr;  // "FireParticle": flames from the two braziers

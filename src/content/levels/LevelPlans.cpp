@@ -26,7 +26,8 @@ struct Reader {
     }
     int Int(const std::string& field, int lo, int hi) const {
         const nlohmann::json& v = *Find(field, true);
-        const std::string range = "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        const std::string range =
+            "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
         if (!v.is_number_integer()) Fail(field, std::string("is ") + v.type_name() + "; " + range);
         const auto n = v.get<long long>();
         if (n < lo || n > hi) Fail(field, "is " + std::to_string(n) + "; " + range);
@@ -61,7 +62,8 @@ std::vector<LevelPlan> ReadLevelPlans(const nlohmann::json& root, const std::fil
         const nlohmann::json& record = (*it)[i];
         const std::string where = "levels[" + std::to_string(i) + "]";
         if (!record.is_object())
-            throw DataFileError(file.string() + ": " + where + " is " + record.type_name() + "; expected an object");
+            throw DataFileError(file.string() + ": " + where + " is " + record.type_name() +
+                                "; expected an object");
         const Reader r{record, file, where};
         LevelPlan plan;
         plan.number = r.Int("number", 0, kLevelCount - 1);
@@ -73,7 +75,8 @@ std::vector<LevelPlan> ReadLevelPlans(const nlohmann::json& root, const std::fil
         plan.opponents = r.Int("opponents", 3, kit::kMaxOpponents);
         const std::string difficulty = r.String("difficulty");
         const auto parsed = kit::AiDifficultyFromName(difficulty);
-        if (!parsed) r.Fail("difficulty", "is \"" + difficulty + "\"; expected \"Easy\", \"Medium\" or \"Hard\"");
+        if (!parsed)
+            r.Fail("difficulty", "is \"" + difficulty + "\"; expected \"Easy\", \"Medium\" or \"Hard\"");
         plan.difficulty = *parsed;
         // The finish gate decides a level at its first pass (a pursuit's second), so every level
         // is one lap of a loop or one run of a point-to-point course.
@@ -89,7 +92,8 @@ std::vector<LevelPlan> ReadLevelPlans(const nlohmann::json& root, const std::fil
     for (int n = 0; n < kLevelCount; ++n)
         if (!seen[std::size_t(n)])
             throw DataFileError(file.string() + ": level number " + std::to_string(n) +
-                                " is missing; expected one record for each of 0 to " + std::to_string(kLevelCount - 1));
+                                " is missing; expected one record for each of 0 to " +
+                                std::to_string(kLevelCount - 1));
     return plans;
 }
 

@@ -20,8 +20,10 @@ class GateCounter : public Component {
     void OnTriggerEnter(Collider& other) override {
         if (!race) return;
         const GameObject& body = other.bodyObject();
-        if (body.tag() == "Player") ++race->playerEntries;
-        else if (body.tag() == "Opponent") ++race->opponentEntries;
+        if (body.tag() == "Player")
+            ++race->playerEntries;
+        else if (body.tag() == "Opponent")
+            ++race->opponentEntries;
         ++race->entriesOf[&body];
     }
 };
@@ -56,7 +58,8 @@ void StartLevelRace(Scene& scene, int number, Environment environment, bool auto
     race.environment.UseSky(plan.skybox);
 
     GameObject& levels = scene.CreateObject("Levels");
-    race.level = &CreateLevelObject(levels, number, environment, [&race](LevelSite& site) { race.site = site; });
+    race.level =
+        &CreateLevelObject(levels, number, environment, [&race](LevelSite& site) { race.site = site; });
     race.level->SetActive(true);
     if (!race.site.course.path) return;
     if (race.site.finishGate) race.site.finishGate->AddComponent<GateCounter>().race = &race;
@@ -72,8 +75,8 @@ void StartLevelRace(Scene& scene, int number, Environment environment, bool auto
 
     const int bikes = BikeCount();
     for (int i = 0; i < plan.opponents; ++i) {
-        auto& racer = AddRider(scene, race.site.opponentGrid[std::size_t(i)], (playerBike + 1 + i * 3) % bikes,
-                               "Opponent" + std::to_string(i), false);
+        auto& racer = AddRider(scene, race.site.opponentGrid[std::size_t(i)],
+                               (playerBike + 1 + i * 3) % bikes, "Opponent" + std::to_string(i), false);
         auto& ai = racer.gameObject().AddComponent<kit::AIRider>();
         ai.difficulty = plan.difficulty;
         ai.laneBias = (i % 2 == 0 ? -1.0f : 1.0f) * 0.8f;

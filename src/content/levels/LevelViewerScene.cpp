@@ -57,7 +57,8 @@ void Build(Scene& scene, int number, Environment environment, bool hazard, Level
         const auto proj = path.Project(at);
         const glm::vec3 from = path.OffsetPoint(path.Wrap(proj.distance - 22.0f), path.width() * 0.5f + 2.0f);
         cameraObject.transform().SetPosition(from + glm::vec3(0, 2.2f, 0));
-        cameraObject.transform().LookAt(path.OffsetPoint(proj.distance, proj.lateral) + glm::vec3(0, 3.5f, 0));
+        cameraObject.transform().LookAt(path.OffsetPoint(proj.distance, proj.lateral) +
+                                        glm::vec3(0, 3.5f, 0));
     } else if (race.player) {
         cameraObject.AddComponent<kit::ChaseCamera>().target =
             Ref<kit::BikeController>(race.player->gameObject().GetComponent<kit::BikeController>());

@@ -247,7 +247,8 @@ class Weather : public Component {
 
 void EnvironmentInstance::UseSky(int index) {
     if (index < 0 || index >= static_cast<int>(skyboxes.size())) index = 0;
-    if (settings && index < static_cast<int>(skyboxes.size())) settings->skybox = skyboxes[std::size_t(index)];
+    if (settings && index < static_cast<int>(skyboxes.size()))
+        settings->skybox = skyboxes[std::size_t(index)];
     if (index < static_cast<int>(particles.size()) && particles[std::size_t(index)])
         particles[std::size_t(index)]->SetActive(true);
 }
@@ -260,7 +261,8 @@ std::shared_ptr<Material> EnvironmentResource::VergeMaterial(unsigned seed) cons
     return Surface(verge, seed + 5u);
 }
 
-std::function<float(float, float)> EnvironmentResource::GroundRoll(unsigned seed, const kit::RacePath& path) const {
+std::function<float(float, float)> EnvironmentResource::GroundRoll(unsigned seed,
+                                                                   const kit::RacePath& path) const {
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (const auto& s : path.samples()) {
         lo = glm::min(lo, glm::vec2(s.point.x, s.point.z));
@@ -371,9 +373,12 @@ EnvironmentInstance EnvironmentResource::Instantiate(Scene& scene) const {
 const EnvironmentResource& EnvironmentOf(Environment environment) {
     static const EnvironmentResource grass = Grass(), snow = Snow(), city = City();
     switch (environment) {
-        case Environment::Snow: return snow;
-        case Environment::City: return city;
-        case Environment::Grass: break;
+        case Environment::Snow:
+            return snow;
+        case Environment::City:
+            return city;
+        case Environment::Grass:
+            break;
     }
     return grass;
 }

@@ -5,8 +5,8 @@
 //
 // Each is registered as the resource "Environments/env0" (grass), "env1" (snow) or "env2" (city),
 // the mode number after "env": an EnvironmentPrefab whose build adds the scene's "RenderSettings"
-// (lit by sky 0, a root object) and puts the "Sun" under the instance's root. The play scene's controller loads the one
-// of the stored mode and places it at set-up; the scene's builder gives the controller the
+// (lit by sky 0, a root object) and puts the "Sun" under the instance's root. The play scene's controller
+// loads the one of the stored mode and places it at set-up; the scene's builder gives the controller the
 // environment's skies (`Skybox(i)`) and weather objects (`AddWeather`), indexed by a level's sky,
 // and the controller puts that sky in the settings and switches its weather on. Switching a
 // weather object on also sets the fog, ambient light and sun of its sky, so the two steps give
@@ -43,7 +43,7 @@ struct SkyLook {
     glm::vec3 top{0.22f, 0.45f, 0.85f};
     glm::vec3 horizon{0.72f, 0.84f, 0.96f};  // also the fog's colour
     glm::vec3 bottom{0.36f, 0.50f, 0.30f};
-    glm::vec3 sunColor{1.0f, 0.95f, 0.8f};   // the disc in the sky
+    glm::vec3 sunColor{1.0f, 0.95f, 0.8f};  // the disc in the sky
     float sunSize = 0.03f;
     glm::vec3 sunAngles{50.0f, 30.0f, 0.0f};  // the sun object's Euler angles, degrees
     glm::vec3 light{1.0f, 0.96f, 0.88f};      // the sunlight's colour
@@ -54,10 +54,10 @@ struct SkyLook {
 
 // Falling or drifting particles in a box that follows the camera.
 struct WeatherLook {
-    std::string name;           // "Pollen", "Snowfall", "Rain"
-    float rate = 0.0f;          // particles per second; 0: a clear sky with no weather
+    std::string name;   // "Pollen", "Snowfall", "Rain"
+    float rate = 0.0f;  // particles per second; 0: a clear sky with no weather
     glm::vec3 box{60.0f, 1.0f, 60.0f};
-    float height = 14.0f;       // the box's height over the camera
+    float height = 14.0f;  // the box's height over the camera
     glm::vec3 velocity{0.0f, -2.0f, 0.0f};
     glm::vec3 spread{0.5f};
     float lifetime = 6.0f;
@@ -101,10 +101,10 @@ struct EnvironmentResource {
     float rise = 0.10f;
     SurfaceLook ground;
     SurfaceLook verge;
-    float vergeWidth = 4.0f;      // run-off each side beyond the kerb, metres
+    float vergeWidth = 4.0f;                           // run-off each side beyond the kerb, metres
     glm::vec4 barrierBand{0.80f, 0.12f, 0.12f, 1.0f};  // every other block of a barrier
-    std::vector<SkyLook> skies;   // at least two; sky 0 lights a course built on its own
-    std::vector<WeatherLook> weather;  // parallel to skies
+    std::vector<SkyLook> skies;                        // at least two; sky 0 lights a course built on its own
+    std::vector<WeatherLook> weather;                  // parallel to skies
     DressFunction dress = nullptr;
 
     std::shared_ptr<Material> GroundMaterial(unsigned seed) const;

@@ -34,7 +34,8 @@ class LevelContentTest : public ::testing::Test {
 // Where a rider starts, metres past the start line (negative behind it).
 float FromLine(const LevelSite& site, float distance) {
     const kit::RacePath& path = *site.course.path;
-    return path.closed() ? path.Delta(site.course.startDistance, distance) : distance - site.course.startDistance;
+    return path.closed() ? path.Delta(site.course.startDistance, distance)
+                         : distance - site.course.startDistance;
 }
 
 // Where a gate stands along the race: on a loop the finish at the line is a lap on.
@@ -79,8 +80,8 @@ TEST_F(LevelContentTest, EachLevelBuildsItsGatesGridAndHazardsInRaceOrder) {
         const kit::RacePath& path = *site.course.path;
 
         // Each gate: named, under the level, a trigger collider across the road and nothing else.
-        for (auto [gate, name] : {std::pair{site.finishGate, "FinishGate"}, std::pair{site.preGate, "PreGate"},
-                                  std::pair{site.fireGate, "FireGate"}}) {
+        for (auto [gate, name] : {std::pair{site.finishGate, "FinishGate"},
+                                  std::pair{site.preGate, "PreGate"}, std::pair{site.fireGate, "FireGate"}}) {
             ASSERT_NE(gate, nullptr) << n << " " << name;
             EXPECT_EQ(gate->name(), name);
             EXPECT_EQ(gate->parent(), &level);
@@ -90,7 +91,9 @@ TEST_F(LevelContentTest, EachLevelBuildsItsGatesGridAndHazardsInRaceOrder) {
             EXPECT_TRUE(trigger->isTrigger());
             EXPECT_GT(trigger->size().x, path.width());
         }
-        const auto at = [&](GameObject* g) { return GateAt(site, path.Project(g->transform().position()).distance); };
+        const auto at = [&](GameObject* g) {
+            return GateAt(site, path.Project(g->transform().position()).distance);
+        };
         EXPECT_LT(at(site.preGate), at(site.fireGate)) << n;
         EXPECT_LT(at(site.fireGate), at(site.finishGate)) << n;
         ASSERT_NE(site.fireParticle, nullptr);
@@ -121,7 +124,8 @@ TEST_F(LevelContentTest, EachLevelBuildsItsGatesGridAndHazardsInRaceOrder) {
         for (GameObject* s : site.stones) {
             ASSERT_NE(s->GetComponent<StoneFloat>(), nullptr);
             EXPECT_NE(s->GetComponentInChildren<Light>(), nullptr);
-            EXPECT_GT(std::abs(path.Project(s->transform().position()).lateral), path.width() * 0.5f + kKerbWidth);
+            EXPECT_GT(std::abs(path.Project(s->transform().position()).lateral),
+                      path.width() * 0.5f + kKerbWidth);
         }
         const LevelDesign design = LevelDesignOf(n, Environment::Snow);
         EXPECT_EQ(site.pendulums.size(), design.pendulums.size());
@@ -171,7 +175,8 @@ TEST(LevelCourses, EveryCourseKeepsClearOfItself) {
                 float apart = s[j].distance - s[i].distance;
                 if (path.closed()) apart = std::min(apart, path.length() - apart);
                 if (apart < 120.0f) continue;  // the same stretch of road
-                nearest = std::min(nearest, glm::length(glm::vec2(s[i].point.x - s[j].point.x, s[i].point.z - s[j].point.z)));
+                nearest = std::min(nearest, glm::length(glm::vec2(s[i].point.x - s[j].point.x,
+                                                                  s[i].point.z - s[j].point.z)));
             }
         EXPECT_GT(nearest, 40.0f) << "level " << n;
     }
@@ -208,7 +213,8 @@ TEST_F(LevelContentTest, EachEnvironmentLightsTheSceneWithTheSkyALevelAsksFor) {
         engine.Step(1.0 / 60);
     }
     EXPECT_EQ(Resources::Load<EnvironmentPrefab>("Environments/env3"), nullptr);
-    EXPECT_NE(EnvironmentOf(Environment::Grass).skies[0].horizon, EnvironmentOf(Environment::Snow).skies[0].horizon);
+    EXPECT_NE(EnvironmentOf(Environment::Grass).skies[0].horizon,
+              EnvironmentOf(Environment::Snow).skies[0].horizon);
 
     // All at once, as the developer scenes do; a sky out of range takes the first.
     EnvironmentInstance world = EnvironmentOf(Environment::City).Instantiate(engine.activeScene());

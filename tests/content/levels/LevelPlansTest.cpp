@@ -14,9 +14,16 @@ namespace {
 nlohmann::json Valid() {
     nlohmann::json levels = nlohmann::json::array();
     for (int n = 0; n < kLevelCount; ++n)
-        levels.push_back({{"number", n}, {"name", "L" + std::to_string(n)}, {"opponents", 3}, {"difficulty", "Easy"},
-                          {"laps", 1}, {"isRewardBase", true}, {"coinReward", 100}, {"levelsReward", 100},
-                          {"numOfenemies", 3}, {"skybox", 0}});
+        levels.push_back({{"number", n},
+                          {"name", "L" + std::to_string(n)},
+                          {"opponents", 3},
+                          {"difficulty", "Easy"},
+                          {"laps", 1},
+                          {"isRewardBase", true},
+                          {"coinReward", 100},
+                          {"levelsReward", 100},
+                          {"numOfenemies", 3},
+                          {"skybox", 0}});
     return {{"levels", levels}};
 }
 
@@ -64,9 +71,11 @@ TEST(LevelPlans, ABrokenFileIsRefusedNamingTheRecordAndTheField) {
     };
     const Case cases[] = {
         {"no list", [](nlohmann::json& j) { j.erase("levels"); }, "field \"levels\" is missing"},
-        {"a level twice", [](nlohmann::json& j) { j["levels"][4]["number"] = 3; }, "levels[4] field \"number\" is 3 again"},
+        {"a level twice", [](nlohmann::json& j) { j["levels"][4]["number"] = 3; },
+         "levels[4] field \"number\" is 3 again"},
         {"a level missing", [](nlohmann::json& j) { j["levels"].erase(7); }, "level number 7 is missing"},
-        {"a number out of range", [](nlohmann::json& j) { j["levels"][0]["number"] = 16; }, "levels[0] field \"number\" is 16"},
+        {"a number out of range", [](nlohmann::json& j) { j["levels"][0]["number"] = 16; },
+         "levels[0] field \"number\" is 16"},
         {"too few opponents to lose", [](nlohmann::json& j) { j["levels"][2]["opponents"] = 2; },
          "levels[2] field \"opponents\" is 2"},
         {"an unknown difficulty", [](nlohmann::json& j) { j["levels"][1]["difficulty"] = "Brutal"; },

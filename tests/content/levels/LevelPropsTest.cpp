@@ -51,8 +51,10 @@ TEST_F(PropsTest, PendulumSpeedSetsTheSideAndZeroHoldsItStill) {
         auto& p = GameObject::Create("Pendulum").AddComponent<Pendulum>();
         p.speed = speed;
         for (int i = 0; i < 51; ++i) p.FixedUpdate();  // to the end of the first quarter
-        if (speed == 0.0f) EXPECT_FLOAT_EQ(Angle(p), 0.0f);
-        else EXPECT_NEAR(Angle(p), 24.5f * speed, 0.6f * std::abs(speed)) << speed;
+        if (speed == 0.0f)
+            EXPECT_FLOAT_EQ(Angle(p), 0.0f);
+        else
+            EXPECT_NEAR(Angle(p), 24.5f * speed, 0.6f * std::abs(speed)) << speed;
     }
 }
 
@@ -82,7 +84,8 @@ TEST_F(PropsTest, StoneBobsInItsBandWithItsLightInStep) {
         float height, intensity;
     };
     const float quarter = 3.14159265f / 4.0f;  // sin(2t) = 1 at t = π/4
-    for (const Case& c : {Case{0.0, -1.0f, 0.6f}, Case{quarter, -0.7f, 0.9f}, Case{3 * quarter, -1.3f, 0.3f}}) {
+    for (const Case& c :
+         {Case{0.0, -1.0f, 0.6f}, Case{quarter, -0.7f, 0.9f}, Case{3 * quarter, -1.3f, 0.3f}}) {
         Time::time = c.time;
         bob.Update();
         EXPECT_NEAR(stone.transform().position().y, c.height, 1e-4f) << c.time;

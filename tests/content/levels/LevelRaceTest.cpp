@@ -22,12 +22,12 @@ namespace {
 
 struct Outcome {
     bool playerDone = false;
-    double playerTime = 0.0;     // race seconds at the player's finishing entry
-    double lastTime = 0.0;       // race seconds when the last rider reached the gate
-    int stuck = 0;               // riders that never reached it
-    float lowest = 1e9f;         // the lowest any bike went, over the course's floor
-    std::string report;          // where the riders short of the gate are
-    int ahead = 0;               // opponents through the gate before the player's finishing entry
+    double playerTime = 0.0;  // race seconds at the player's finishing entry
+    double lastTime = 0.0;    // race seconds when the last rider reached the gate
+    int stuck = 0;            // riders that never reached it
+    float lowest = 1e9f;      // the lowest any bike went, over the course's floor
+    std::string report;       // where the riders short of the gate are
+    int ahead = 0;            // opponents through the gate before the player's finishing entry
 };
 
 Outcome Race(int number, Environment environment) {
@@ -72,8 +72,8 @@ Outcome Race(int number, Environment environment) {
             ++out.stuck;
             const glm::vec3 p = r->transform().position();
             out.report += r->displayName + " short at " + std::to_string(int(r->distance)) + " m of " +
-                          std::to_string(int(path.length())) + ", " + std::to_string(r->lateral) + " m across, y " +
-                          std::to_string(p.y) + "; ";
+                          std::to_string(int(path.length())) + ", " + std::to_string(r->lateral) +
+                          " m across, y " + std::to_string(p.y) + "; ";
         }
     return out;
 }
@@ -89,8 +89,11 @@ TEST_P(LevelRaceTest, EveryLevelIsRiddenToTheFinishByTheWholeField) {
         const auto started = std::chrono::steady_clock::now();
         const Outcome out = Race(n, environment);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::printf("level %2d %-5s: player %6.1f s (%d opponents ahead), last rider %6.1f s, stuck %d (%.1f s to run)\n",
-                    n, EnvironmentOf(environment).name.c_str(), out.playerTime, out.ahead, out.lastTime, out.stuck, wall);
+        std::printf(
+            "level %2d %-5s: player %6.1f s (%d opponents ahead), last rider %6.1f s, stuck %d (%.1f s to "
+            "run)\n",
+            n, EnvironmentOf(environment).name.c_str(), out.playerTime, out.ahead, out.lastTime, out.stuck,
+            wall);
         EXPECT_TRUE(out.playerDone) << "level " << n << ": the player never reached the finish gate";
         EXPECT_EQ(out.stuck, 0) << "level " << n << ": " << out.report;
         EXPECT_GT(out.lowest, 0.0f) << "level " << n << ": a bike fell through the world";
