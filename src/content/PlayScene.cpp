@@ -32,6 +32,7 @@
 #include "content/Sounds.h"
 #include "engine/ui/Widgets.h"
 #include "content/levels/LevelContent.h"
+#include "content/track/Environments.h"
 #include "content/models/Bikes.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
@@ -421,8 +422,8 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     if (GameObject* fire = site.fireGate) {
         fire->SetName("FireCollider");
         auto& trigger = fire->AddComponent<FireCollider>();
-        trigger.Fireparticle = fire->FindChild("Fireparticle");
-        trigger.Particles = fire->FindChild("Particles");
+        trigger.Fireparticle = site.fireParticle;
+        trigger.Particles = site.sparks;
         trigger.StartEndPole = fire->FindChild("StartEndPole");
     }
     if (plan.number == kGateLevel) BuildAnimatedGate(level, site);
@@ -628,6 +629,10 @@ void RegisterPlayScene(Engine& engine) {
 
         // Every level of the run, in the environment of the chosen mode.
         const Environment environment = EnvironmentOf(save_data::Instance.mode());
+        // The environment's skies and their weather, indexed by a level's sky.
+        const EnvironmentResource& look = EnvironmentOf(environment);
+        for (int i = 0; i < static_cast<int>(look.skies.size()); ++i) gm.skyboxes.push_back(*look.Skybox(i));
+        for (GameObject* weather : look.AddWeather(scene)) gm.particles.emplace_back(weather);
         auto& levels = scene.CreateObject("Levels");
         const auto& plans = LevelPlans();
         for (const LevelPlan& plan : plans) {

@@ -9,7 +9,10 @@
 #include "content/PlayScene.h"
 #include "content/StartupScenes.h"
 #include "content/TrackScene.h"
+#include "content/levels/LevelContent.h"
+#include "content/levels/LevelViewerScene.h"
 #include "content/track/CourseViewerScene.h"
+#include "content/track/Environments.h"
 #include "scenes/SceneNames.h"
 
 #include <algorithm>
@@ -17,10 +20,13 @@
 namespace ks::content {
 
 void RegisterScenes(Engine& engine) {
+    RegisterEnvironments();  // "Environments/env0" to "env2", loaded by the play scene
+    LevelPlans();            // a broken data/levels.json stops start-up, not the first level
     RegisterEngineTestScene(engine);
     RegisterBikeGalleryScene(engine);
     RegisterBikeTestScene(engine);
     RegisterCourseViewerScenes(engine);
+    RegisterLevelViewerScenes(engine);
     RegisterHudTestScene(engine);
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);

@@ -10,6 +10,7 @@
 #include "content/track/CourseGround.h"
 #include "content/track/CourseMesh.h"
 #include "content/track/CourseTextures.h"
+#include "content/track/Environments.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -176,7 +177,7 @@ void BuildRoad(const CourseDesc& desc, const kit::RacePath& path, GameObject& ro
     asphalt->specular = 0.08f;
     GameObject& roadObject = AddMeshObject(root, "Road", Finished(road), asphalt);
     AddMeshObject(roadObject, "Kerbs", Finished(kerb), PaintMaterial(0.15f));
-    AddMeshObject(roadObject, "Verge", Finished(shoulder), VergeMaterial(desc.environment, desc.seed));
+    AddMeshObject(roadObject, "Verge", Finished(shoulder), EnvironmentOf(desc.environment).VergeMaterial(desc.seed));
 
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices;
@@ -192,8 +193,7 @@ void BuildBarriers(const CourseDesc& desc, const kit::RacePath& path, const Cour
     const auto tight = BendSegments(path, kBarrierCurvature, 6, 4);
     const float half = path.width() * 0.5f;
     const float lateral = half + kKerbWidth + VergeWidth(desc.environment) + 0.8f;
-    const bool city = desc.environment == Environment::City;
-    const glm::vec4 band = city ? glm::vec4(0.72f, 0.72f, 0.70f, 1.0f) : kKerbRed;
+    const glm::vec4 band = EnvironmentOf(desc.environment).barrierBand;
 
     GameObject& barriers = root.AddChild("Barriers");
     auto mesh = std::make_shared<Mesh>();
@@ -316,16 +316,20 @@ void BuildStartAndFinish(const kit::RacePath& path, Course& course, GameObject& 
 }  // namespace
 
 float VergeWidth(Environment environment) {
-    return environment == Environment::City ? 3.0f : 4.0f;
+    return EnvironmentOf(environment).vergeWidth;
+}
+
+float GridDepth(int index) {
+    index = std::max(0, index);
+    return kFirstRow + kRowGap * float(index / 2) + kStagger * float(index % 2);
 }
 
 GridSlot Course::GridSlotAt(int index) const {
     GridSlot slot;
     if (!path || path->empty()) return slot;
     index = std::max(0, index);
-    const int row = index / 2, side = index % 2;
-    const float behind = kFirstRow + kRowGap * float(row) + kStagger * float(side);
-    const float d = path->Wrap(startDistance - behind);
+    const int side = index % 2;
+    const float d = path->Wrap(startDistance + gridLead - GridDepth(index));
     const kit::RacePath::Sample s = path->At(d);
     const float lateral = (side == 0 ? -0.25f : 0.25f) * path->width();
     slot.position = s.point + s.right * lateral;
@@ -334,11 +338,10 @@ GridSlot Course::GridSlotAt(int index) const {
     return slot;
 }
 
-Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
+Course LayOutCourse(const CourseDesc& desc) {
     Course course;
     auto path = std::make_shared<kit::RacePath>(desc.points, desc.width, desc.closed);
     course.path = path;
-    course.root = &parent.AddChild(desc.name.empty() ? std::string("Course") : desc.name);
     if (path->empty()) return course;
 
     const int slots = std::max(0, desc.gridSlots);
@@ -346,10 +349,11 @@ Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
     if (path->closed()) {
         course.startDistance = path->Wrap(desc.startDistance);
         course.finishDistance = course.startDistance;
+        course.gridLead = std::clamp(desc.gridLead, 0.0f, path->length() * 0.25f);
     } else {
         // Point to point: the grid needs road behind the line, the finish a run-out after it.
         course.startDistance = std::clamp(desc.startDistance, gridDepth, path->length() * 0.5f);
-        course.finishDistance = std::max(course.startDistance, path->length() - 25.0f);
+        course.finishDistance = std::max(course.startDistance, path->length() - std::max(0.0f, desc.runOut));
     }
     for (int i = 0; i < slots; ++i) course.grid.push_back(course.GridSlotAt(i));
 
@@ -359,21 +363,33 @@ Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
     for (int k = 1; k <= checkpoints; ++k)
         course.checkpoints.push_back(
             path->Wrap(course.startDistance + raceLength * float(k) / float(checkpoints + 1)));
+    return course;
+}
+
+Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
+    Course course = LayOutCourse(desc);
+    course.root = &parent.AddChild(desc.name.empty() ? std::string("Course") : desc.name);
+    if (!course.path || course.path->empty()) return course;
+    const auto path = course.path;
+    const EnvironmentResource& environment = EnvironmentOf(desc.environment);
 
     GameObject& root = *course.root;
-    LightCourse(desc.environment, root);
+    if (desc.lit) environment.LightCourse(root);
 
     CourseGround::Shape shape;
     shape.band = path->width() * 0.5f + kKerbWidth + VergeWidth(desc.environment) + 1.5f + 2.0f * shape.cell;
-    const CourseGround ground(*path, shape, GroundRoll(desc.environment, desc.seed, *path));
+    const CourseGround ground(*path, shape, environment.GroundRoll(desc.seed, *path));
     GameObject& groundObject =
-        AddMeshObject(root, "Ground", ground.BuildMesh(8.0f), GroundMaterial(desc.environment, desc.seed));
-    groundObject.AddComponent<MeshCollider>(ground.Vertices(), ground.Indices());
+        AddMeshObject(root, "Ground", ground.BuildMesh(8.0f), environment.GroundMaterial(desc.seed));
+    std::vector<glm::vec3> groundVertices = ground.Vertices();
+    course.lowestGround = groundVertices.empty() ? 0.0f : groundVertices.front().y;
+    for (const glm::vec3& v : groundVertices) course.lowestGround = std::min(course.lowestGround, v.y);
+    groundObject.AddComponent<MeshCollider>(std::move(groundVertices), ground.Indices());
 
     BuildRoad(desc, *path, root);
     BuildBarriers(desc, *path, ground, root);
     BuildStartAndFinish(*path, course, root);
-    DressCourse(desc, *path, ground, root, course.props);
+    if (environment.dress) environment.dress(desc, *path, ground, root, course.props);
     // The course is merged into a few large meshes whose blob shadows would be discs across the
     // whole map: only what rides on it casts one, laid on the road by its own wheels.
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->castShadows = false;

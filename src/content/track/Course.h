@@ -23,7 +23,12 @@ struct CourseDesc {
     int checkpointCount = 4;
     int gridSlots = 8;           // painted boxes; GridSlotAt answers for any index
     float startDistance = 0.0f;  // where the start line crosses the path
+    // Metres past the start line where the grid's front row lines up; 0 for a grid behind the
+    // line. On a loop raced to its own line (one lap to the finish) the field starts past it.
+    float gridLead = 0.0f;
+    float runOut = 25.0f;        // point to point: road past the finish line, to slow down on
     unsigned seed = 1;           // everything random about the setting follows from it
+    bool lit = true;             // its own sky, fog and sun; off when the scene's environment lights it
 };
 
 // Where a rider lines up: on the road, facing along the path.
@@ -46,19 +51,29 @@ struct Course {
     std::vector<float> checkpoints;  // race order, evenly spread between start and finish
     float startDistance = 0.0f;
     float finishDistance = 0.0f;       // the start line again on a loop
+    float gridLead = 0.0f;             // the grid's line, metres past the start line
     GameObject* finishLine = nullptr;  // carries a trigger across the road
     std::vector<GameObject*> checkpointGates;
     std::vector<CourseProp> props;  // what the setting placed, for anyone keeping off it
+    float lowestGround = 0.0f;      // the lowest point of the ground's triangles
 
     // Two abreast and staggered, behind the start line; any index, not only the painted ones.
     GridSlot GridSlotAt(int index) const;
 };
 
+// How far behind the grid's line the slot `index` lines up, metres.
+float GridDepth(int index);
+
 // Metres either side of the tarmac taken by the kerb or shoulder strip and by the run-off verge.
 inline constexpr float kKerbWidth = 1.2f;
 float VergeWidth(Environment environment);
 
-// Builds the course under `parent`, with its sky, fog and sun: a scene adds only a camera.
+// The course's path, start and finish, grid and checkpoints, with nothing built: cheap, for
+// knowing where riders start before the course is there.
+Course LayOutCourse(const CourseDesc& desc);
+
+// Builds the course under `parent`, with its sky, fog and sun unless `desc.lit` is off: a scene
+// adds only a camera.
 Course BuildCourse(const CourseDesc& desc, GameObject& parent);
 
 }  // namespace ks::content

@@ -8,9 +8,7 @@
 
 #include "content/track/CourseMesh.h"
 #include "content/track/CourseTextures.h"
-#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSettings.h"
 
 namespace ks::content::course {
 namespace {
@@ -145,7 +143,7 @@ void AddGrandstand(Mesh& stand, Mesh& crowd, const kit::RacePath& path, const Co
     }
 }
 
-void DressGrass(const CourseDesc& desc, const Placer& place, GameObject& root,
+void PlaceGrass(const CourseDesc& desc, const Placer& place, GameObject& root,
                 std::vector<CourseProp>& props) {
     auto wood = std::make_shared<Mesh>(), leaves = std::make_shared<Mesh>(),
          bushes = std::make_shared<Mesh>();
@@ -208,7 +206,7 @@ void DressGrass(const CourseDesc& desc, const Placer& place, GameObject& root,
     AddMeshObject(setting, "Crowd", crowd, PaintMaterial(0.1f));
 }
 
-void DressSnow(const CourseDesc& desc, const Placer& place, GameObject& root,
+void PlaceSnow(const CourseDesc& desc, const Placer& place, GameObject& root,
                std::vector<CourseProp>& props) {
     auto wood = std::make_shared<Mesh>(), leaves = std::make_shared<Mesh>(), rocks = std::make_shared<Mesh>();
     auto banks = std::make_shared<Mesh>();
@@ -250,7 +248,7 @@ void DressSnow(const CourseDesc& desc, const Placer& place, GameObject& root,
     AddMeshObject(setting, "SnowBanks", banks, PaintMaterial(0.2f));
 }
 
-void DressCity(const CourseDesc& desc, const Placer& place, GameObject& root,
+void PlaceCity(const CourseDesc& desc, const Placer& place, GameObject& root,
                std::vector<CourseProp>& props) {
     auto blocks = std::make_shared<Mesh>(), poles = std::make_shared<Mesh>(),
          lamps = std::make_shared<Mesh>();
@@ -312,121 +310,22 @@ void DressCity(const CourseDesc& desc, const Placer& place, GameObject& root,
 
 }  // namespace
 
-std::function<float(float, float)> GroundRoll(Environment environment, unsigned seed,
-                                              const kit::RacePath& path) {
-    glm::vec2 lo(1e9f), hi(-1e9f);
-    for (const auto& s : path.samples()) {
-        lo = glm::min(lo, glm::vec2(s.point.x, s.point.z));
-        hi = glm::max(hi, glm::vec2(s.point.x, s.point.z));
-    }
-    const glm::vec2 centre = (lo + hi) * 0.5f;
-    const float radius = glm::length(hi - lo) * 0.5f + 30.0f;
-    Random rng(seed * 2654435761u + 17u);
-    const float p1 = rng.Range(0, 6.28f), p2 = rng.Range(0, 6.28f), p3 = rng.Range(0, 6.28f);
-    float amplitude = 2.5f, rise = 0.10f;
-    if (environment == Environment::Snow) amplitude = 3.5f, rise = 0.22f;
-    if (environment == Environment::City) amplitude = 0.0f, rise = 0.0f;
-    return [=](float x, float z) {
-        const float rolling = 0.6f * std::sin(x * 0.045f + p1) * std::cos(z * 0.038f + p2) +
-                              0.4f * std::sin((x * 0.7f + z * 0.7f) * 0.021f + p3);
-        // The land climbs beyond the course, so the ground's far edge hides behind hills.
-        const float out = std::max(0.0f, glm::length(glm::vec2(x, z) - centre) - radius);
-        return amplitude * rolling + rise * out;
-    };
-}
-
-std::shared_ptr<Material> GroundMaterial(Environment environment, unsigned seed) {
-    switch (environment) {
-        case Environment::Snow:
-            return Textured(GroundTexture({0.90f, 0.93f, 0.97f}, {0.04f, 0.04f, 0.03f}, seed), 0.15f);
-        case Environment::City:
-            return Textured(GroundTexture({0.42f, 0.42f, 0.43f}, {0.05f, 0.05f, 0.05f}, seed), 0.05f);
-        case Environment::Grass:
-        default:
-            return Textured(GroundTexture({0.30f, 0.50f, 0.20f}, {0.06f, 0.09f, 0.04f}, seed), 0.03f);
-    }
-}
-
-std::shared_ptr<Material> VergeMaterial(Environment environment, unsigned seed) {
-    switch (environment) {
-        case Environment::Snow:
-            return Textured(GroundTexture({0.78f, 0.82f, 0.88f}, {0.05f, 0.05f, 0.05f}, seed + 5u), 0.1f);
-        case Environment::City:
-            return Textured(PavingTexture({0.66f, 0.65f, 0.62f}, 4, seed + 5u), 0.05f);
-        case Environment::Grass:
-        default:
-            // Mown short and paler than the field, so the run-off reads as part of the circuit.
-            return Textured(GroundTexture({0.42f, 0.58f, 0.28f}, {0.04f, 0.05f, 0.03f}, seed + 5u), 0.03f);
-    }
-}
-
-void LightCourse(Environment environment, GameObject& root) {
-    auto& settings = root.AddChild("RenderSettings").AddComponent<RenderSettings>();
-    auto sky = std::make_shared<SkyMaterial>();
-    GameObject& sunObject = root.AddChild("Sun");
-    auto& sun = sunObject.AddComponent<Light>();
-    settings.fogMode = RenderSettings::FogMode::Linear;
-    switch (environment) {
-        case Environment::Snow:
-            sky->topColor = {0.50f, 0.64f, 0.84f};
-            sky->horizonColor = {0.86f, 0.90f, 0.96f};
-            sky->bottomColor = {0.90f, 0.93f, 0.97f};
-            sky->sunColor = {1.0f, 0.96f, 0.90f};
-            sunObject.transform().SetLocalEulerAngles({20.0f, 140.0f, 0.0f});  // a low winter sun
-            sun.color = {0.86f, 0.92f, 1.0f};
-            sun.intensity = 0.9f;
-            settings.fogStartDistance = 60.0f;
-            settings.fogEndDistance = 420.0f;
-            settings.ambientLight = {0.55f, 0.60f, 0.70f};
-            break;
-        case Environment::City:
-            sky->topColor = {0.20f, 0.22f, 0.45f};
-            sky->horizonColor = {0.98f, 0.58f, 0.32f};
-            sky->bottomColor = {0.35f, 0.30f, 0.32f};
-            sky->sunColor = {1.0f, 0.72f, 0.42f};
-            sky->sunSize = 0.05f;
-            sunObject.transform().SetLocalEulerAngles({14.0f, -60.0f, 0.0f});  // sunset down the streets
-            sun.color = {1.0f, 0.76f, 0.52f};
-            sun.intensity = 0.95f;
-            settings.fogStartDistance = 120.0f;
-            settings.fogEndDistance = 620.0f;
-            settings.ambientLight = {0.48f, 0.42f, 0.48f};
-            break;
-        case Environment::Grass:
-        default:
-            sky->topColor = {0.22f, 0.45f, 0.85f};
-            sky->horizonColor = {0.72f, 0.84f, 0.96f};
-            sky->bottomColor = {0.36f, 0.50f, 0.30f};
-            sunObject.transform().SetLocalEulerAngles({50.0f, 30.0f, 0.0f});
-            sun.color = {1.0f, 0.96f, 0.88f};
-            sun.intensity = 1.0f;
-            settings.fogStartDistance = 160.0f;
-            settings.fogEndDistance = 700.0f;
-            settings.ambientLight = {0.42f, 0.45f, 0.50f};
-            break;
-    }
-    sky->sunDirection = -sunObject.transform().forward();
-    settings.fogColor = sky->horizonColor;
-    settings.skybox = sky;
-    settings.shadowStrength = 0.5f;
-}
-
-void DressCourse(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,
-                 GameObject& root, std::vector<CourseProp>& props) {
+void DressGrass(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
+                std::vector<CourseProp>& props) {
     Random rng(desc.seed * 747796405u + 2891336453u);
-    const Placer place{path, ground, rng};
-    switch (desc.environment) {
-        case Environment::Snow:
-            DressSnow(desc, place, root, props);
-            break;
-        case Environment::City:
-            DressCity(desc, place, root, props);
-            break;
-        case Environment::Grass:
-        default:
-            DressGrass(desc, place, root, props);
-            break;
-    }
+    PlaceGrass(desc, {path, ground, rng}, root, props);
+}
+
+void DressSnow(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
+               std::vector<CourseProp>& props) {
+    Random rng(desc.seed * 747796405u + 2891336453u);
+    PlaceSnow(desc, {path, ground, rng}, root, props);
+}
+
+void DressCity(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
+               std::vector<CourseProp>& props) {
+    Random rng(desc.seed * 747796405u + 2891336453u);
+    PlaceCity(desc, {path, ground, rng}, root, props);
 }
 
 GameObject& AddMeshObject(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,

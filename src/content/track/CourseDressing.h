@@ -1,5 +1,5 @@
-// The setting a course runs through, per environment: how the ground rolls, the sky, fog and sun,
-// and what stands beside the road (trees, stands, rocks, buildings, lamps), kept clear of it.
+// What stands beside a course's road (trees, stands, rocks, buildings, lamps), kept clear of it,
+// and the helpers every part of a course is drawn with.
 #pragma once
 
 #include <functional>
@@ -14,16 +14,14 @@
 
 namespace ks::content::course {
 
-// The ground's own height away from the road.
-std::function<float(float, float)> GroundRoll(Environment environment, unsigned seed,
-                                              const kit::RacePath& path);
-std::shared_ptr<Material> GroundMaterial(Environment environment, unsigned seed);
-std::shared_ptr<Material> VergeMaterial(Environment environment, unsigned seed);
-// Sky, fog, ambient light and the sun, on objects under `root`.
-void LightCourse(Environment environment, GameObject& root);
-// Places the setting under `root` and lists each placed thing in `props`.
-void DressCourse(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,
-                 GameObject& root, std::vector<CourseProp>& props);
+// The settings of each environment (see Environments.h): each places what stands beside the road
+// under `root`, from the course's seed, and lists each placed thing in `props`.
+void DressGrass(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
+                std::vector<CourseProp>& props);
+void DressSnow(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
+               std::vector<CourseProp>& props);
+void DressCity(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
+               std::vector<CourseProp>& props);
 
 // A renderer on a new child: course meshes are static and cast no blob shadows, which would lie
 // at one fixed height across the hills.

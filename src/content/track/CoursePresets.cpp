@@ -5,11 +5,8 @@
 #include <glm/gtc/constants.hpp>
 
 namespace ks::content {
-namespace {
 
-// A loop round the corners of a polygon (x, z, radius), each rounded off into an arc at its
-// height. It begins half-way along the first side, so the start line is on a straight.
-std::vector<glm::vec3> Rounded(const std::vector<glm::vec3>& corners, const std::vector<float>& heights) {
+std::vector<glm::vec3> RoundedLoop(const std::vector<glm::vec3>& corners, const std::vector<float>& heights) {
     std::vector<glm::vec3> points;
     const std::size_t n = corners.size();
     points.emplace_back((corners[0].x + corners[1].x) * 0.5f, (heights[0] + heights[1]) * 0.5f,
@@ -48,8 +45,6 @@ std::vector<glm::vec3> Rounded(const std::vector<glm::vec3>& corners, const std:
     return points;
 }
 
-}  // namespace
-
 CourseDesc CircuitCourse() {
     CourseDesc d;
     d.name = "Circuit";
@@ -77,7 +72,7 @@ CourseDesc SnowCourse() {
     d.name = "Snow Loop";
     d.environment = Environment::Snow;
     d.seed = 11;
-    d.points = Rounded({{0, -80, 30},
+    d.points = RoundedLoop({{0, -80, 30},
                         {0, 150, 28},
                         {90, 200, 24},
                         {170, 140, 32},
@@ -94,7 +89,7 @@ CourseDesc CityCourse() {
     d.environment = Environment::City;
     d.seed = 23;
     d.points =
-        Rounded({{0, -60, 20}, {0, 180, 20}, {120, 180, 18}, {120, 100, 18}, {220, 100, 20}, {220, -60, 22}},
+        RoundedLoop({{0, -60, 20}, {0, 180, 20}, {120, 180, 18}, {120, 100, 18}, {220, 100, 20}, {220, -60, 22}},
                 {0.0f, 0.3f, 0.6f, 0.8f, 0.6f, 0.2f});
     return d;
 }
