@@ -1,5 +1,8 @@
 #include "content/GaragePanels.h"
 
+#include "content/RewardsContent.h"
+#include "state/Keys.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -217,10 +220,12 @@ void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, Me
     Button& next = MakeButton(bikePanel, "nextArrow", ">", {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
     next.onClick.AddPersistentListener(Call(menu, &MenuManager::NextArrow));
     menu.nextArrow = &next;
-    // The dog adverts' button and the race start: their handlers come with the adverts and the
-    // race options, so for now they show where they will be but cannot be pressed.
-    GameObject& videobtn =
-        Placeholder(bikePanel, "videobtn", "BONUS", {{0.5f, 0.5f}, {160.0f, 80.0f}, {-88.0f, 0.0f}});
+    // The two bonus adverts share a slot: the first (reward 3) until it is watched, then the
+    // second (reward 4), which the next arrow shows. The race start comes with the race options.
+    const Spot bonusSpot{{0.5f, 0.5f}, {160.0f, 80.0f}, {-88.0f, 0.0f}};
+    GameObject& dog1Ad = MakeRewardButton(bikePanel, "dog1Ad", "BONUS", bonusSpot, 3).gameObject();
+    dog1Ad.SetActive(keys::Get(keys::dog1) != 1);
+    GameObject& videobtn = MakeRewardButton(bikePanel, "videobtn", "BONUS 2", bonusSpot, 4).gameObject();
     videobtn.SetActive(false);
     menu.videobtn = &videobtn;
     GameObject& play = Placeholder(bikePanel, "play", "RACE", {{0.5f, 0.5f}, {160.0f, 80.0f}, {88.0f, 0.0f}});
@@ -235,11 +240,13 @@ void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, Me
     buyVehicle.onClick.AddPersistentListener(Call(menu, &MenuManager::Buy));
     buyVehicle.gameObject().SetActive(false);
     menu.buyVehicleButton = &buyVehicle;
-    // The free-bike advert offer; the advert itself comes with the ad manager.
-    GameObject& video = Placeholder(vehicleSelectPanel, "video", "FREE WITH AD",
-                                    {{1.0f, 0.0f},
-                                     {kMainWidth, kSideHeight},
-                                     {-kMargin, kMargin + kMainHeight + kGap + kSideHeight + kGap}});
+    // The free-bike advert offer (reward 7).
+    GameObject& video = MakeRewardButton(vehicleSelectPanel, "video", "FREE WITH AD",
+                                         {{1.0f, 0.0f},
+                                          {kMainWidth, kSideHeight},
+                                          {-kMargin, kMargin + kMainHeight + kGap + kSideHeight + kGap}},
+                                         7)
+                            .gameObject();
     video.SetActive(false);
     menu.video = &video;
 }

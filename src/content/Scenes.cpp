@@ -7,6 +7,7 @@
 #include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
 #include "content/PlayScene.h"
+#include "content/RewardsContent.h"
 #include "content/StartupScenes.h"
 #include "content/TrackScene.h"
 #include "content/track/CourseViewerScene.h"
@@ -17,6 +18,7 @@
 namespace ks::content {
 
 void RegisterScenes(Engine& engine) {
+    RegisterAdvertResources();
     RegisterEngineTestScene(engine);
     RegisterBikeGalleryScene(engine);
     RegisterBikeTestScene(engine);
