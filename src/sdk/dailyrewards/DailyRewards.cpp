@@ -69,6 +69,10 @@ void DailyRewards::Awake() { instance = this; }
 
 void DailyRewards::OnEnable() { RefreshDays(); }
 
+void DailyRewards::Update() {
+    if (Today() != shownDay_) RefreshDays();
+}
+
 void DailyRewards::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
@@ -96,6 +100,7 @@ void DailyRewards::Close() {
 }
 
 void DailyRewards::RefreshDays() {
+    shownDay_ = Today();
     const bool canClaim = CanClaimToday();
     const int next = AvailableDay();
     const int claimed = std::max(0, PlayerPrefs::GetInt(kClaimedKey, 0));

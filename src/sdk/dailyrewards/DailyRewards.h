@@ -63,6 +63,11 @@ class DailyRewards : public Component {
     };
     std::vector<DayCard> dayCards;
 
+  private:
+    std::int64_t shownDay_ = 0;
+
+  public:
+
     // The prize of a day number (1 is the first); null outside the list.
     const DailyPrize* GetReward(int day) const;
     // The calendar day number (days since the epoch, local time) now.
@@ -73,6 +78,7 @@ class DailyRewards : public Component {
 
     void Awake() override;
     void OnEnable() override;
+    void Update() override;  // redraws when the calendar day turns while the panel is open
     void OnDestroy() override;
 
     // The claim button.

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -123,6 +124,7 @@ void SpinWheel::Awake() {
 
 void SpinWheel::Spin() {
     if (spinning_) return;
+    if (PlayerPrefs::HasKey(kSeedPref)) random_.seed(static_cast<std::uint32_t>(PlayerPrefs::GetInt(kSeedPref, 0)));
     const int index = PickIndex(wheelPieces, std::uniform_real_distribution<double>(0.0, 1.0)(random_));
     if (index < 0) return;
     picked_ = index;

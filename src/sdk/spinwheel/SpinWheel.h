@@ -35,6 +35,9 @@ struct WheelPiece {
 
 class SpinWheel : public Component {
   public:
+    // A stored int here seeds every spin (drive scripts: `set pref SpinWheel.seed int 3`).
+    static constexpr const char* kSeedPref = "SpinWheel.seed";
+
     // Builds the wheel (disc, labels, hub and pointer) as a child `name` of a UI object.
     static SpinWheel& Build(GameObject& parent, const std::string& name, std::vector<WheelPiece> pieces,
                             float diameter);
