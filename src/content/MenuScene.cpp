@@ -4,6 +4,7 @@
 #include "content/GaragePanels.h"
 #include "content/Links.h"
 #include "content/RewardsContent.h"
+#include "content/RewardsInfo.h"
 #include "content/SoundObjects.h"
 #include "content/Widgets.h"
 #include "engine/render/Camera.h"
@@ -313,6 +314,8 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     GameObject& settingsPanel = Layer(canvas, "settingsPanel");
     menu.settingsPanel = &settingsPanel;
     BackButton(settingsPanel).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
+    Button& rewardsInfo = MakeButton(settingsPanel, "rewardsInfo", "HOW REWARDS WORK",
+                                     {{0.0f, 0.0f}, {340.0f, kSmallButton}, {kMargin, kMargin}});
     for (GameObject* panel : {&vehicleSelect, &trackSelect, &customize, &settingsPanel})
         panel->SetActive(false);
     stats.SetActive(false);
@@ -349,7 +352,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     // Coins for a rewarded advert, above the links.
     MakeRewardButton(mainPanel, "gift", "GIFT", {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 3 * (kSmallButton + 12.0f) + 12.0f}},
                      2);
-    MakeRewardButton(mainPanel, "freeCoins", "FREE 500 COINS",
+    MakeRewardButton(mainPanel, "freeCoins", "FREE COINS",
                      {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 4 * (kSmallButton + 12.0f) + 12.0f}}, 0, true);
 
     // Over the main panel's bar and every state's header, so settings open from any screen.
@@ -397,6 +400,10 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     menu.dailyReward = &daily;
     BuildDailyReward(daily, mainPanel, menu);
     daily.SetActive(false);
+    const Ref<GameObject> infoPage = &BuildRewardsInfo(canvas, RewardsData::Game());
+    rewardsInfo.onClick.AddPersistentListener([infoPage] {
+        if (infoPage) infoPage->SetActive(true);
+    });
 
     BuildPromptPanel(canvas, menu);
 

@@ -13,7 +13,8 @@
 //   PlayCanvas/CutoffStanding    the win rule's readout: the place that wins, the gap to it
 //   PlayCanvas/PausePanel        ResumeBtn, Btn_Restart, MainMenuBtn
 //   PlayCanvas/FailPanel         Btn_Restart, MainMenuBtn
-//   PlayCanvas/CompletePanel     Currency, LevelRewardText, SpinWheel (room for the wheel), NoThank/NoThanks,
+//   PlayCanvas/CompletePanel     Currency, LevelRewardText, SpinWheel (spinWheel, Reward2xbtn/spinAd,
+//                                SpinBtn/uiSpinButton/uiSpinButtonText), NoThank/NoThanks,
 //                                LCBtns0/Nextbtn/Btn_Next, LCBtns1/Btn_Restart, LCBtns2/MainMenuBtn
 //   PlayCanvas/loading           the loading panel of a restart
 #include "content/PlayScene.h"
@@ -477,12 +478,12 @@ AudioSource& PanelMusic(GameObject& panel, std::shared_ptr<AudioClip> clip) {
 // The wheel in the complete panel's room, the advert button that opens it (reward 5) and the spin
 // button that stays hidden until that advert has paid.
 void BuildSpinWheel(GameObject& room) {
-    MakeLabel(room, "Hint", "SPIN FOR x2  x4  x6", {{0.0f, 1.0f}, {260.0f, 32.0f}, {10.0f, -8.0f}}, 18, true,
+    MakeLabel(room, "Hint", "SPIN FOR x2  x4  x6", {{0.0f, 1.0f}, {256.0f, 32.0f}, {2.0f, -8.0f}}, 18, true,
               TextAnchor::MiddleCenter, Theme::secondary);
     GameObject& wheelSpot = room.AddChild("WheelSpot");
-    wheelSpot.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {240.0f, 240.0f}, {20.0f, 14.0f});
-    auto& spinWheel = spinwheel::SpinWheel::Build(wheelSpot, "spinWheel", RewardsData::Game().wheel, 236.0f);
-    const Spot side{{1.0f, 0.5f}, {150.0f, 72.0f}, {-14.0f, -12.0f}};
+    wheelSpot.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {236.0f, 236.0f}, {12.0f, 16.0f});
+    auto& spinWheel = spinwheel::SpinWheel::Build(wheelSpot, "spinWheel", RewardsData::Game().wheel, 232.0f);
+    const Spot side{{1.0f, 0.5f}, {176.0f, 72.0f}, {-12.0f, -12.0f}};
     GameObject& reward2x = room.AddChild("Reward2xbtn");
     reward2x.AddComponent<RectTransform>().Place(side.anchor, side.size, side.offset);
     MakeRewardButton(reward2x, "spinAd", "WATCH AD", {{0.5f, 0.5f}, side.size, {0.0f, 0.0f}}, 5, true);

@@ -120,7 +120,7 @@ HouseAdvert& HouseAdvert::Create(const std::string& heading, double countdown, b
     stripe.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {1280.0f, 10.0f}, {0.0f, -96.0f});
     stripe.AddComponent<Image>().colour = Theme::accent;
 
-    Label(back, "Heading", heading, {0.0f, 1.0f}, {520.0f, 40.0f}, {300.0f, -44.0f}, Theme::bodySize, true,
+    Label(back, "Heading", heading, {0.0f, 1.0f}, {520.0f, 64.0f}, {248.0f, -Theme::safeMargin}, Theme::bodySize, true,
           Theme::secondary)
         .alignment = TextAnchor::MiddleLeft;
     GameObject& bike = back.AddChild("Bike");
