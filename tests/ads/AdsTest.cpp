@@ -3,10 +3,16 @@
 // their freshness and the return-to-app sequence.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ads/AdsIDS.h"
 #include "ads/AdsManager.h"
 #include "ads/AppOpenAdManager.h"
+#include "ads/NetworkAdsScript.h"
+#include "ads/RewardedAdsButton.h"
 #include "ads/RewaredAdsEvents.h"
+#include "ads/analyticsSetup.h"
 #include "content/RewardsContent.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Network.h"
@@ -253,6 +259,85 @@ TEST_F(AppOpen, ReturningToTheAppOnlineOffersAnAdvertBehindTheOverlay) {
     EXPECT_TRUE(M().isShowingAd);
     Run(6.6);
     EXPECT_FALSE(Manager().Adsfeature->activeSelf());
+}
+
+}  // namespace
+}  // namespace ks::test
+
+namespace ks::test {
+namespace {
+
+// ---------------------------------------------------------------- the optional components
+
+class NetworkComponents : public Ads {};
+
+TEST_F(NetworkComponents, TheScriptTakesItsIdsFromTheRecordAndPaysForWatchedVideosOnly) {
+    AdsIDS::instance = nullptr;  // as if no ad manager had loaded the record
+    std::vector<std::string> heard;
+    NetworkAdsScript::OnDebugLog = {[&](const std::string& line) { heard.push_back(line); }};
+    engine.RegisterScene("Net", [](Scene& scene) {
+        content::AddRewardManager(scene);
+        scene.CreateObject("NetworkAdsScript").AddComponent<NetworkAdsScript>();
+    });
+    OpenScene("Net");
+    EXPECT_TRUE(Log::Contains("AdsIDS.instance cannot be found"));
+    EXPECT_TRUE(Log::Contains("AdsIDS.instance Has Been Re Assigned and Managed Successfully"));
+    NetworkAdsScript& script = *NetworkAdsScript::Instance;
+    EXPECT_EQ(script.GAME_ID, "55");
+    EXPECT_EQ(script._adUnitId, "Rewarded_Android");
+    Run(1.5);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Linux supported by Advertisement", "Init Success",
+                                               "Load Success: Rewarded_Android"}));
+    script.ShowNetworkRewardedVideo();  // no listener: no reward
+    Run(3.0);
+    EXPECT_EQ(kit::CurrencyStore::balance, 0);
+    script.LoadRewardedAd();
+    Run(1.1);
+    script.ShowRewardedAd();
+    Run(3.0);
+    EXPECT_EQ(kit::CurrencyStore::balance, 500);
+    NetworkAdsScript::OnDebugLog.clear();
+}
+
+TEST_F(NetworkComponents, TheButtonOpensOnceLoadedAndClosesWhileShowing) {
+    ads::NetworkAds::Initialize("55", true);
+    Button* button = nullptr;
+    RewardedAdsButton* ad = nullptr;
+    engine.RegisterScene("Btn", [&](Scene& scene) {
+        GameObject& canvas = content::MakeCanvas(scene, "Canvas");
+        button = &content::MakeButton(canvas, "ShowAd", "SHOW", {});
+        GameObject& holder = scene.CreateObject("RewardedAdsButton");
+        holder.SetActive(false);
+        ad = &holder.AddComponent<RewardedAdsButton>();
+        ad->_showAdButton = button;
+        holder.SetActive(true);
+    });
+    OpenScene("Btn");
+    EXPECT_FALSE(button->interactable);
+    ad->LoadAd();
+    Run(1.1);
+    EXPECT_TRUE(Log::Contains("Ad Loaded: Rewarded_Android"));
+    ASSERT_TRUE(button->interactable);
+    Press(button->gameObject());
+    EXPECT_FALSE(button->interactable);
+    Run(3.0);
+    EXPECT_EQ(kit::CurrencyStore::balance, 0);  // it pays nothing
+    EXPECT_TRUE(Log::Contains("Loading Ad: Rewarded_Android"));
+    Object::Destroy(ad->gameObject());
+    Frames(1);
+    EXPECT_EQ(button->onClick.listenerCount(), 0u);
+}
+
+TEST_F(NetworkComponents, AnalyticsStartsWithItsDefaultApp) {
+    engine.RegisterScene("Analytics", [](Scene& scene) { scene.CreateObject("analyticsSetup").AddComponent<analyticsSetup>(); });
+    OpenScene("Analytics");
+    auto* setup = engine.activeScene().Find("analyticsSetup")->GetComponent<analyticsSetup>();
+    // The answer comes from another thread: give it real time.
+    for (int i = 0; i < 2000 && !setup->app; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Frames(1);
+    }
+    EXPECT_EQ(setup->app, analytics::AnalyticsApp::DefaultInstance());
 }
 
 }  // namespace
