@@ -223,15 +223,13 @@ void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& men
         const float x = first + static_cast<float>(i) * (kCardW + kCardGap);
         GameObject& card = MakePanel(panel, "Day" + std::to_string(i + 1), {{0.5f, 0.5f}, {kCardW, 168.0f}, {x, 16.0f}},
                                      kChip);
-        MakeLabel(card, "Day", "DAY " + std::to_string(i + 1), {{0.5f, 1.0f}, {kCardW, 36.0f}, {0.0f, -10.0f}},
-                  Theme::bodySize, true, TextAnchor::MiddleCenter, kNavyText)
-            .colour = Theme::text;
-        MakeLabel(card, "Amount", std::to_string(data.daily[i].amount), {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}},
-                  Theme::titleSize - 6, true, TextAnchor::MiddleCenter, Theme::text);
-        MakeLabel(card, "Unit", data.daily[i].unit, {{0.5f, 0.5f}, {kCardW, 26.0f}, {0.0f, -30.0f}}, 18, false,
-                  TextAnchor::MiddleCenter, Theme::secondary);
+        Text& day = MakeLabel(card, "Day", "DAY " + std::to_string(i + 1), {{0.5f, 1.0f}, {kCardW, 36.0f}, {0.0f, -10.0f}},
+                              Theme::bodySize, true);
+        Text& amount = MakeLabel(card, "Amount", std::to_string(data.daily[i].amount),
+                                 {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}}, Theme::titleSize - 6, true);
+        Text& unit = MakeLabel(card, "Unit", data.daily[i].unit, {{0.5f, 0.5f}, {kCardW, 26.0f}, {0.0f, -30.0f}}, 18);
         Text& state = MakeLabel(card, "State", "", {{0.5f, 0.0f}, {kCardW, 30.0f}, {0.0f, 8.0f}}, 18, true);
-        rewards.dayCards.push_back({card.GetComponent<Image>(), &state});
+        rewards.dayCards.push_back({card.GetComponent<Image>(), &state, {&day, &amount, &unit}});
     }
     rewards.advertDaysText = &MakeLabel(panel, "advertDays", "", {{0.0f, 0.0f}, {300.0f, 32.0f}, {kMargin, 104.0f}},
                                         18, false, TextAnchor::MiddleLeft, Theme::secondary);

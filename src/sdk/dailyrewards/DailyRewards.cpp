@@ -111,11 +111,15 @@ void DailyRewards::RefreshDays() {
         const int day = static_cast<int>(i) + 1;
         const bool done = day <= claimedThisRound;
         const bool today = canClaim && day == next;
+        // Navy type on the orange and teal faces, white on the plain ones.
+        const glm::vec4 ink = today || done ? Rgb(0x14213D) : Theme::text;
         if (dayCards[i].face) dayCards[i].face->colour = today ? Theme::accent : (done ? Theme::success : kCard);
         if (dayCards[i].state) {
             dayCards[i].state->text = today ? "TODAY" : (done ? "CLAIMED" : "");
-            dayCards[i].state->colour = today || done ? Rgb(0x14213D) : Theme::secondary;
+            dayCards[i].state->colour = ink;
         }
+        for (const Ref<Text>& t : dayCards[i].texts)
+            if (t) t->colour = ink;
     }
     if (claimButton) claimButton->interactable = canClaim;
     if (claimButtonText) claimButtonText->text = canClaim ? "CLAIM" : "CLAIMED";

@@ -60,6 +60,7 @@ class DailyRewards : public Component {
     struct DayCard {
         Ref<Image> face;
         Ref<Text> state;
+        std::vector<Ref<Text>> texts;  // the card's other lines, recoloured with its face
     };
     std::vector<DayCard> dayCards;
 
