@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "content/RewardsContent.h"
 #include "content/RewardsInfo.h"
@@ -39,6 +41,39 @@ TEST(RewardsInfo, TheGamesRewardDataLoads) {
     EXPECT_GE(data.wheel.size(), 6u);
     EXPECT_FALSE(data.daily.empty());
     EXPECT_EQ(data.ids.RewardedPlacementId, "Rewarded_Android");
+}
+
+TEST(RewardsInfo, BadRewardDataStopsStartUpWithTheFieldNamed) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ks-rewards-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const std::string& name, const nlohmann::json& json) {
+        std::ofstream(dir / name) << json.dump();
+        return dir / name;
+    };
+    nlohmann::json ids = nlohmann::json::parse(std::ifstream(FindDataFile("adids.json")));
+    nlohmann::json rewards = nlohmann::json::parse(std::ifstream(FindDataFile("rewards.json")));
+    struct Case {
+        std::string what;
+        std::function<void(nlohmann::json&, nlohmann::json&)> spoil;
+    };
+    const Case cases[] = {
+        {"fillRate", [](auto& i, auto&) { i["standIn"]["fillRate"] = 2.0; }},
+        {"RewardedPlacementId", [](auto& i, auto&) { i.erase("RewardedPlacementId"); }},
+        {"six pieces", [](auto&, auto& r) { r["wheel"].erase(0); }},
+        {"hex digits", [](auto&, auto& r) { r["wheel"][0]["colour"] = "orange"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json i = ids, r = rewards;
+        c.spoil(i, r);
+        try {
+            RewardsData::Load(write("adids.json", i), write("rewards.json", r));
+            ADD_FAILURE() << "loaded";
+        } catch (const DataFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
