@@ -13,10 +13,14 @@
 //   PlayCanvas/CutoffStanding    the win rule's readout: the place that wins, the gap to it
 //   PlayCanvas/PausePanel        ResumeBtn, Btn_Restart, MainMenuBtn
 //   PlayCanvas/FailPanel         Btn_Restart, MainMenuBtn
-//   PlayCanvas/CompletePanel     Currency, LevelRewardText, SpinWheel (room for the wheel), NoThank/NoThanks,
+//   PlayCanvas/CompletePanel     Currency, LevelRewardText, SpinWheel (spinWheel, Reward2xbtn/spinAd,
+//                                SpinBtn/uiSpinButton/uiSpinButtonText), NoThank/NoThanks,
 //                                LCBtns0/Nextbtn/Btn_Next, LCBtns1/Btn_Restart, LCBtns2/MainMenuBtn
 //   PlayCanvas/loading           the loading panel of a restart
 #include "content/PlayScene.h"
+
+#include "content/RewardsContent.h"
+#include "rewards/Demo.h"
 
 #include <algorithm>
 #include <array>
@@ -472,6 +476,30 @@ AudioSource& PanelMusic(GameObject& panel, std::shared_ptr<AudioClip> clip) {
     return source;
 }
 
+// The wheel in the complete panel's room, the advert button that opens it (reward 5) and the spin
+// button that stays hidden until that advert has paid.
+void BuildSpinWheel(GameObject& room) {
+    MakeLabel(room, "Hint", "SPIN FOR x2  x4  x6", {{0.0f, 1.0f}, {256.0f, 32.0f}, {2.0f, -8.0f}}, 18, true,
+              TextAnchor::MiddleCenter, Theme::secondary);
+    GameObject& wheelSpot = room.AddChild("WheelSpot");
+    wheelSpot.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {236.0f, 236.0f}, {12.0f, 16.0f});
+    auto& spinWheel = spinwheel::SpinWheel::Build(wheelSpot, "spinWheel", RewardsData::Game().wheel, 232.0f);
+    const Spot side{{1.0f, 0.5f}, {176.0f, 72.0f}, {-12.0f, -12.0f}};
+    GameObject& reward2x = room.AddChild("Reward2xbtn");
+    reward2x.AddComponent<RectTransform>().Place(side.anchor, side.size, side.offset);
+    MakeRewardButton(reward2x, "spinAd", "WATCH AD", {{0.5f, 0.5f}, side.size, {0.0f, 0.0f}}, 5, true);
+    GameObject& spinBtn = room.AddChild("SpinBtn");
+    spinBtn.AddComponent<RectTransform>().Place(side.anchor, side.size, side.offset);
+    Button& spin = MakeButton(spinBtn, "uiSpinButton", "Spin", {{0.5f, 0.5f}, side.size, {0.0f, 0.0f}}, true);
+    GameObject& label = *spin.gameObject().FindChild("Label");
+    label.SetName("uiSpinButtonText");
+    spinBtn.SetActive(false);
+    auto& demo = room.AddComponent<Demo>();
+    demo.uiSpinButton = &spin;
+    demo.uiSpinButtonText = label.GetComponent<Text>();
+    demo.spinWheel = &spinWheel;
+}
+
 void BuildPanels(Scene& scene, GameManager& gm) {
     auto& canvas = MakeCanvas(scene, "PlayCanvas", 20);
     constexpr float m = Theme::safeMargin;
@@ -543,10 +571,9 @@ void BuildPanels(Scene& scene, GameManager& gm) {
               TextAnchor::MiddleLeft, Theme::secondary);
     auto& balance = MakeLabel(info, "Currency", "0", {{0.0f, 1.0f}, {380.0f, 56.0f}, {24.0f, -182.0f}}, 44, true,
                               TextAnchor::MiddleLeft);
-    // Room for the spin wheel, which multiplies the reward by 2, 4 or 6.
+    // The spin wheel, which multiplies the reward by 2, 4 or 6: an advert opens the spin.
     auto& wheel = MakePanel(card, "SpinWheel", {{1.0f, 1.0f}, {440.0f, 300.0f}, {-40.0f, -104.0f}}, Rgb(0x000000, 0.25f));
-    MakeLabel(wheel, "Hint", "SPIN FOR x2  x4  x6", {{0.5f, 0.5f}, {400.0f, 40.0f}, {0.0f, 0.0f}}, Theme::bodySize, true,
-              TextAnchor::MiddleCenter, Theme::secondary);
+    BuildSpinWheel(wheel);
     GameObject* noThank = nullptr;
     Bind(HeldButton(card, "NoThank", "NoThanks", "NO, THANKS", {{0.5f, 0.0f}, kButtonSize, {0.0f, 40.0f}}, false,
                     &noThank),
@@ -581,6 +608,12 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     gm.LevelRewardText = &reward;
     gm.NoThank = noThank;
     for (GameObject* g : lc) gm.LCBtns.emplace_back(g);
+
+    EnsureAdsManager();
+    RewardManager& rewards = AddRewardManager(scene);
+    rewards.playerCurrency = &balance;
+    rewards.Reward2xbtn = wheel.FindChild("Reward2xbtn");
+    rewards.SpinBtn = wheel.FindChild("SpinBtn");
 
     auto& view = canvas.AddComponent<LevelRaceView>();
     view.pauseBtn = &pause.gameObject();
