@@ -102,8 +102,15 @@ void AIRider::Update() {
     }
 
     // Steer for that point: the angle to it, scaled so full lock is about 25 degrees off.
-    const glm::vec3 target = path.OffsetPoint(distance + look, lateral_);
     const Transform& t = bike->transform();
+    glm::vec3 target = path.OffsetPoint(distance + look, lateral_);
+    if (!path.closed()) {
+        // Past the end of an open course the road runs on straight (its run-out): aim along that.
+        const RacePath::Sample end = path.At(path.length());
+        const float past = std::max(0.0f, glm::dot(t.position() - end.point, end.tangent));
+        const float over = distance + look + past - path.length();
+        if (over > 0.0f) target = end.point + end.right * lateral_ + end.tangent * over;
+    }
     glm::vec3 to = target - t.position();
     to.y = 0.0f;
     glm::vec3 fwd = t.forward();
