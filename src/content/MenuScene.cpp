@@ -294,8 +294,9 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     menu.settingsPanel = &settingsPanel;
     BackButton(settingsPanel).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
     BuildSettingsPanel(settingsPanel, menu);
+    // In the header beside the title: the settings card below fills the rest of the screen.
     Button& rewardsInfo = MakeButton(settingsPanel, "rewardsInfo", "HOW REWARDS WORK",
-                                     {{0.0f, 0.0f}, {340.0f, kSmallButton}, {kMargin, kMargin}});
+                                     {{0.0f, 1.0f}, {340.0f, kSmallButton}, {420.0f, -kMargin}});
     for (GameObject* panel : {&vehicleSelect, &trackSelect, &customize, &settingsPanel})
         panel->SetActive(false);
     stats.SetActive(false);
