@@ -411,14 +411,17 @@ TEST(SqlitePrefs, FailedWritesKeepTheGameGoingAndLandOnceTheCauseIsGone) {
         const char* what;
         std::function<void(sqlite3*)> block, unblock;
         const char* reason;  // as SQLite words it
+        ks::SaveProblem problem;  // as the player is told
     };
     const std::vector<Case> cases = {
         {"full disk",
          [](sqlite3* db) { Sql(db, "PRAGMA max_page_count=" + Sql(db, "PRAGMA page_count").at(0)); },
-         [](sqlite3* db) { Sql(db, "PRAGMA max_page_count=1073741823"); }, "database or disk is full"},
+         [](sqlite3* db) { Sql(db, "PRAGMA max_page_count=1073741823"); }, "database or disk is full",
+         ks::SaveProblem::DiskFull},
         // Refused while binding, so SQLite leaves the transaction open for us to roll back.
         {"value over the length limit", [](sqlite3* db) { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000); },
-         [](sqlite3* db) { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1'000'000'000); }, "too big"},
+         [](sqlite3* db) { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1'000'000'000); }, "too big",
+         ks::SaveProblem::WriteFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -441,6 +444,8 @@ TEST(SqlitePrefs, FailedWritesKeepTheGameGoingAndLandOnceTheCauseIsGone) {
             EXPECT_EQ(CountLog("info", c.reason), 1);
             EXPECT_EQ(store->GetInt("coins"), 50);
             EXPECT_EQ(store->PendingCount(), 21u);
+            EXPECT_EQ(store->saveStatus().problem, c.problem);
+            EXPECT_EQ(store->saveStatus().changes, 1u);  // once, however many frames fail
             // Each failed batch was undone entirely.
             EXPECT_THAT(Sql(file, "SELECT value FROM prefs WHERE key = 'coins'"), ElementsAre("100"));
             EXPECT_THAT(Sql(file, "SELECT count(*) FROM prefs"), ElementsAre("2"));
@@ -449,6 +454,7 @@ TEST(SqlitePrefs, FailedWritesKeepTheGameGoingAndLandOnceTheCauseIsGone) {
             store->Commit();
             EXPECT_EQ(store->PendingCount(), 0u);
             EXPECT_EQ(CountLog("info", "saved again"), 1);
+            EXPECT_EQ(store->saveStatus().problem, ks::SaveProblem::None);
         }
         auto store = OpenQuietly(dir.path());
         EXPECT_EQ(store->GetInt("coins"), 50);
