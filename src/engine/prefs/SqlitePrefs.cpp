@@ -624,11 +624,12 @@ struct SqlitePrefs::Found {
     std::vector<std::string> odd;                   // rows that read as a default or a clamped int
     std::vector<Entry> restore;                     // carried rows the fresh file has not got yet
     SaveProblem problem = SaveProblem::None;
+    bool wantSignatures = false;  // only a store that cannot write, or is trying again, needs them
 
     void Add(const std::vector<RawRow>& rows) {
         std::vector<std::string> clamped;
         for (const RawRow& row : rows) {
-            signatures[row.key] = Signature(row);
+            if (wantSignatures) signatures[row.key] = Signature(row);
             Value value;
             const Fit fit = Decode(row, &value);
             if (fit != Fit::Unfit) entries.push_back({row.key, std::move(value)});
@@ -697,6 +698,7 @@ SqlitePrefs::LockResult SqlitePrefs::TakeLock(bool quiet) {
 
 bool SqlitePrefs::Connect(Found* found, bool starting) {
     const fs::path file = file_;
+    found->wantSignatures = !starting;
     // Said once when the game starts, and not again each time a retry fails the same way.
     const auto complain = [&](SaveProblem problem, const std::string& what) {
         found->problem = problem;
@@ -728,8 +730,8 @@ bool SqlitePrefs::Connect(Found* found, bool starting) {
         fs::path aside;
         std::string error;
         if (!MoveAside(file, &aside, &error)) {
+            found->wantSignatures = true;
             found->Add(carried);
-            found->signatures.clear();  // what a retry reads must not count as the player's changes
             complain(SaveProblem::WriteFailed,
                      "The preferences file " + file_ + " cannot be used (" + opened.failure.reason +
                          ") nor moved aside (" + error + "); the game reads the " +
@@ -749,6 +751,7 @@ bool SqlitePrefs::Connect(Found* found, bool starting) {
         }
     }
     if (!opened.db) {
+        found->wantSignatures = true;
         if (carrying) {
             found->Add(carried);
             found->restore = found->entries;
