@@ -664,4 +664,106 @@ TEST(SqlitePrefs, StoreThatCannotBeWrittenAtStartSavesTheSessionOnceItCan) {
     }
 }
 
+// A disk that fills up: while `full` is set every write and every growth of SQLite's shared
+// memory file fails as on a full file system. Installed as SQLite's default while it lives.
+class FullDisk {
+  public:
+    static inline bool full = false;
+
+    FullDisk() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = real_;
+        vfs_.xOpen = &Open;
+        vfs_.xGetLastError = [](sqlite3_vfs*, int, char*) { return full ? ENOSPC : 0; };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDisk() {
+        full = false;
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+
+  private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+        const int rc = real->xOpen(real, name, f->real, flags, outFlags);
+        f->base.pMethods = f->real->pMethods ? Methods(f->real->pMethods) : nullptr;
+        return rc;
+    }
+
+    static const sqlite3_io_methods* Methods(const sqlite3_io_methods* real) {
+        // One table serves every file: each forwards to its own real file's methods.
+        static sqlite3_io_methods m;
+        m = *real;
+        m.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+        m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+        m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            return full ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), b, n, o);
+        };
+        m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); };
+        m.xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); };
+        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); };
+        m.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
+        m.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
+        m.xCheckReservedLock = [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); };
+        m.xFileControl = [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); };
+        m.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
+        m.xShmMap = [](sqlite3_file* f, int pg, int sz, int extend, void volatile** p) {
+            return full ? SQLITE_IOERR_SHMSIZE : Real(f)->pMethods->xShmMap(Real(f), pg, sz, extend, p);
+        };
+        m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return Real(f)->pMethods->xShmLock(Real(f), o, n, fl); };
+        m.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+        m.xShmUnmap = [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); };
+        m.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); };
+        m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); };
+        return &m;
+    }
+
+    sqlite3_vfs* real_;
+    sqlite3_vfs vfs_;
+};
+
+TEST(SqlitePrefs, FullDiskAtStartShowsTheProgressAndSavesItWhenThereIsRoom) {
+    ks::Log::Init({.console = false});
+    TempDir dir;
+    {
+        auto store = OpenQuietly(dir.path());
+        store->SetInt("coins", 5);
+        store->Commit();
+    }
+    FullDisk disk;
+    FullDisk::full = true;
+    auto store = SqlitePrefs::Open(dir.path());
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->GetInt("coins"), 5);
+    EXPECT_EQ(store->saveStatus().problem, ks::SaveProblem::DiskFull);
+    EXPECT_STREQ(ks::SaveProblemText(store->saveStatus().problem),
+                 "Your progress can't be saved right now: the disk is full. It will be saved as soon as there is "
+                 "room.");
+    store->SetInt("coins", 9);
+    store->SetRetryInterval(std::chrono::milliseconds(0));
+    store->Commit();  // still full: tried again and kept
+    EXPECT_EQ(store->PendingCount(), 1u);
+    EXPECT_EQ(store->saveStatus().problem, ks::SaveProblem::DiskFull);
+
+    FullDisk::full = false;
+    store->Commit();
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->PendingCount(), 0u);
+    store.reset();
+    EXPECT_EQ(OpenQuietly(dir.path())->GetInt("coins"), 9);
+}
+
 }  // namespace
