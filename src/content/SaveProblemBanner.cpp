@@ -29,13 +29,15 @@ SaveProblemBanner& AddSaveProblemBanner(Engine& engine) {
     auto& banner = canvas.AddComponent<SaveProblemBanner>();
     // Just under the top bar's buttons of the menus, clear of the race HUD's corners.
     constexpr float kWidth = 880.0f, kHeight = 72.0f, kStripe = 10.0f, kTop = 92.0f;
-    GameObject& toast = MakePanel(canvas, "Toast", {{0.5f, 1.0f}, {kWidth, kHeight}, {0.0f, -kTop - kHeight / 2}},
-                                  Theme::navy);
+    GameObject& toast = MakePanel(
+        canvas, "Toast", {{0.5f, 1.0f}, {kWidth, kHeight}, {0.0f, -kTop - kHeight / 2}}, Theme::navy);
     toast.GetComponent<Image>()->raycastTarget = false;
-    GameObject& stripe = MakeNode(toast, "Stripe", {{0.0f, 0.5f}, {kStripe, kHeight - 20.0f}, {kStripe / 2 + 12.0f, 0.0f}});
+    GameObject& stripe =
+        MakeNode(toast, "Stripe", {{0.0f, 0.5f}, {kStripe, kHeight - 20.0f}, {kStripe / 2 + 12.0f, 0.0f}});
     banner.stripe = AddFill(stripe, Theme::fail, kStripe / 2, false);
-    banner.label = MakeLabel(toast, "Message", "", {{0.5f, 0.5f}, {kWidth - 72.0f, kHeight - 8.0f}, {12.0f, 0.0f}},
-                             Theme::bodySize, false, TextAnchor::MiddleLeft);
+    banner.label =
+        MakeLabel(toast, "Message", "", {{0.5f, 0.5f}, {kWidth - 72.0f, kHeight - 8.0f}, {12.0f, 0.0f}},
+                  Theme::bodySize, false, TextAnchor::MiddleLeft);
     banner.label->raycastTarget = false;
     banner.toast = toast;
     toast.SetActive(false);

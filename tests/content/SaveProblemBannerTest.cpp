@@ -50,9 +50,10 @@ TEST_F(SaveProblemBannerTest, ShowsEachProblemOnceAndSaysWhenSavingWorksAgain) {
     FailingFrame();
     ASSERT_TRUE(Shown());
     EXPECT_FALSE(banner->toast->GetComponent<Image>()->raycastTarget);  // the screen under it still works
-    EXPECT_EQ(banner->label->text,
-              "Your progress can't be saved right now: the disk is full. It will be saved as soon as there is "
-              "room.");
+    EXPECT_EQ(
+        banner->label->text,
+        "Your progress can't be saved right now: the disk is full. It will be saved as soon as there is "
+        "room.");
     // A failing commit every frame does not bring it back once it has gone.
     for (int i = 0; i < static_cast<int>(SaveProblemBanner::kProblemSeconds * 60.0f) + 5; ++i) FailingFrame();
     EXPECT_FALSE(Shown());

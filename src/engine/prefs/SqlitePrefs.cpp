@@ -104,13 +104,16 @@ SaveProblem Classify(const Failure& f, const fs::path& file, SaveProblem otherwi
     if (code == SQLITE_FULL || f.sysErrno == ENOSPC || f.sysErrno == EDQUOT) return SaveProblem::DiskFull;
     if (code == SQLITE_READONLY || f.sysErrno == EROFS) return SaveProblem::ReadOnly;
     const fs::path wal = file.string() + "-wal";
-    if ((Exists(file) && ::access(file.c_str(), R_OK) != 0) || (Exists(wal) && ::access(wal.c_str(), R_OK) != 0))
+    if ((Exists(file) && ::access(file.c_str(), R_OK) != 0) ||
+        (Exists(wal) && ::access(wal.c_str(), R_OK) != 0))
         return SaveProblem::Unreadable;
     const fs::path dir = file.parent_path();
-    if ((Exists(dir) && ::access(dir.c_str(), W_OK) != 0) || (Exists(file) && ::access(file.c_str(), W_OK) != 0))
+    if ((Exists(dir) && ::access(dir.c_str(), W_OK) != 0) ||
+        (Exists(file) && ::access(file.c_str(), W_OK) != 0))
         return SaveProblem::ReadOnly;
     struct statvfs vfs {};
-    if (::statvfs(Exists(dir) ? dir.c_str() : "/", &vfs) == 0 && vfs.f_bavail == 0) return SaveProblem::DiskFull;
+    if (::statvfs(Exists(dir) ? dir.c_str() : "/", &vfs) == 0 && vfs.f_bavail == 0)
+        return SaveProblem::DiskFull;
     return otherwise;
 }
 
@@ -181,8 +184,8 @@ Failure CheckSchema(sqlite3* db, bool* empty) {
         char affinity;
         bool primary;
     };
-    for (const Expected& want : {Expected{"key", 't', true}, Expected{"type", 't', false},
-                                 Expected{"value", 'b', false}}) {
+    for (const Expected& want :
+         {Expected{"key", 't', true}, Expected{"type", 't', false}, Expected{"value", 'b', false}}) {
         const char* declared = nullptr;
         const char* collation = nullptr;
         int notNull = 0, primary = 0, autoIncrement = 0;
@@ -191,15 +194,17 @@ Failure CheckSchema(sqlite3* db, bool* empty) {
         if (rc != SQLITE_OK) return SqliteFailure(db, rc, true);
         if (Affinity(declared ? declared : "") != want.affinity || (primary != 0) != want.primary ||
             (want.primary && sqlite3_stricmp(collation ? collation : "BINARY", "BINARY") != 0))
-            return {true, OneLine(std::string("its prefs table declares the column ") + want.name + " as " +
-                                  (declared && *declared ? declared : "untyped") +
-                                  (primary ? " PRIMARY KEY" : "") + " COLLATE " +
-                                  (collation ? collation : "BINARY"))};
+            return {true,
+                    OneLine(std::string("its prefs table declares the column ") + want.name + " as " +
+                            (declared && *declared ? declared : "untyped") + (primary ? " PRIMARY KEY" : "") +
+                            " COLLATE " + (collation ? collation : "BINARY"))};
     }
     std::vector<std::string> uniques;
-    rc = Query(db, "SELECT name FROM pragma_index_list('prefs') WHERE \"unique\" AND origin <> 'pk'", &uniques);
+    rc = Query(db, "SELECT name FROM pragma_index_list('prefs') WHERE \"unique\" AND origin <> 'pk'",
+               &uniques);
     if (rc != SQLITE_OK) return SqliteFailure(db, rc, true);
-    if (!uniques.empty()) return {true, OneLine("its prefs table has a unique index of its own: " + uniques[0])};
+    if (!uniques.empty())
+        return {true, OneLine("its prefs table has a unique index of its own: " + uniques[0])};
     return {};
 }
 
@@ -253,7 +258,8 @@ std::vector<RawRow> Salvage(sqlite3* db, bool* complete) {
     *complete = rc == SQLITE_OK;
     if (!*complete) {
         std::map<std::string, RawRow> tail;
-        ScanRows(db, "SELECT key, type, value FROM prefs NOT INDEXED ORDER BY rowid DESC", false, &tail, &skipped);
+        ScanRows(db, "SELECT key, type, value FROM prefs NOT INDEXED ORDER BY rowid DESC", false, &tail,
+                 &skipped);
         for (auto& [key, row] : tail) rows.try_emplace(key, std::move(row));
     }
     return Flatten(std::move(rows));
@@ -311,7 +317,8 @@ std::string Signature(const RawRow& row) {
         } else if (t != SQLITE_NULL) {
             const void* bytes = t == SQLITE_BLOB ? sqlite3_value_blob(v) : sqlite3_value_text(v);
             sig += std::to_string(sqlite3_value_bytes(v)) + ":";
-            if (bytes) sig.append(static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_value_bytes(v)));
+            if (bytes)
+                sig.append(static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_value_bytes(v)));
         }
         sig += '|';
     }
@@ -637,11 +644,13 @@ struct SqlitePrefs::Found {
             if (fit == Fit::Clamped) clamped.push_back(row.key);
         }
         if (!clamped.empty())
-            Log::Warn("Stored ints beyond the range of an int read as the nearest int: {}.", KeyList(clamped));
+            Log::Warn("Stored ints beyond the range of an int read as the nearest int: {}.",
+                      KeyList(clamped));
         if (odd.size() > clamped.size())
-            Log::Info("{} preferences hold values that do not fit their type and read as their defaults; "
-                      "each is kept aside before the game replaces it.",
-                      odd.size() - clamped.size());
+            Log::Info(
+                "{} preferences hold values that do not fit their type and read as their defaults; "
+                "each is kept aside before the game replaces it.",
+                odd.size() - clamped.size());
     }
 };
 
@@ -732,16 +741,17 @@ bool SqlitePrefs::Connect(Found* found, bool starting) {
         if (!MoveAside(file, &aside, &error)) {
             found->wantSignatures = true;
             found->Add(carried);
-            complain(SaveProblem::WriteFailed,
-                     "The preferences file " + file_ + " cannot be used (" + opened.failure.reason +
-                         ") nor moved aside (" + error + "); the game reads the " +
-                         std::to_string(found->entries.size()) +
-                         " values it could and keeps its progress in memory.");
+            complain(SaveProblem::WriteFailed, "The preferences file " + file_ + " cannot be used (" +
+                                                   opened.failure.reason + ") nor moved aside (" + error +
+                                                   "); the game reads the " +
+                                                   std::to_string(found->entries.size()) +
+                                                   " values it could and keeps its progress in memory.");
             return false;
         }
-        Log::Error("The preferences file {} cannot be used ({}); it was moved to {}, and the {} rows that "
-                   "could still be read are carried into a fresh file.",
-                   file_, opened.failure.reason, aside.string(), carried.size());
+        Log::Error(
+            "The preferences file {} cannot be used ({}); it was moved to {}, and the {} rows that "
+            "could still be read are carried into a fresh file.",
+            file_, opened.failure.reason, aside.string(), carried.size());
         carrying = true;
         opened = OpenDatabase(file);
         if (opened.db && !Carry(opened.db, carried)) {
@@ -765,10 +775,11 @@ bool SqlitePrefs::Connect(Found* found, bool starting) {
                     Log::Warn("The preferences file's -wal cannot be read; its latest changes are missing.");
             }
         }
-        complain(Classify(opened.failure, file, starting ? SaveProblem::Unreadable : SaveProblem::WriteFailed),
-                 "The preferences file " + file_ + " cannot be written (" + opened.failure.reason +
-                     "); the game reads the " + std::to_string(found->entries.size()) +
-                     " values it could and keeps new progress in memory until it can be saved.");
+        complain(
+            Classify(opened.failure, file, starting ? SaveProblem::Unreadable : SaveProblem::WriteFailed),
+            "The preferences file " + file_ + " cannot be written (" + opened.failure.reason +
+                "); the game reads the " + std::to_string(found->entries.size()) +
+                " values it could and keeps new progress in memory until it can be saved.");
         return false;
     }
     if (carrying) opened.rows = std::move(carried);
@@ -819,9 +830,10 @@ void SqlitePrefs::BeforeCommit() {
 // Keeps values the game wrote but will not store, in the file's table of set-aside values.
 void SqlitePrefs::SetAside(const std::vector<Entry>& entries) {
     sqlite3_stmt* insert = nullptr;
-    bool ok = Query(db_, kSetAsideTable) == SQLITE_OK && Query(db_, "BEGIN IMMEDIATE") == SQLITE_OK &&
-              sqlite3_prepare_v2(db_, "INSERT INTO prefs_set_aside(key, type, value, at) VALUES(?1, ?2, ?3, ?4)",
-                                 -1, &insert, nullptr) == SQLITE_OK;
+    bool ok =
+        Query(db_, kSetAsideTable) == SQLITE_OK && Query(db_, "BEGIN IMMEDIATE") == SQLITE_OK &&
+        sqlite3_prepare_v2(db_, "INSERT INTO prefs_set_aside(key, type, value, at) VALUES(?1, ?2, ?3, ?4)",
+                           -1, &insert, nullptr) == SQLITE_OK;
     const std::string at = UtcTime();
     std::vector<std::string> keys;
     for (std::size_t i = 0; ok && i < entries.size(); ++i) {
@@ -847,14 +859,16 @@ void SqlitePrefs::SetAside(const std::vector<Entry>& entries) {
     ok = ok && Query(db_, "COMMIT") == SQLITE_OK;
     if (!ok) {
         if (!sqlite3_get_autocommit(db_)) Query(db_, "ROLLBACK");
-        Log::Error("{} values written while the preferences could not be saved could not be set aside "
-                   "either: {}.",
-                   entries.size(), KeyList(keys));
+        Log::Error(
+            "{} values written while the preferences could not be saved could not be set aside "
+            "either: {}.",
+            entries.size(), KeyList(keys));
         return;
     }
-    Log::Warn("{} values written while the preferences could not be read were set aside in prefs_set_aside, "
-              "as the file holds others for them: {}.",
-              entries.size(), KeyList(keys));
+    Log::Warn(
+        "{} values written while the preferences could not be read were set aside in prefs_set_aside, "
+        "as the file holds others for them: {}.",
+        entries.size(), KeyList(keys));
 }
 
 bool SqlitePrefs::Prepare() {
@@ -868,6 +882,9 @@ bool SqlitePrefs::Prepare() {
 }
 
 SqlitePrefs::~SqlitePrefs() {
+    if (PendingCount() != 0 && saveStatus().problem != SaveProblem::None)
+        Log::Error("{} preference changes could not be saved before the game closed ({}).", PendingCount(),
+                   SaveProblemText(saveStatus().problem));
     CloseDatabase();
     // Only now: a second game must not get in while this one is still closing the file.
     if (lockFd_ >= 0) ::close(lockFd_);
@@ -920,10 +937,11 @@ int SqlitePrefs::KeepAside(const std::string& key, const std::string& at) {
     int rc = Query(db_, kSetAsideTable);
     if (rc != SQLITE_OK) return rc;
     sqlite3_stmt* copy = nullptr;
-    rc = sqlite3_prepare_v2(db_,
-                            "INSERT INTO prefs_set_aside(key, type, value, at) SELECT key, type, value, ?2 FROM "
-                            "prefs WHERE key = ?1",
-                            -1, &copy, nullptr);
+    rc = sqlite3_prepare_v2(
+        db_,
+        "INSERT INTO prefs_set_aside(key, type, value, at) SELECT key, type, value, ?2 FROM "
+        "prefs WHERE key = ?1",
+        -1, &copy, nullptr);
     if (rc != SQLITE_OK) return rc;
     sqlite3_bind_text64(copy, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_text(copy, 2, at.c_str(), -1, SQLITE_STATIC);
@@ -950,9 +968,10 @@ SaveProblem SqlitePrefs::WriteBatch(const std::vector<Entry>& batch) {
         writeFailing_ = false;
         for (const auto& key : keptAside) oddKeys_.erase(key);
         if (!keptAside.empty())
-            Log::Warn("Stored values the game could not read were kept in prefs_set_aside before being "
-                      "replaced: {}.",
-                      KeyList(keptAside));
+            Log::Warn(
+                "Stored values the game could not read were kept in prefs_set_aside before being "
+                "replaced: {}.",
+                KeyList(keptAside));
         return SaveProblem::None;
     }
     const Failure failure = SqliteFailure(db_, rc, false);

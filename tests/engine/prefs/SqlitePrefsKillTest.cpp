@@ -23,7 +23,9 @@ std::string Blob(int i) {
     return std::to_string(i) + ":" + std::string(100 + (i % 7) * 1500, char('a' + i % 26));
 }
 
-std::string StepKey(std::int32_t i) { return "step." + std::to_string(i); }
+std::string StepKey(std::int32_t i) {
+    return "step." + std::to_string(i);
+}
 
 // The child: commit forever, telling the parent each step that Commit() returned for. Each step
 // also leaves a key of its own, so a step lost later (by a checkpoint, say) shows too.
@@ -104,7 +106,8 @@ TEST(SqlitePrefs, KilledWhileSavingKeepsEveryAcknowledgedCommit) {
         // Most rounds kill while commits run; every fourth may land while the store opens, and
         // every eighth lasts long enough for the WAL to fill and be checkpointed under the kill.
         if (round % 4 != 0)
-            ReadReports(fds[0], &reports, std::chrono::steady_clock::now() + std::chrono::seconds(5), false, true);
+            ReadReports(fds[0], &reports, std::chrono::steady_clock::now() + std::chrono::seconds(5), false,
+                        true);
         const auto delay = std::chrono::microseconds(round % 8 == 7 ? 60000 : delayUs(random));
         ReadReports(fds[0], &reports, std::chrono::steady_clock::now() + delay, false);
         ::kill(pid, SIGKILL);
@@ -129,7 +132,8 @@ TEST(SqlitePrefs, KilledWhileSavingKeepsEveryAcknowledgedCommit) {
         std::int32_t firstLost = -1;
         for (std::int32_t step : acknowledged)
             if (store->GetInt(StepKey(step), -1) != step && lost++ == 0) firstLost = step;
-        EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged steps, the first lost is " << firstLost;
+        EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged steps, the first lost is "
+                            << firstLost;
     }
     EXPECT_GE(roundsWithReports, 30) << "the saver was mostly killed before it committed anything";
 }

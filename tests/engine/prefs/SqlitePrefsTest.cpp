@@ -193,8 +193,9 @@ TEST(SqlitePrefs, StoredValuesTheGameCannotReadAreKeptAsideWhenReplaced) {
         store->SetInt("Level", 3);
         store->Commit();
     }
-    EXPECT_THAT(Sql(FileIn(dir), "SELECT key || ' ' || type || ' ' || typeof(value) || ' ' || quote(value) || "
-                                 "' ' || (length(at) = 20) FROM prefs_set_aside ORDER BY key"),
+    EXPECT_THAT(Sql(FileIn(dir),
+                    "SELECT key || ' ' || type || ' ' || typeof(value) || ' ' || quote(value) || "
+                    "' ' || (length(at) = 20) FROM prefs_set_aside ORDER BY key"),
                 ElementsAre("Currency int blob X'00FF' 1", "Level int integer 5000000000 1"));
     auto store = OpenQuietly(dir.path());
     EXPECT_EQ(store->GetInt("Currency", -1), 0);
@@ -261,13 +262,14 @@ TEST(SqlitePrefs, DamagedStoresKeepEveryRowThatCanStillBeRead) {
         const char* what;
         std::function<void(const fs::path& dir, const fs::path& file)> make;
         bool movedAside;
-        int minTracks, maxTracks;  // how many of WriteRealStore's rows survive
+        int minTracks, maxTracks;                            // how many of WriteRealStore's rows survive
         std::vector<std::pair<std::string, int>> kept = {};  // and these ints
     };
     const auto none = [](const fs::path&, const fs::path&) {};
     const std::vector<Case> cases = {
         {"missing", none, false, 0, 0},
-        {"zero bytes", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, ""); }, false, 0, 0},
+        {"zero bytes", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, ""); }, false, 0,
+         0},
         {"truncated to half",
          [](const fs::path& dir, const fs::path& file) {
              WriteRealStore(dir);
@@ -289,12 +291,12 @@ TEST(SqlitePrefs, DamagedStoresKeepEveryRowThatCanStillBeRead) {
          },
          true, 340, 399},
         {"garbage",
-         [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, std::string(8192, '\x5a')); }, true,
-         0, 0},
-        {"a few bytes", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, "hello"); }, true, 0,
-         0},
-        {"a directory in its place", [](const fs::path&, const fs::path& file) { fs::create_directory(file); },
+         [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, std::string(8192, '\x5a')); },
          true, 0, 0},
+        {"a few bytes", [](const fs::path&, const fs::path& file) { kstest::WriteFile(file, "hello"); }, true,
+         0, 0},
+        {"a directory in its place",
+         [](const fs::path&, const fs::path& file) { fs::create_directory(file); }, true, 0, 0},
         {"another program's database",
          [](const fs::path&, const fs::path& file) {
              Sql(file, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 3)");
@@ -311,7 +313,10 @@ TEST(SqlitePrefs, DamagedStoresKeepEveryRowThatCanStillBeRead) {
              Sql(file, std::string(kOurs) +
                            "; CREATE TABLE scores(name TEXT); INSERT INTO prefs VALUES('Coins', 'int', 12)");
          },
-         false, 0, 0, {{"Coins", 12}}},
+         false,
+         0,
+         0,
+         {{"Coins", 12}}},
         {"an extra index",
          [](const fs::path& dir, const fs::path& file) {
              WriteRealStore(dir);
@@ -319,22 +324,44 @@ TEST(SqlitePrefs, DamagedStoresKeepEveryRowThatCanStillBeRead) {
          },
          false, 400, 400},
         // Tables whose columns would refuse or twist our writes are foreign, and salvaged.
-        {"an integer key", TableAs("CREATE TABLE prefs(key INTEGER PRIMARY KEY, type TEXT, value)", "(5, 'int', 7)"),
-         true, 0, 0, {{"5", 7}}},
-        {"a blob key", TableAs("CREATE TABLE prefs(key BLOB PRIMARY KEY, type TEXT, value)",
-                               "(x'436f696e73', 'int', 30), ('Level', 'int', 4)"),
-         true, 0, 0, {{"Coins", 30}, {"Level", 4}}},
-        {"an integer value column", TableAs("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value INTEGER)",
-                                            "('Level', 'int', 4)"),
-         true, 0, 0, {{"Level", 4}}},
-        {"keys without case", TableAs("CREATE TABLE prefs(key TEXT PRIMARY KEY COLLATE NOCASE, type TEXT, value)",
-                                      "('Level', 'int', 4)"),
-         true, 0, 0, {{"Level", 4}}},
-        {"no primary key", TableAs("CREATE TABLE prefs(key TEXT, type TEXT, value)", "('Level', 'int', 4)"), true,
-         0, 0, {{"Level", 4}}},
+        {"an integer key",
+         TableAs("CREATE TABLE prefs(key INTEGER PRIMARY KEY, type TEXT, value)", "(5, 'int', 7)"),
+         true,
+         0,
+         0,
+         {{"5", 7}}},
+        {"a blob key",
+         TableAs("CREATE TABLE prefs(key BLOB PRIMARY KEY, type TEXT, value)",
+                 "(x'436f696e73', 'int', 30), ('Level', 'int', 4)"),
+         true,
+         0,
+         0,
+         {{"Coins", 30}, {"Level", 4}}},
+        {"an integer value column",
+         TableAs("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value INTEGER)", "('Level', 'int', 4)"),
+         true,
+         0,
+         0,
+         {{"Level", 4}}},
+        {"keys without case",
+         TableAs("CREATE TABLE prefs(key TEXT PRIMARY KEY COLLATE NOCASE, type TEXT, value)",
+                 "('Level', 'int', 4)"),
+         true,
+         0,
+         0,
+         {{"Level", 4}}},
+        {"no primary key",
+         TableAs("CREATE TABLE prefs(key TEXT, type TEXT, value)", "('Level', 'int', 4)"),
+         true,
+         0,
+         0,
+         {{"Level", 4}}},
         // INSERT OR REPLACE would delete every other row of the same type.
         {"a unique index beside the key",
-         TableAs(std::string(kOurs) + "; CREATE UNIQUE INDEX u ON prefs(type)", "('Level', 'int', 4)"), true, 0, 0,
+         TableAs(std::string(kOurs) + "; CREATE UNIQUE INDEX u ON prefs(type)", "('Level', 'int', 4)"),
+         true,
+         0,
+         0,
          {{"Level", 4}}},
     };
 
@@ -410,7 +437,7 @@ TEST(SqlitePrefs, FailedWritesKeepTheGameGoingAndLandOnceTheCauseIsGone) {
     struct Case {
         const char* what;
         std::function<void(sqlite3*)> block, unblock;
-        const char* reason;  // as SQLite words it
+        const char* reason;       // as SQLite words it
         ks::SaveProblem problem;  // as the player is told
     };
     const std::vector<Case> cases = {
@@ -591,16 +618,18 @@ TEST(SqlitePrefs, StoreThatCannotBeWrittenAtStartSavesTheSessionOnceItCan) {
         const char* what;
         fs::path (*protect)(const TempDir& dir);  // what is made unusable
         unsigned mode, usual;
-        bool killed;                // the last game died with its -wal in place
-        int seen;                   // "coins" as the game reads it
+        bool killed;  // the last game died with its -wal in place
+        int seen;     // "coins" as the game reads it
         ks::SaveProblem problem;
-        int coinsAfter;             // once the file can be written again
-        const char* setAside;       // what the set-aside table holds then
+        int coinsAfter;        // once the file can be written again
+        const char* setAside;  // what the set-aside table holds then
     };
     using P = ks::SaveProblem;
     const Case cases[] = {
-        {"read-only file", [](const TempDir& d) { return FileIn(d); }, 0400, 0600, false, 5, P::ReadOnly, 9, ""},
-        {"read-only directory", [](const TempDir& d) { return d.path(); }, 0500, 0700, false, 5, P::ReadOnly, 9, ""},
+        {"read-only file", [](const TempDir& d) { return FileIn(d); }, 0400, 0600, false, 5, P::ReadOnly, 9,
+         ""},
+        {"read-only directory", [](const TempDir& d) { return d.path(); }, 0500, 0700, false, 5, P::ReadOnly,
+         9, ""},
         // SQLite's files are all there and writable: nothing needs to be created.
         {"read-only directory after a kill", [](const TempDir& d) { return d.path(); }, 0500, 0700, true, 5,
          P::None, 9, ""},
@@ -608,8 +637,8 @@ TEST(SqlitePrefs, StoreThatCannotBeWrittenAtStartSavesTheSessionOnceItCan) {
          "coins int 9"},
         {"unreadable -wal", [](const TempDir& d) { return d / "prefs.sqlite3-wal"; }, 0, 0600, true, 0,
          P::Unreadable, 5, "coins int 9"},
-        {"unreadable lock file", [](const TempDir& d) { return d / SqlitePrefs::kLockName; }, 0, 0600, false, 5,
-         P::None, 9, ""},
+        {"unreadable lock file", [](const TempDir& d) { return d / SqlitePrefs::kLockName; }, 0, 0600, false,
+         5, P::None, 9, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -635,7 +664,8 @@ TEST(SqlitePrefs, StoreThatCannotBeWrittenAtStartSavesTheSessionOnceItCan) {
             store->Commit();
             const bool waiting = c.problem != P::None;
             if (store->PendingCount() != (waiting ? 2u : 0u)) return 3;
-            if (waiting && c.mode != 0 && kstest::ReadFile(FileIn(dir)) != before) return 4;  // untouched meanwhile
+            if (waiting && c.mode != 0 && kstest::ReadFile(FileIn(dir)) != before)
+                return 4;  // untouched meanwhile
 
             ::chmod(c.protect(dir).c_str(), c.usual);
             store->SetRetryInterval(std::chrono::milliseconds(0));
@@ -649,7 +679,8 @@ TEST(SqlitePrefs, StoreThatCannotBeWrittenAtStartSavesTheSessionOnceItCan) {
             return store->saveStatus().changes == (waiting ? 2u : 0u) ? 0 : 8;
         });
         ::chmod(c.protect(dir).c_str(), c.usual);
-        if (result == kCannotDropRoot) GTEST_SKIP() << "running as root without a way to become an ordinary user";
+        if (result == kCannotDropRoot)
+            GTEST_SKIP() << "running as root without a way to become an ordinary user";
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(Asides(dir).empty());
 
@@ -659,7 +690,8 @@ TEST(SqlitePrefs, StoreThatCannotBeWrittenAtStartSavesTheSessionOnceItCan) {
         if (c.killed) {
             EXPECT_EQ(store->GetInt("late"), 6);
         }
-        const auto aside = Sql(store->handle(), "SELECT key || ' ' || type || ' ' || value FROM prefs_set_aside");
+        const auto aside =
+            Sql(store->handle(), "SELECT key || ' ' || type || ' ' || value FROM prefs_set_aside");
         EXPECT_EQ(aside.empty() || aside[0].starts_with("error: no such table") ? "" : aside[0], c.setAside);
     }
 }
@@ -707,27 +739,45 @@ class FullDisk {
         static sqlite3_io_methods m;
         m = *real;
         m.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
-        m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+        m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            return Real(f)->pMethods->xRead(Real(f), b, n, o);
+        };
         m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
             return full ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), b, n, o);
         };
-        m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); };
+        m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+            return Real(f)->pMethods->xTruncate(Real(f), n);
+        };
         m.xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); };
-        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); };
+        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+            return Real(f)->pMethods->xFileSize(Real(f), n);
+        };
         m.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
         m.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
-        m.xCheckReservedLock = [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); };
-        m.xFileControl = [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); };
+        m.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+            return Real(f)->pMethods->xCheckReservedLock(Real(f), r);
+        };
+        m.xFileControl = [](sqlite3_file* f, int op, void* a) {
+            return Real(f)->pMethods->xFileControl(Real(f), op, a);
+        };
         m.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
-        m.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+        };
         m.xShmMap = [](sqlite3_file* f, int pg, int sz, int extend, void volatile** p) {
             return full ? SQLITE_IOERR_SHMSIZE : Real(f)->pMethods->xShmMap(Real(f), pg, sz, extend, p);
         };
-        m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return Real(f)->pMethods->xShmLock(Real(f), o, n, fl); };
+        m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+            return Real(f)->pMethods->xShmLock(Real(f), o, n, fl);
+        };
         m.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
         m.xShmUnmap = [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); };
-        m.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); };
-        m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); };
+        m.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+            return Real(f)->pMethods->xFetch(Real(f), o, n, p);
+        };
+        m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+            return Real(f)->pMethods->xUnfetch(Real(f), o, p);
+        };
         return &m;
     }
 
@@ -749,9 +799,10 @@ TEST(SqlitePrefs, FullDiskAtStartShowsTheProgressAndSavesItWhenThereIsRoom) {
     EXPECT_FALSE(store->persistent());
     EXPECT_EQ(store->GetInt("coins"), 5);
     EXPECT_EQ(store->saveStatus().problem, ks::SaveProblem::DiskFull);
-    EXPECT_STREQ(ks::SaveProblemText(store->saveStatus().problem),
-                 "Your progress can't be saved right now: the disk is full. It will be saved as soon as there is "
-                 "room.");
+    EXPECT_STREQ(
+        ks::SaveProblemText(store->saveStatus().problem),
+        "Your progress can't be saved right now: the disk is full. It will be saved as soon as there is "
+        "room.");
     store->SetInt("coins", 9);
     store->SetRetryInterval(std::chrono::milliseconds(0));
     store->Commit();  // still full: tried again and kept
