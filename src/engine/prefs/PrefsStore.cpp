@@ -113,6 +113,7 @@ std::vector<PrefsStore::Entry> PrefsStore::Rebase(std::vector<Entry> rows,
 
 void PrefsStore::Restore(std::vector<Entry> rows) {
     for (auto& e : rows) {
+        if (pending_.count(e.key)) continue;  // the game's own write is the newer
         values_[e.key] = e.value;
         pending_[e.key] = std::move(e.value);
     }

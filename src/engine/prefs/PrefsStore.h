@@ -66,7 +66,8 @@ protected:
     // in-memory view. A pending write stays pending when keep() says so, and is handed back in the
     // returned list otherwise; what stays pending still reads as the game wrote it.
     std::vector<Entry> Rebase(std::vector<Entry> rows, const std::function<bool(const Entry&)>& keep);
-    // Rows that must still be written, though the backend has lost them (a failed carry-over).
+    // Rows that must still be written, though the backend has lost them (a failed carry-over);
+    // a key the game has written since keeps the game's value.
     void Restore(std::vector<Entry> rows);
 
 private:

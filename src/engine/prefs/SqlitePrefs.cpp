@@ -809,6 +809,12 @@ void SqlitePrefs::BeforeCommit() {
     if (!Connect(&found, false)) {
         problem_ = found.problem;
         SetProblem(found.problem);
+        if (!found.restore.empty()) {
+            // The damaged file went aside but its rows could not be carried: they wait with the
+            // session's writes, over a fresh file that holds nothing yet.
+            Restore(std::move(found.restore));
+            baseline_.clear();
+        }
         return;
     }
     retrying_ = false;
