@@ -60,6 +60,9 @@ const char* SaveProblemText(SaveProblem problem) {
         case SaveProblem::ReadOnly:
             return "Your progress can't be saved right now: the save folder is read-only. It will be saved "
                    "as soon as it can be written to.";
+        case SaveProblem::ReadOnlyFile:
+            return "Your progress can't be saved right now: the save file is read-only. It will be saved "
+                   "as soon as it can be written to.";
         case SaveProblem::Unreadable:
             return "Your progress can't be saved right now: the save file can't be read. It will be saved "
                    "as soon as it can be.";

@@ -14,7 +14,7 @@ namespace ks {
 
 // Why the player's progress cannot be written at the moment. While there is one, every write
 // stays in memory and is tried again; the game shows the player SaveProblemText once.
-enum class SaveProblem { None, DiskFull, ReadOnly, Unreadable, WriteFailed };
+enum class SaveProblem { None, DiskFull, ReadOnly, ReadOnlyFile, Unreadable, WriteFailed };
 
 // The words for the player; empty for None.
 const char* SaveProblemText(SaveProblem problem);

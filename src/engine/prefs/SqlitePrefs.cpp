@@ -102,15 +102,15 @@ bool Exists(const fs::path& p) {
 SaveProblem Classify(const Failure& f, const fs::path& file, SaveProblem otherwise) {
     const int code = f.rc & 0xff;
     if (code == SQLITE_FULL || f.sysErrno == ENOSPC || f.sysErrno == EDQUOT) return SaveProblem::DiskFull;
-    if (code == SQLITE_READONLY || f.sysErrno == EROFS) return SaveProblem::ReadOnly;
+    if (f.sysErrno == EROFS) return SaveProblem::ReadOnly;
     const fs::path wal = file.string() + "-wal";
     if ((Exists(file) && ::access(file.c_str(), R_OK) != 0) ||
         (Exists(wal) && ::access(wal.c_str(), R_OK) != 0))
         return SaveProblem::Unreadable;
     const fs::path dir = file.parent_path();
-    if ((Exists(dir) && ::access(dir.c_str(), W_OK) != 0) ||
-        (Exists(file) && ::access(file.c_str(), W_OK) != 0))
-        return SaveProblem::ReadOnly;
+    if (Exists(dir) && ::access(dir.c_str(), W_OK) != 0) return SaveProblem::ReadOnly;
+    if (code == SQLITE_READONLY || (Exists(file) && ::access(file.c_str(), W_OK) != 0))
+        return SaveProblem::ReadOnlyFile;
     struct statvfs vfs {};
     if (::statvfs(Exists(dir) ? dir.c_str() : "/", &vfs) == 0 && vfs.f_bavail == 0)
         return SaveProblem::DiskFull;

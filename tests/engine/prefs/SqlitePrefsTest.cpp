@@ -626,8 +626,8 @@ TEST(SqlitePrefs, StoreThatCannotBeWrittenAtStartSavesTheSessionOnceItCan) {
     };
     using P = ks::SaveProblem;
     const Case cases[] = {
-        {"read-only file", [](const TempDir& d) { return FileIn(d); }, 0400, 0600, false, 5, P::ReadOnly, 9,
-         ""},
+        {"read-only file", [](const TempDir& d) { return FileIn(d); }, 0400, 0600, false, 5, P::ReadOnlyFile,
+         9, ""},
         {"read-only directory", [](const TempDir& d) { return d.path(); }, 0500, 0700, false, 5, P::ReadOnly,
          9, ""},
         // SQLite's files are all there and writable: nothing needs to be created.
