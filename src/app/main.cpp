@@ -1,5 +1,6 @@
 // kickstand: parses the command line, opens the log and the preference store, registers the
 // scenes and runs the game loop.
+#include "content/SaveProblemBanner.h"
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
 #include "engine/app/WindowBackend.h"
@@ -147,6 +148,7 @@ int Run(const Options& opt) {
         const int inputHandler =
             window ? window->AddEventHandler([&input](const SDL_Event& e) { input.HandleEvent(e); }) : 0;
         content::RegisterScenes(engine);
+        content::AddSaveProblemBanner(engine);
         std::string first = opt.scene.empty() ? engine.buildList().front() : opt.scene;
         if (!engine.HasScene(first)) {
             std::fprintf(stderr, "There is no scene called \"%s\".\n", first.c_str());
