@@ -188,7 +188,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     }
 
     if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam);
-    if (q.shadows) DrawSprites(cam, true);
+    if (q.shadowDistance > 0.0f) DrawSprites(cam, true);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -50,6 +50,7 @@ struct Renderer::Impl {
     Stats stats;
     std::string device;
     int maxSamples = 0;
+    std::vector<int> offeredSamples;  // the multisample counts the driver makes
 
     // The 3D scene's own target when anti-aliased or scaled; 0 = straight to the window.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
