@@ -106,11 +106,13 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         if (!g) continue;
         (mat->transparent ? transparent : opaque).push_back({mr, g, mat.get(), glm::length(c - eye)});
     }
-    // Same material and mesh side by side: each run is one instanced draw.
+    // Same material and mesh side by side: each run is one instanced draw. Keys that do not depend
+    // on where things sit in memory keep the order, and so the pixels where surfaces meet, the same
+    // from one run to the next.
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-        return a.m != b.m ? a.m < b.m : a.g < b.g;
+        return a.m != b.m ? a.m->id() < b.m->id() : a.g->serial < b.g->serial;
     });
-    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
 
     glUseProgram(mesh.program);
     SetFrameUniforms(cam, mesh);
