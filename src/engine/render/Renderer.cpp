@@ -28,7 +28,6 @@ using gl::SpriteVertex;
 using gl::UiVertex;
 
 void Renderer::Impl::Init() {
-    mesh.program = gl::Program(gl::MeshShader());
     sky.program = gl::Program(gl::SkyShader());
     sprite.program = gl::Program(gl::SpriteShader());
     ui.program = gl::Program(gl::UiShader());
@@ -93,7 +92,9 @@ void Renderer::Impl::Init() {
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {mesh.program, sky.program, sprite.program, ui.program}) glDeleteProgram(p);
+    for (GLuint p : {sky.program, sprite.program, ui.program}) glDeleteProgram(p);
+    for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
+    meshPrograms.clear();
     for (GLuint* v : {&emptyVao, &spriteVao, &uiVao}) glDeleteVertexArrays(1, v);
     for (GLuint* b : {&instanceVbo, &spriteVbo, &uiVbo}) glDeleteBuffers(1, b);
     glDeleteFramebuffers(1, &sceneFbo);

@@ -231,6 +231,17 @@ TEST(RenderQuality, EachLevelCostsMoreThanTheOneBelowAndOnlyTheLowestDrawsBelowF
     EXPECT_EQ(QualitySettings::level(QualitySettings::kSoftwareDefaultLevel).msaaSamples, 0);
 }
 
+// The renderer sorts by these numbers so that draw order, and the picture, do not follow addresses.
+TEST(RenderMaterial, EachMaterialAndEachCopyHasItsOwnNumberInTheOrderMade) {
+    Material a;
+    auto b = Material::Create();
+    Material copy = a;
+    EXPECT_LT(a.id(), b->id());
+    EXPECT_LT(b->id(), copy.id());
+    copy = *b;
+    EXPECT_NE(copy.id(), b->id());
+}
+
 TEST(RenderQuality, SamplesAreTheDriversNearestCountAtOrBelowTheAsked) {
     struct Case {
         int asked;
