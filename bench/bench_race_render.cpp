@@ -1,6 +1,7 @@
 // The whole race drawn at 1280x720 at each quality level: the garage's circuit with five AI riders
-// and the player's bike on the autopilot, from twelve seconds in (the field spread and racing). Run it under xvfb-run -a (the x11 path players use) or with
-// SDL_VIDEODRIVER=offscreen; with neither it picks offscreen itself.
+// and the player's bike on the autopilot, from twelve seconds in (the field spread and racing).
+// Run it under xvfb-run -a (the x11 path players use) or with SDL_VIDEODRIVER=offscreen; with
+// neither it picks offscreen itself.
 //
 // KS_RACE_PICTURES=DIR compares each level's first timed frame, the same in every run of every
 // build (fixed frame times from the start), with DIR/race-LEVEL.png (and writes that file
@@ -34,7 +35,8 @@ std::pair<long, int> Difference(const PixelImage& a, const PixelImage& b) {
     int most = 0;
     for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
         int d = 0;
-        for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        for (std::size_t c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
         pixels += d > 0;
         most = std::max(most, d);
     }

@@ -236,9 +236,11 @@ int WindowBackend::Run(Engine& engine, const RunOptions& options) {
             if (sinceReport >= 5.0) {
                 const auto n = long(frameMs.size());
                 std::sort(frameMs.begin(), frameMs.end());
-                const auto at = [&](double q) { return frameMs[std::min<std::size_t>(frameMs.size() - 1, std::size_t(q * double(n)))]; };
-                Log::Info("FPS: {:.1f} ({:.2f} ms a frame over {} frames; p50 {:.1f} ms, p99 {:.1f} ms; {} draw calls, "
-                          "{} triangles a frame)",
+                const auto at = [&](double q) {
+                    return frameMs[std::min(frameMs.size() - 1, std::size_t(q * double(n)))];
+                };
+                Log::Info("FPS: {:.1f} ({:.2f} ms a frame over {} frames; p50 {:.1f} ms, p99 {:.1f} ms; "
+                          "{} draw calls, {} triangles a frame)",
                           double(n) / sinceReport, 1000.0 * sinceReport / double(n), n, at(0.5), at(0.99),
                           drawCalls / n, triangles / n);
                 fpsStart = swapped;

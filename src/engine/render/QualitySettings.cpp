@@ -35,7 +35,8 @@ const QualityLevel& QualitySettings::current() { return level(current_); }
 void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     const int clamped = std::clamp(index, 0, count() - 1);
     if (clamped != index)
-        Log::Warn("There is no quality level {} (0 to {}); using \"{}\".", index, count() - 1, level(clamped).name);
+        Log::Warn("There is no quality level {} (0 to {}); using \"{}\".", index, count() - 1,
+                  level(clamped).name);
     chosen_ = true;
     if (clamped == current_) return;
     current_ = clamped;

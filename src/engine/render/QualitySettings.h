@@ -27,8 +27,9 @@ public:
     static const QualityLevel& current();
     static const QualityLevel& level(int index);  // clamped into range
     static int count();
-    // Clamps `index` into range (a level outside it is logged). Without applyExpensiveChanges the render targets keep their
-    // anti-aliasing and scale until ApplyExpensiveChanges() (e.g. when a settings menu closes).
+    // Clamps `index` into range (a level outside it is logged). Without applyExpensiveChanges the
+    // render targets keep their anti-aliasing and scale until ApplyExpensiveChanges() (e.g. when a
+    // settings menu closes).
     static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
     static void ApplyExpensiveChanges() { ++targetsVersion_; }
     // The level for a device nobody has chosen one for yet (a software renderer wants a cheaper one

@@ -86,8 +86,8 @@ void Renderer::Impl::Init() {
                           ? "as chosen"
                       : software ? "the default for a software renderer, which draws on the CPU"
                                  : "the default for a GPU";
-    Log::Info("Renderer: {} (OpenGL {}; multisampling {}); quality \"{}\", {}.", device, version ? version : "?",
-              offered, QualitySettings::current().name, why);
+    Log::Info("Renderer: {} (OpenGL {}; multisampling {}); quality \"{}\", {}.", device,
+              version ? version : "?", offered, QualitySettings::current().name, why);
 }
 
 void Renderer::Impl::Destroy() {
@@ -146,7 +146,8 @@ void Renderer::Impl::UpdateTargets() {
     GLint made = 0;
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &made);
     if (made > appliedSamples) {
-        Log::Warn("The driver made {} samples for {} asked; drawing without multisampling.", made, appliedSamples);
+        Log::Warn("The driver made {} samples for {} asked; drawing without multisampling.", made,
+                  appliedSamples);
         appliedSamples = 0;
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     }

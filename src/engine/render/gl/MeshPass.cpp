@@ -130,8 +130,10 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         }
         gl::GpuMesh* g = cache.Upload(mr->mesh);
         if (!g) continue;
-        const gl::MeshVariant v{mat->lit, mat->mainTexture != nullptr, mat->lit && !points.empty(), mat->fog ? fog : 0};
-        (mat->transparent ? transparent : opaque).push_back({mr, g, mat.get(), v.key(), glm::length(c - eye)});
+        const gl::MeshVariant v{mat->lit, mat->mainTexture != nullptr, mat->lit && !points.empty(),
+                                mat->fog ? fog : 0};
+        auto& list = mat->transparent ? transparent : opaque;
+        list.push_back({mr, g, mat.get(), v.key(), glm::length(c - eye)});
     }
     // Same material and mesh side by side: each run is one instanced draw. Keys that do not depend
     // on where things sit in memory keep the order, and so the pixels where surfaces meet, the same
@@ -139,7 +141,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         return a.m != b.m ? a.m->id() < b.m->id() : a.g->serial < b.g->serial;
     });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.dist > b.dist; });
 
     // The frame's uniforms go into each program the first time this view uses it.
     const glm::vec3 sunDir = sun ? -sun->transform().forward() : glm::vec3(0, 1, 0);
