@@ -45,7 +45,7 @@ struct RunOptions {
     double seconds = -1.0;  // quit after this much game-loop time; negative: run until closed
     std::filesystem::path screenshot;  // written after screenshotAfter seconds, then quit
     double screenshotAfter = 0.0;
-    bool fpsReport = false;             // log the average frame rate every few seconds
+    bool fpsReport = false;  // log the frame rate, p50 / p99 frame times, draw calls and triangles every 5 s
     std::function<bool()> stopRequested;  // e.g. a signal arrived
 };
 
