@@ -77,10 +77,10 @@ void AIRider::Update() {
     const RaceDirector* director = RaceDirector::instance.get();
     if (!bike || !me || !director || !director->path || director->path->empty()) return;
     BikeControl& c = bike->control;
-    if (!me->racing() && director->phase() != RacePhase::Grid) {
-        // Out of the race, or over the line: roll to a stop out of the way.
+    if (me->eliminated && director->phase() != RacePhase::Grid) {
+        // Out of the race: stop where it is (the director holds the bike).
         c = BikeControl{};
-        c.brake = me->finished ? 0.3f : 1.0f;
+        c.brake = 1.0f;
         return;
     }
     const RacePath& path = *director->path;
@@ -110,6 +110,12 @@ void AIRider::Update() {
     const float steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
     steer_ = Mathf::Ease(steer_, steer, 8.0f, dt);
     c.steer = steer_;
+    if (me->finished) {
+        // Over the line: keep to the road while the director brakes the bike to a stop.
+        c.throttle = 0.0f;
+        c.brake = 0.8f;
+        return;
+    }
 
     // How fast: the difficulty's share of the bike, capped by the bends ahead, a little catch-up.
     float pace = PaceOf(difficulty) * (1.0f + paceVariation);

@@ -14,6 +14,7 @@ class BikeController;
 class Racer : public Component {
   public:
     std::string displayName;
+    std::string bikeName;  // names the bike in stored records (best times); may be empty
     bool isPlayer = false;
     Ref<BikeController> bike;  // the bike on this object; found at Awake when not set
 

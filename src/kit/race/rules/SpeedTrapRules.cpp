@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/bike/BikeController.h"
+#include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
 
 namespace ks::kit {
@@ -18,7 +19,8 @@ bool SpeedTrapRules::Ahead(const RaceDirector& /*race*/, const Racer& a, const R
 }
 
 std::string SpeedTrapRules::ResultText(const RaceDirector& race, const Racer& racer) const {
-    if (racer.eliminated) return RaceRules::ResultText(race, racer);
+    if (racer.eliminated || (!racer.finished && race.phase() == RacePhase::Finished))
+        return RaceRules::ResultText(race, racer);  // "OUT", "DNF"
     return fmt::format("{} km/h", static_cast<int>(std::lround(racer.score)));
 }
 
