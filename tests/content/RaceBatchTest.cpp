@@ -33,10 +33,11 @@ struct Outcome {
     float lowest = 1e9f;   // the lowest any bike went, metres over the road's nearest point
     int respawns = 0;      // of the opponents
     int outOfTime = 0;     // opponents whose clock ran out (checkpoints)
+    float bestScore = 0.0f;  // the opponents' best (speed trap, drift)
     std::string result;    // the player's
 };
 
-class RaceBatch : public test::GameFixture, public ::testing::WithParamInterface<kit::RaceType> {
+class RaceScene : public test::GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -47,8 +48,8 @@ class RaceBatch : public test::GameFixture, public ::testing::WithParamInterface
         GameFixture::TearDown();
     }
 
-    Outcome Play(kit::AiDifficulty difficulty, int opponents, Rider rider) {
-        store.SetString(kit::keys::RaceType, kit::RaceTypeName(GetParam()));
+    Outcome Play(kit::RaceType type, kit::AiDifficulty difficulty, int opponents, Rider rider) {
+        store.SetString(kit::keys::RaceType, kit::RaceTypeName(type));
         store.SetString(kit::keys::AiDifficulty, kit::AiDifficultyName(difficulty));
         store.SetInt(kit::keys::Opponents, opponents);
         SetTrackAutopilot(rider == Rider::Autopilot);
@@ -80,11 +81,14 @@ class RaceBatch : public test::GameFixture, public ::testing::WithParamInterface
         out.time = race->raceTime();
         for (const auto& r : race->racers) {
             if (r->isPlayer) out.result = race->ResultText(*r);
-            else if (r->eliminated && GetParam() == kit::RaceType::Checkpoints) ++out.outOfTime;
+            else if (r->eliminated && type == kit::RaceType::Checkpoints) ++out.outOfTime;
+            if (!r->isPlayer) out.bestScore = std::max(out.bestScore, r->score);
         }
         return out;
     }
 };
+
+class RaceBatch : public RaceScene, public ::testing::WithParamInterface<kit::RaceType> {};
 
 TEST_P(RaceBatch, EveryRaceEndsWithItsResultsAndNoBikeBelowTheFloor) {
     for (kit::AiDifficulty difficulty : {kit::AiDifficulty::Easy, kit::AiDifficulty::Medium, kit::AiDifficulty::Hard})
@@ -96,14 +100,24 @@ TEST_P(RaceBatch, EveryRaceEndsWithItsResultsAndNoBikeBelowTheFloor) {
                 const std::string what = fmt::format("{} {} vs {} {}", kit::RaceTypeName(GetParam()), NameOf(rider),
                                                      opponents, kit::AiDifficultyName(difficulty));
                 SCOPED_TRACE(what);
-                const Outcome o = Play(difficulty, opponents, rider);
-                std::printf("%-36s ended %d at %6.1f s, player %-10s lowest %5.1f m, AI respawns %2d, out of time %d\n",
-                            what.c_str(), o.ended, o.time, o.result.c_str(), o.lowest, o.respawns, o.outOfTime);
+                const Outcome o = Play(GetParam(), difficulty, opponents, rider);
+                std::printf("%-36s ended %d at %6.1f s, player %-10s lowest %5.1f m, AI respawns %2d, out of time %d, best %.0f\n",
+                            what.c_str(), o.ended, o.time, o.result.c_str(), o.lowest, o.respawns, o.outOfTime,
+                            o.bestScore);
                 EXPECT_TRUE(o.ended);
                 // Off the road the ground may lie a few metres lower; deeper than the director's
                 // floor (and a frame's fall past it) a bike has left the world.
                 EXPECT_GT(o.lowest, -(kit::RaceDirector{}.floorDepth + 2.0f));
             }
+}
+
+// A drift race's tyres grip less: the field plans its bends on that grip, so the hardest riders stay
+// on their bikes, and they slide through the bends on purpose, for points.
+TEST_F(RaceScene, HardRidersDriftForPointsWithoutFallingOff) {
+    const Outcome o = Play(kit::RaceType::Drift, kit::AiDifficulty::Hard, 5, Rider::Autopilot);
+    ASSERT_TRUE(o.ended);
+    EXPECT_LE(o.respawns, 6) << "five riders, three laps";
+    EXPECT_GT(o.bestScore, 200.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RaceBatch,
