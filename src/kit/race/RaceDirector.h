@@ -36,8 +36,11 @@ class RaceDirector : public Component {
     float countdownSeconds = 3.0f;        // 3, 2, 1, then GO
     bool startOnStart = true;             // begin the countdown when the race starts up
     // Read by the race types' rules.
-    float checkpointTimeBonus = 25.0f;    // seconds each checkpoint adds (checkpoints race)
-    float startingTime = 35.0f;           // the clock at GO (checkpoints race)
+    // The checkpoints race's clock: each stretch to the next gate (or the line) gives this share of
+    // an Easy rider's time for it, and GO this many seconds on top for the standing start.
+    float checkpointSlack = 1.05f;
+    float checkpointStartSeconds = 3.0f;
+    float startingTime = 35.0f;           // the clock before GO (checkpoints race)
     float eliminationInterval = 30.0f;    // seconds between knock-outs (elimination race)
     float driftMinAngle = 12.0f;          // degrees of slide that count as a drift
     float driftMinSpeed = 8.0f;           // m/s

@@ -36,6 +36,8 @@ class Racer : public Component {
     float driftCombo = 0.0f;    // points of the slide under way, banked when it ends cleanly
     float driftCalm = 0.0f;     // seconds since the slide last held its angle
     float clock = 0.0f;         // checkpoints race: seconds left before time is up
+    float clockGain = 0.0f;     // seconds the last gate put on it
+    double clockGainAt = -1.0;  // race time of that gate; negative before the first
 
     // Respawning: the last passed point of the course, and the fade under way (0 none .. 1 black).
     float safeDistance = 0.0f;

@@ -159,17 +159,32 @@ TEST_F(Race, EliminationTakesTheLastPlaceOnTheClock) {
     EXPECT_EQ(d.phase(), RacePhase::Finished);
 }
 
-TEST_F(Race, CheckpointsAddTimeAndAnEmptyClockIsTimeUp) {
-    auto& d = MakeRace(RaceType::Checkpoints, {5.0f, 30.0f}, 1);
-    d.startingTime = 12.0f;
-    d.checkpointTimeBonus = 10.0f;
-    Run(3.0 + 11.0);
-    EXPECT_FALSE(riders[0]->eliminated);
-    EXPECT_GT(riders[1]->clock, 12.0f);  // the quick one has passed checkpoints
-    Run(2.0);
-    EXPECT_TRUE(riders[0]->eliminated);  // 5 m/s never reaches the first checkpoint in 12 s
-    EXPECT_EQ(d.ResultText(*riders[0]), "TIME UP");
-    EXPECT_FLOAT_EQ(d.timeLeft(), 0.0f);
+// The checkpoint clock is reckoned from the course and an Easy rider's pace on it: every gate gives
+// the time for the stretch to the next, so a rider at that pace makes it and a slower one does not.
+TEST_F(Race, TheCheckpointClockIsSetByAnEasyRidersPace) {
+    struct Case {
+        float pace;  // share of an Easy rider's average speed
+        bool makesIt;
+    };
+    for (const Case& c : {Case{1.0f, true}, Case{0.85f, false}, Case{0.2f, false}}) {
+        SCOPED_TRACE(c.pace);
+        Engine fresh;
+        riders.clear();
+        auto& d = MakeRace(RaceType::Checkpoints, {0.0f}, 2);
+        fresh.RunFor(3.0 + 0.1);
+        ASSERT_GT(d.easyLapTime(), 10.0f);
+        riders[0]->gameObject().GetComponent<Pacer>()->speed = c.pace * path->length() / d.easyLapTime();
+        fresh.RunFor(2.0 * d.easyLapTime() / c.pace + 2.0);
+        EXPECT_EQ(riders[0]->finished, c.makesIt);
+        EXPECT_EQ(riders[0]->eliminated, !c.makesIt);
+        if (c.makesIt) {
+            // Each gate gave the stretch ahead: the last, 100 m to the line, a quarter of the lap.
+            EXPECT_NEAR(riders[0]->clockGain, 0.25f * d.easyLapTime() * d.checkpointSlack, 0.05f);
+        } else {
+            EXPECT_EQ(d.ResultText(*riders[0]), "TIME UP");
+            EXPECT_FLOAT_EQ(d.timeLeft(), 0.0f);
+        }
+    }
 }
 
 TEST_F(Race, TimeTrialRanksByBestLap) {
