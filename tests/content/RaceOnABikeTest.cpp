@@ -1,5 +1,6 @@
 // A real bike in a race: leaving the course or asking for a reset fades out, puts the bike back on
-// the road at the last point it passed, and fades in; speed traps and drifts score what it does.
+// the road at the last point it passed, and fades in; a finished bike stops on the road and none
+// leaves the world; speed traps and drifts score what it does.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -139,13 +140,13 @@ TEST_F(RaceOnABike, ABikeUnderTheGroundOrFarAwayIsTakenBackAtOnce) {
     }
 }
 
-TEST_F(RaceOnABike, SpeedTrapsSumTheSpeedsPassedAt) {
+// The straight road has its trap well along it, and the bike's own speed there is what it scores.
+TEST_F(RaceOnABike, TheSpeedTrapTakesTheBikesSpeedOnTheStraight) {
     director->settings.raceType = RaceType::SpeedTrap;
-    director->checkpoints = {40.0f, 100.0f};
     Ride(1.0 + 12.0, 1.0f);
-    EXPECT_GT(racer->lastTrapSpeed, 60.0f);  // full throttle 100 m from a standstill
-    EXPECT_GT(racer->score, racer->lastTrapSpeed);
-    EXPECT_LT(racer->score, 2.0f * racer->lastTrapSpeed);  // the first trap came at a lower speed
+    EXPECT_GT(racer->lastTrapSpeed, 60.0f);  // full throttle from a standstill
+    EXPECT_LT(racer->lastTrapSpeed, bike->topSpeed() * 3.6f + 1.0f);
+    EXPECT_FLOAT_EQ(racer->score, racer->lastTrapSpeed);  // one trap: its speed is the score
 }
 
 TEST_F(RaceOnABike, DriftPointsComeFromHeldSlides) {

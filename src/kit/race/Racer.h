@@ -31,7 +31,7 @@ class Racer : public Component {
     double lapStartTime = 0.0;
     double lastLapTime = 0.0;
     double bestLapTime = 0.0;   // 0 until a lap is done
-    float score = 0.0f;         // speed trap km/h summed, or drift points
+    float score = 0.0f;         // speed trap: the average of its best km/h at each trap; drift points
     float lastTrapSpeed = 0.0f; // km/h at the last speed trap
     float driftCombo = 0.0f;    // points of the slide under way, banked when it ends cleanly
     float driftCalm = 0.0f;     // seconds since the slide last held its angle

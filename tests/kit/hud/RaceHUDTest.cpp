@@ -208,11 +208,11 @@ TEST_F(HUD, RaceTypeReadoutsAndTheRespawnFade) {
     Racer& you = racer(1);
     you.bestLapTime = 41.2;
     you.lastTrapSpeed = 143.4f;
-    you.score = 512.0f;
+    you.score = 512.0f;  // drift points
     you.clock = 4.21f;
     you.driftCombo = 120.0f;
     for (const Case& c : {Case{RaceType::TimeTrial, "0:41.20", nullptr, false},
-                          Case{RaceType::SpeedTrap, "143 KM/H", "TOTAL 512", false},
+                          Case{RaceType::SpeedTrap, "143 KM/H", nullptr, false},
                           Case{RaceType::Checkpoints, "4.3", nullptr, true},
                           Case{RaceType::Drift, "512", "+120 COMBO", false},
                           Case{RaceType::LapKnockout, "Dee", nullptr, false}}) {

@@ -14,6 +14,7 @@
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
 #include "kit/race/rules/RaceRules.h"
+#include "kit/race/rules/SpeedTrapRules.h"
 #include "OvalCourse.h"
 
 namespace ks::kit {
@@ -198,13 +199,41 @@ TEST_F(Race, TimeTrialRanksByBestLap) {
 }
 
 TEST_F(Race, ScoredRacesRankByPoints) {
-    auto& d = MakeRace(RaceType::SpeedTrap, {20.0f, 22.0f});
+    MakeRace(RaceType::Drift, {20.0f, 22.0f});
     Run(3.0 + 1.0);
     riders[0]->score = 300.0f;
     riders[1]->score = 200.0f;
     Run(0.1);
-    EXPECT_EQ(riders[0]->position, 1);  // behind on the road, ahead on the traps
-    EXPECT_EQ(d.ResultText(*riders[0]), "300 km/h");
+    EXPECT_EQ(riders[0]->position, 1);  // behind on the road, ahead on the points
+}
+
+// The traps stand on the oval's two straights, each shown as its own figure: the best speed
+// passed at it over the laps, and nothing for a trap reached after a fall or a respawn.
+TEST_F(Race, SpeedTrapsStandOnTheStraightsAndKeepEachBest) {
+    auto& d = MakeRace(RaceType::SpeedTrap, {20.0f, 25.0f, 15.0f}, 2);
+    Run(0.1);
+    const auto* rules = dynamic_cast<const SpeedTrapRules*>(&d.rules());
+    ASSERT_TRUE(rules);
+    ASSERT_EQ(rules->traps().size(), 2u);
+    for (float at : rules->traps()) {
+        EXPECT_LT(std::abs(path->At(at).curvature), 1e-3f) << at;  // on a straight, not in a bend
+        EXPECT_GT(std::fmod(at, 200.0f), 40.0f) << "well along it, not where it begins";
+    }
+    Run(3.0 + 10.0);  // the 15 m/s rider is past the first trap (60 m), short of the second
+    ASSERT_LT(riders[2]->progress, rules->traps()[1]);
+    riders[2]->respawnTimer = 0.2f;  // a respawn between the traps
+    Run(0.1);
+    riders[2]->respawnTimer = -1.0f;
+    Run(15.0);  // round to the line
+    std::vector<float> bests = rules->Bests(*riders[2]);
+    EXPECT_NEAR(bests[0], 54.0f, 0.5f);
+    EXPECT_EQ(bests[1], 0.0f) << "the trap after the respawn scored nothing";
+    Run(50.0);
+    EXPECT_EQ(d.ResultText(*riders[0]), "72 / 72 km/h");
+    bests = rules->Bests(*riders[2]);
+    EXPECT_NEAR(bests[1], 54.0f, 0.5f) << "the next lap's pass counts";
+    EXPECT_EQ(d.Standings().front(), riders[1]);
+    EXPECT_NEAR(riders[1]->score, 90.0f, 0.5f);  // the average over the traps, in km/h
 }
 
 // A player who stops does not keep the race from ending: once the field is home it gets the
