@@ -28,13 +28,13 @@ const char* NameOf(Rider r) {
 }
 
 struct Outcome {
-    bool ended = false;    // the race is over and the results panel is up
-    double time = 0.0;     // race seconds when it ended
-    float lowest = 1e9f;   // the lowest any bike went, metres over the road's nearest point
-    int respawns = 0;      // of the opponents
-    int outOfTime = 0;     // opponents whose clock ran out (checkpoints)
+    bool ended = false;      // the race is over and the results panel is up
+    double time = 0.0;       // race seconds when it ended
+    float lowest = 1e9f;     // the lowest any bike went, metres over the road's nearest point
+    int respawns = 0;        // of the opponents
+    int outOfTime = 0;       // opponents whose clock ran out (checkpoints)
     float bestScore = 0.0f;  // the opponents' best (speed trap, drift)
-    std::string result;    // the player's
+    std::string result;      // the player's
 };
 
 class RaceScene : public test::GameFixture {
@@ -80,8 +80,10 @@ class RaceScene : public test::GameFixture {
         }
         out.time = race->raceTime();
         for (const auto& r : race->racers) {
-            if (r->isPlayer) out.result = race->ResultText(*r);
-            else if (r->eliminated && type == kit::RaceType::Checkpoints) ++out.outOfTime;
+            if (r->isPlayer)
+                out.result = race->ResultText(*r);
+            else if (r->eliminated && type == kit::RaceType::Checkpoints)
+                ++out.outOfTime;
             if (!r->isPlayer) out.bestScore = std::max(out.bestScore, r->score);
         }
         return out;
@@ -91,19 +93,24 @@ class RaceScene : public test::GameFixture {
 class RaceBatch : public RaceScene, public ::testing::WithParamInterface<kit::RaceType> {};
 
 TEST_P(RaceBatch, EveryRaceEndsWithItsResultsAndNoBikeBelowTheFloor) {
-    for (kit::AiDifficulty difficulty : {kit::AiDifficulty::Easy, kit::AiDifficulty::Medium, kit::AiDifficulty::Hard})
+    for (kit::AiDifficulty difficulty :
+         {kit::AiDifficulty::Easy, kit::AiDifficulty::Medium, kit::AiDifficulty::Hard})
         for (int opponents : {0, 5})
             for (Rider rider : {Rider::Autopilot, Rider::Idle, Rider::Novice}) {
                 // A time trial is ridden alone: the field and its pace do not come into it.
-                if (GetParam() == kit::RaceType::TimeTrial && (opponents > 0 || difficulty != kit::AiDifficulty::Easy))
+                if (GetParam() == kit::RaceType::TimeTrial &&
+                    (opponents > 0 || difficulty != kit::AiDifficulty::Easy))
                     continue;
-                const std::string what = fmt::format("{} {} vs {} {}", kit::RaceTypeName(GetParam()), NameOf(rider),
-                                                     opponents, kit::AiDifficultyName(difficulty));
+                const std::string what =
+                    fmt::format("{} {} vs {} {}", kit::RaceTypeName(GetParam()), NameOf(rider), opponents,
+                                kit::AiDifficultyName(difficulty));
                 SCOPED_TRACE(what);
                 const Outcome o = Play(GetParam(), difficulty, opponents, rider);
-                std::printf("%-36s ended %d at %6.1f s, player %-10s lowest %5.1f m, AI respawns %2d, out of time %d, best %.0f\n",
-                            what.c_str(), o.ended, o.time, o.result.c_str(), o.lowest, o.respawns, o.outOfTime,
-                            o.bestScore);
+                std::printf(
+                    "%-36s ended %d at %6.1f s, player %-10s lowest %5.1f m, AI respawns %2d, out of time "
+                    "%d, best %.0f\n",
+                    what.c_str(), o.ended, o.time, o.result.c_str(), o.lowest, o.respawns, o.outOfTime,
+                    o.bestScore);
                 EXPECT_TRUE(o.ended);
                 // Off the road the ground may lie a few metres lower; deeper than the director's
                 // floor (and a frame's fall past it) a bike has left the world.
@@ -121,9 +128,10 @@ TEST_F(RaceScene, HardRidersDriftForPointsWithoutFallingOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RaceBatch,
-                         ::testing::Values(kit::RaceType::Circuit, kit::RaceType::LapKnockout, kit::RaceType::TimeTrial,
-                                           kit::RaceType::SpeedTrap, kit::RaceType::Checkpoints,
-                                           kit::RaceType::Elimination, kit::RaceType::Drift),
+                         ::testing::Values(kit::RaceType::Circuit, kit::RaceType::LapKnockout,
+                                           kit::RaceType::TimeTrial, kit::RaceType::SpeedTrap,
+                                           kit::RaceType::Checkpoints, kit::RaceType::Elimination,
+                                           kit::RaceType::Drift),
                          [](const auto& info) { return std::string(kit::RaceTypeName(info.param)); });
 
 }  // namespace

@@ -140,9 +140,11 @@ TEST_F(Race, LapKnockoutPutsTheLastOneOutAtEachLine) {
 TEST_F(Race, LapKnockoutGoesOnPastAStoppedRider) {
     auto& d = MakeRace(RaceType::LapKnockout, {24.0f, 22.0f, 20.0f, 0.0f}, 9);
     std::vector<std::pair<std::string, int>> out;
-    d.racerEliminated.AddListener([&](Racer& r) { out.emplace_back(r.displayName, static_cast<int>(d.raceTime())); });
+    d.racerEliminated.AddListener(
+        [&](Racer& r) { out.emplace_back(r.displayName, static_cast<int>(d.raceTime())); });
     Run(3.0 + 55.0);
-    EXPECT_EQ(out, (std::vector<std::pair<std::string, int>>{{"Rider3", 20}, {"Rider2", 36}, {"Rider1", 50}}));
+    EXPECT_EQ(out,
+              (std::vector<std::pair<std::string, int>>{{"Rider3", 20}, {"Rider2", 36}, {"Rider1", 50}}));
     EXPECT_TRUE(riders[0]->finished);
     EXPECT_EQ(d.phase(), RacePhase::Finished);
 }

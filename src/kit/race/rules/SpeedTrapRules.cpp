@@ -46,7 +46,8 @@ void SpeedTrapRules::Place(const RaceDirector& race) {
         runs.pop_back();
     }
     std::erase_if(runs, [](const Run& r) { return r.to - r.from < kShortest; });
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.to - a.from > b.to - b.from; });
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.to - a.from > b.to - b.from; });
     if (runs.size() > kMaxTraps) runs.resize(kMaxTraps);
     for (const Run& r : runs) {
         float at = r.from + kTrapAt * (r.to - r.from);
@@ -73,12 +74,14 @@ void SpeedTrapRules::TickRacer(RaceDirector& race, Racer& racer, float dt) {
     const BikeController* bike = racer.bike.get();
     if (racer.respawnTimer >= 0.0f || (bike && bike->fallen())) rec.spoiled = true;
     const float length = race.path->length();
-    const float lapProgress = race.path->closed() ? racer.progress - static_cast<float>(racer.lap) * length
-                                                  : racer.progress;
+    const float lapProgress =
+        race.path->closed() ? racer.progress - static_cast<float>(racer.lap) * length : racer.progress;
     // A bike's own speedometer; a rider without one (a scripted test rider), how fast it came along.
-    const float along = rec.lastProgress && dt > 0.0f ? (racer.progress - *rec.lastProgress) / dt * 3.6f : 0.0f;
+    const float along =
+        rec.lastProgress && dt > 0.0f ? (racer.progress - *rec.lastProgress) / dt * 3.6f : 0.0f;
     rec.lastProgress = racer.progress;
-    while (rec.next < static_cast<int>(traps_.size()) && lapProgress >= traps_[static_cast<std::size_t>(rec.next)]) {
+    while (rec.next < static_cast<int>(traps_.size()) &&
+           lapProgress >= traps_[static_cast<std::size_t>(rec.next)]) {
         float kmh = bike ? std::abs(bike->speedKmh()) : std::max(along, 0.0f);
         if (rec.spoiled) kmh = 0.0f;
         rec.spoiled = false;
@@ -87,7 +90,8 @@ void SpeedTrapRules::TickRacer(RaceDirector& race, Racer& racer, float dt) {
         best = std::max(best, kmh);
         ++rec.next;
     }
-    racer.score = std::accumulate(rec.best.begin(), rec.best.end(), 0.0f) / static_cast<float>(rec.best.size());
+    racer.score =
+        std::accumulate(rec.best.begin(), rec.best.end(), 0.0f) / static_cast<float>(rec.best.size());
 }
 
 const SpeedTrapRules::Record* SpeedTrapRules::RecordOf(const Racer& racer) const {

@@ -12,7 +12,8 @@ namespace ks::kit {
 void TimeTrialRules::OnLine(RaceDirector& race, Racer& racer) {
     // The player's last line: weigh the best lap against the kept one before the finish is
     // announced, so whoever hears of it can tell a new best.
-    if (racer.isPlayer && racer.racing() && racer.lap >= race.totalLaps() && !recorded_ && racer.bestLapTime > 0.0) {
+    if (racer.isPlayer && racer.racing() && racer.lap >= race.totalLaps() && !recorded_ &&
+        racer.bestLapTime > 0.0) {
         recorded_ = true;
         if (!race.courseName.empty() && !racer.bikeName.empty()) {
             const std::string key = keys::BestTime(race.courseName, racer.bikeName);
@@ -25,7 +26,8 @@ void TimeTrialRules::OnLine(RaceDirector& race, Racer& racer) {
     RaceRules::OnLine(race, racer);
 }
 
-std::optional<ResultHeading> TimeTrialRules::Heading(const RaceDirector& /*race*/, const Racer& player) const {
+std::optional<ResultHeading> TimeTrialRules::Heading(const RaceDirector& /*race*/,
+                                                     const Racer& player) const {
     if (!player.finished || !recorded_) return std::nullopt;
     ResultHeading h;
     const std::string lap = LapTime(player.bestLapTime);
@@ -36,8 +38,8 @@ std::optional<ResultHeading> TimeTrialRules::Heading(const RaceDirector& /*race*
                                 : fmt::format("Best lap {}, the first on this course and bike", lap);
     } else {
         h.title = fmt::format("BEST LAP {}", lap);
-        h.sub = previous_ > 0.0 ? fmt::format("{:.2f} s off the best time, {}", player.bestLapTime - previous_,
-                                              LapTime(previous_))
+        h.sub = previous_ > 0.0 ? fmt::format("{:.2f} s off the best time, {}",
+                                              player.bestLapTime - previous_, LapTime(previous_))
                                 : std::string{};
     }
     return h;
