@@ -3,6 +3,7 @@
 #include "content/GarageCatalogue.h"
 #include "content/GaragePanels.h"
 #include "content/Links.h"
+#include "content/ProfilePanel.h"
 #include "content/SettingsPanels.h"
 #include "content/SoundObjects.h"
 #include "engine/render/Camera.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Icons.h"
 #include "engine/ui/Widgets.h"
 #include "menu/MenuManager.h"
+#include "profile/NumberCounter.h"
 #include "scenes/ModeSelect.h"
 #include "scenes/SceneNames.h"
 
@@ -236,6 +238,8 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Exit));
     Title(bar, "Title", "KICKSTAND");
     menu.Score = &CoinChip(bar, "Score");
+    menu.scoreCounter = &menu.Score->gameObject().AddComponent<NumberCounter>();
+    menu.scoreCounter->locale = MenuManager::PlayerLocale();
     MakeButton(bar, "addcoins", "+500",
                {{1.0f, 0.5f},
                 {120.0f, kSmallButton},
@@ -262,6 +266,7 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     MakeButton(canvas, "Settings", "SETTINGS",
                {{1.0f, 1.0f}, {kSettingsWidth, kSmallButton}, {-kMargin, -kMargin}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Settings));
+    menu.profilePanel = &BuildProfilePanel(scene, canvas, mainPanel);
 
     // ---- mode selection: its buttons choose a mode (wired below, once the loading panel exists)
     GameObject& modeSelection = Overlay(canvas, "ModeSelection");
