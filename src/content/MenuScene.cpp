@@ -15,6 +15,7 @@
 #include "engine/ui/Widgets.h"
 #include "menu/MenuManager.h"
 #include "profile/NumberCounter.h"
+#include "profile/ShareApp.h"
 #include "scenes/ModeSelect.h"
 #include "scenes/SceneNames.h"
 
@@ -187,7 +188,7 @@ GameObject& BuildShowroom(Scene& scene) {
 // The canvas, back to front: the state screens' header, the state panels, the main panel over
 // them (its top bar covers the header, whose text Main leaves as it was), the settings button,
 // then the overlays and the loading screen over everything.
-void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage) {
+void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage, const Links& links) {
     GameObject& canvas = MakeCanvas(scene, "Canvas");
 
     GameObject& header = TopBar(canvas, "Header");
@@ -261,6 +262,21 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     MakeButton(mainPanel, "RateUs", "RATE US",
                {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 2 * (kSmallButton + 12.0f)}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::RateUs));
+    // Sharing passes the game's store page on; on a desktop it lands on the clipboard, which the
+    // toast beside the button confirms.
+    const Spot shareSpot{{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 3 * (kSmallButton + 12.0f)}};
+    Button& shareButton = MakeButton(mainPanel, "shareText", "SHARE", shareSpot);
+    GameObject& toast =
+        MakePanel(mainPanel, "ShareToast",
+                  {{0.0f, 0.0f}, {160.0f, kSmallButton}, {kMargin + linkSize.x + 12.0f, shareSpot.offset.y}},
+                  Theme::success);
+    toast.GetComponent<Image>()->raycastTarget = false;
+    auto& share = shareButton.gameObject().AddComponent<ShareApp>();
+    share.subject = "Race me in Kickstand";
+    share.body = links.rateUs;
+    share.toast = &toast;
+    share.toastText = &MakeLabel(toast, "Label", "", {{0.5f, 0.5f}, {140.0f, kSmallButton}}, Theme::bodySize,
+                                 true, TextAnchor::MiddleCenter, Theme::navy);
 
     // Over the main panel's bar and every state's header, so settings open from any screen.
     MakeButton(canvas, "Settings", "SETTINGS",
@@ -365,7 +381,7 @@ void RegisterMenuScene(Engine& engine) {
         menu.rateUsUrl = links.rateUs;
         BuildShowroomVehicles(turntable, menu, garage);
         AddMenuTracks(menu, tracks);
-        BuildCanvas(scene, menu, garage);
+        BuildCanvas(scene, menu, garage, links);
     });
 }
 

@@ -37,6 +37,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "content/FrameRateReadout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -63,7 +64,9 @@
 #include "play/Level_Complete_Collider.h"
 #include "play/Level_pre_collider.h"
 #include "play/PlayerPositionSet.h"
+#include "menu/MenuManager.h"
 #include "play/RaceSound.h"
+#include "profile/NumberCounter.h"
 #include "scenes/SceneNames.h"
 #include "state/Keys.h"
 #include "state/save_data.h"
@@ -477,6 +480,7 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     constexpr float m = Theme::safeMargin;
     constexpr glm::vec2 kButtonSize{280.0f, 76.0f};
 
+    AddFrameRateReadout(scene);
     auto& pause = MakeButton(canvas, "PauseBtn", "II", {{1.0f, 1.0f}, {64.0f, 64.0f}, {-m, -m}});
     pause.gameObject().GetComponent<Image>()->colour = Rgb(0xE5E5E5, 0.9f);
     pause.gameObject().SetActive(false);
@@ -543,6 +547,7 @@ void BuildPanels(Scene& scene, GameManager& gm) {
               TextAnchor::MiddleLeft, Theme::secondary);
     auto& balance = MakeLabel(info, "Currency", "0", {{0.0f, 1.0f}, {380.0f, 56.0f}, {24.0f, -182.0f}}, 44, true,
                               TextAnchor::MiddleLeft);
+    balance.gameObject().AddComponent<NumberCounter>().locale = MenuManager::PlayerLocale();
     // Room for the spin wheel, which multiplies the reward by 2, 4 or 6.
     auto& wheel = MakePanel(card, "SpinWheel", {{1.0f, 1.0f}, {440.0f, 300.0f}, {-40.0f, -104.0f}}, Rgb(0x000000, 0.25f));
     MakeLabel(wheel, "Hint", "SPIN FOR x2  x4  x6", {{0.5f, 0.5f}, {400.0f, 40.0f}, {0.0f, 0.0f}}, Theme::bodySize, true,
