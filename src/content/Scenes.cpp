@@ -9,6 +9,7 @@
 #include "content/PlayScene.h"
 #include "content/StartupScenes.h"
 #include "content/TrackScene.h"
+#include "content/WeatherDemoScene.h"
 #include "content/levels/LevelContent.h"
 #include "content/levels/LevelViewerScene.h"
 #include "content/track/CourseViewerScene.h"
@@ -28,6 +29,7 @@ void RegisterScenes(Engine& engine) {
     RegisterCourseViewerScenes(engine);
     RegisterLevelViewerScenes(engine);
     RegisterHudTestScene(engine);
+    RegisterWeatherDemoScene(engine);
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);
     RegisterLevelSelectionScene(engine);
