@@ -273,6 +273,9 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     toast.GetComponent<Image>()->raycastTarget = false;
     auto& share = shareButton.gameObject().AddComponent<ShareApp>();
     share.subject = "Race me in Kickstand";
+    shareButton.onClick.AddPersistentListener([target = Ref<ShareApp>(&share)] {
+        if (target) target->shareText();
+    });
     share.body = links.rateUs;
     share.toast = &toast;
     share.toastText = &MakeLabel(toast, "Label", "", {{0.5f, 0.5f}, {140.0f, kSmallButton}}, Theme::bodySize,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <locale>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,10 @@ class NumberCounter : public ks::Component {
     std::locale locale = std::locale::classic();  // whose digit groups "N" uses
 
     void Awake() override;
+    // A label hidden mid-count shows its value at once, and counts on from where it was when it
+    // shows again; so does one whose value changed while it was hidden.
+    void OnEnable() override;
+    void OnDisable() override;
 
     std::int32_t Value() const { return _value; }
     // Stops a running count and counts from the last value set (not the one on screen) to `value`.
@@ -31,9 +36,11 @@ class NumberCounter : public ks::Component {
     std::string Format(std::int64_t value) const;
 
   private:
-    ks::Sequence CountText(std::int32_t newValue);
+    ks::Sequence CountText(std::int64_t from, std::int32_t newValue);
     void Show(std::int64_t value);
 
     std::int32_t _value = 0;
     ks::SequenceHandle count_;
+    std::int64_t shown_ = 0;                  // the number on screen
+    std::optional<std::int64_t> resumeFrom_;  // where to count from when the label shows again
 };

@@ -75,6 +75,19 @@ TEST_F(Widgets, ACountGoesUpAndDownInEvenStepsAndEndsOnTheValue) {
     EXPECT_EQ(Shown(counter), Steps(1, 7, 1));
 }
 
+TEST_F(Widgets, ASlowFrameRateSkipsStepsRatherThanStretchingTheCount) {
+    auto& counter = Add<NumberCounter>("Coins");
+    counter.SetValue(100);
+    int frames = 0;
+    while (counter.counting() && frames < 100) {
+        engine.Step(0.1);  // ten frames a second, a third of the count's own rate
+        ++frames;
+        EXPECT_EQ(std::stoi(counter.Text->text) % 4, 0) << counter.Text->text;
+    }
+    EXPECT_EQ(counter.Text->text, "100");
+    EXPECT_LE(frames, 9);  // the count's 0.8 s, give or take a frame
+}
+
 TEST_F(Widgets, ANewValueDuringACountRestartsFromThePreviousTarget) {
     auto& counter = Add<NumberCounter>("Coins");
     counter.SetValue(100);
@@ -105,14 +118,36 @@ TEST_F(Widgets, ACountWithNoTimeToRunInShowsTheValueAtOnce) {
     }
 }
 
-TEST_F(Widgets, AHiddenLabelOrTheFirstValueShowsAtOnceAndTheExtremesNeitherOverflowNorStall) {
+TEST_F(Widgets, AHiddenLabelShowsTheValueAndCountsToItWhenItShowsAgain) {
     auto& counter = Add<NumberCounter>("Coins");
-    counter.ShowAtOnce(5000);
+    counter.ShowAtOnce(5000);  // the value a screen opens with: no count
     EXPECT_EQ(counter.Text->text, "5000");
+    EXPECT_FALSE(counter.counting());
+
+    // Bought while the label was hidden: it reads right at once, and counts down on its return.
     counter.gameObject().SetActive(false);
-    counter.SetValue(3500);  // a hidden label cannot count: it shows the value
+    counter.SetValue(4000);
+    counter.SetValue(3500);
     EXPECT_EQ(counter.Text->text, "3500");
     counter.gameObject().SetActive(true);
+    EXPECT_EQ(counter.Text->text, "4950");  // from what was on screen, in steps of -50
+    EXPECT_EQ(Shown(counter).back(), "3500");
+
+    // Hidden mid-count: the count is cut short at the value, and carries on from where it was.
+    counter.SetValue(6500);
+    Frames(10);
+    const std::string midway = counter.Text->text;
+    ASSERT_NE(midway, "6500");
+    counter.gameObject().SetActive(false);
+    EXPECT_EQ(counter.Text->text, "6500");
+    counter.gameObject().SetActive(true);
+    EXPECT_GT(std::stoi(counter.Text->text), std::stoi(midway));
+    EXPECT_LT(std::stoi(counter.Text->text), 6500);
+    EXPECT_EQ(Shown(counter).back(), "6500");
+}
+
+TEST_F(Widgets, CountsToTheExtremesNeitherOverflowNorStall) {
+    auto& counter = Add<NumberCounter>("Coins");
     counter.SetValue(std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(Shown(counter).back(), "2147483647");
     counter.SetValue(std::numeric_limits<std::int32_t>::min());
