@@ -81,7 +81,7 @@ const AvatarLook kAvatarLooks[kAvatarCount] = {
     {Theme::navy, Theme::success, Theme::navy, Marking::TwinStripes},
     {Rgb(0x1B2A4A), Theme::fail, Theme::text, Marking::Checker},
     {Rgb(0x33507F), Theme::text, Theme::accent, Marking::Bolt},
-    {Theme::accent, Theme::navy, Theme::text, Marking::Star},
+    {Theme::secondary, Theme::navy, Theme::accent, Marking::Star},
     {Theme::navy, Theme::secondary, Theme::fail, Marking::Flames},
 };
 
