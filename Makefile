@@ -31,7 +31,7 @@ build: configure
 test: layers build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-layers:
+layers: deps
 	python3 scripts/check-layers
 
 # Reformats src/, tests/ and bench/ with .clang-format; scripts/check-format only reports.

@@ -1,5 +1,6 @@
 // One frame of a race on the garage's circuit with five AI riders and the player's bike (ridden by
-// an AI too): race logic, AI, bike physics and the HUD's bookkeeping, no drawing.
+// an AI too): race logic, AI, bike physics and the HUD's bookkeeping, no drawing; and one once the
+// race is over.
 #include <benchmark/benchmark.h>
 
 #include "content/Scenes.h"
@@ -35,5 +36,27 @@ void BM_RaceFrame(benchmark::State& state) {
     PlayerPrefs::Use(nullptr);
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+// The same field once the race is over: every bike held, every rider steering itself to a stop
+// along the road (which it finds for itself, as nobody tracks it any more).
+void BM_RaceOverFrame(benchmark::State& state) {
+    Log::Init({.console = false});
+    MemoryPrefs prefs;
+    PlayerPrefs::Use(&prefs);
+    prefs.SetInt(kit::keys::Opponents, 5);
+    prefs.SetInt(kit::keys::Laps, 50);
+    content::SetTrackAutopilot(true);
+    {
+        Engine engine;
+        content::RegisterScenes(engine);
+        engine.LoadScene(content::kRaceTrackScene);
+        engine.RunFor(12.0);
+        if (auto* director = kit::RaceDirector::instance.get()) director->EndRace();
+        for (auto _ : state) engine.Step(1.0 / 60);
+    }
+    content::SetTrackAutopilot(false);
+    PlayerPrefs::Use(nullptr);
+}
+BENCHMARK(BM_RaceOverFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "kit/KitKeys.h"
 #include "profile/FPSCS.h"
+#include "sdk/ads/AdSandbox.h"
 #include "sdk/analytics/Analytics.h"
 
 #include <CLI/CLI.hpp>
@@ -216,9 +217,15 @@ int main(int argc, char** argv) {
     app.add_flag("--online", online, "Behave as if there were a network connection")->excludes(offlineFlag);
     bool autopilot = false;
     app.add_flag("--autopilot", autopilot, "Let an AI rider ride the player's bike in races (demos and tests)");
+    std::string adsOutcome;
+    app.add_option("--ads", adsOutcome,
+                   "Make every advert end the same way: loaded, load-failure, show-failure, skipped or completed")
+        ->type_name("OUTCOME")
+        ->check(CLI::IsMember({"loaded", "load-failure", "show-failure", "skipped", "completed"}));
     CLI11_PARSE(app, argc, argv);
     ks::content::SetTrackAutopilot(autopilot);
     FPSCS::requested = opt.fpsReport;  // the races show the readout too
+    if (!adsOutcome.empty()) ks::ads::AdSandbox::Force(ks::ads::ParseOutcome(adsOutcome));
     if (offline) ks::Network::Force(ks::NetworkReachability::NotReachable);
     if (online) ks::Network::Force(ks::NetworkReachability::ReachableViaLocalAreaNetwork);
 

@@ -1,5 +1,8 @@
 #include "content/GaragePanels.h"
 
+#include "content/RewardsContent.h"
+#include "state/Keys.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -48,14 +51,6 @@ Image& StatBar(GameObject& parent, const std::string& name, const std::string& l
     bar.fillMethod = Image::FillMethod::Horizontal;
     bar.SetFillAmount(0.0f);
     return bar;
-}
-
-// A button whose press does nothing yet (its advert or race start comes with a later screen):
-// it is drawn as disabled, so a player is not invited to press it.
-GameObject& Placeholder(GameObject& parent, const std::string& name, const std::string& label, Spot spot) {
-    Button& button = MakeButton(parent, name, label, spot);
-    button.interactable = false;
-    return button.gameObject();
 }
 
 // A row of swatches for one list; each passes its item's ID, and its price shows below it.
@@ -174,10 +169,12 @@ void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, Me
         MakeButton(bikePanel, "nextArrow", Arrow::right, {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
     next.onClick.AddPersistentListener(Call(menu, &MenuManager::NextArrow));
     menu.nextArrow = &next;
-    // The dog adverts' button: its handler comes with the adverts, so for now it shows where it
-    // will be but cannot be pressed. Beside it the panel's own way on to the race.
-    GameObject& videobtn =
-        Placeholder(bikePanel, "videobtn", "BONUS", {{0.5f, 0.5f}, {160.0f, 80.0f}, {-88.0f, 0.0f}});
+    // The two bonus adverts share a slot: the first (reward 3) until it is watched, then the
+    // second (reward 4), which the next arrow shows. Beside it the panel's own way on to the race.
+    const Spot bonusSpot{{0.5f, 0.5f}, {160.0f, 80.0f}, {-88.0f, 0.0f}};
+    GameObject& dog1Ad = MakeRewardButton(bikePanel, "dog1Ad", "BONUS", bonusSpot, 3).gameObject();
+    dog1Ad.SetActive(keys::Get(keys::dog1) != 1);
+    GameObject& videobtn = MakeRewardButton(bikePanel, "videobtn", "BONUS 2", bonusSpot, 4).gameObject();
     videobtn.SetActive(false);
     menu.videobtn = &videobtn;
     Button& playButton =
@@ -195,11 +192,13 @@ void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, Me
     buyVehicle.onClick.AddPersistentListener(Call(menu, &MenuManager::Buy));
     buyVehicle.gameObject().SetActive(false);
     menu.buyVehicleButton = &buyVehicle;
-    // The free-bike advert offer; the advert itself comes with the ad manager.
-    GameObject& video = Placeholder(vehicleSelectPanel, "video", "FREE WITH AD",
-                                    {{1.0f, 0.0f},
-                                     {kMainWidth, kSideHeight},
-                                     {-kMargin, kMargin + kMainHeight + kGap + kSideHeight + kGap}});
+    // The free-bike advert offer (reward 7).
+    GameObject& video = MakeRewardButton(vehicleSelectPanel, "video", "FREE WITH AD",
+                                         {{1.0f, 0.0f},
+                                          {kMainWidth, kSideHeight},
+                                          {-kMargin, kMargin + kMainHeight + kGap + kSideHeight + kGap}},
+                                         7)
+                            .gameObject();
     video.SetActive(false);
     menu.video = &video;
 }

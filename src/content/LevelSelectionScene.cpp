@@ -2,6 +2,8 @@
 // environment, with two pages of level buttons, page arrows, a back button and a loading screen.
 #include "content/LevelSelectionScene.h"
 
+#include "content/RewardsContent.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -338,6 +340,12 @@ void Build(Scene& scene) {
         MakeButton(canvas, "Back", "BACK", {{0.0f, 1.0f}, {kBackWidth, 64.0f}, {kMargin, -kMargin}});
     auto& backButton = back.gameObject().AddComponent<BackButton>();
     back.onClick.AddPersistentListener(Call(backButton, &BackButton::Back));
+
+    // The next level for a rewarded advert (reward 1).
+    MakeRewardButton(canvas, "nextLevelAd", "NEXT LEVEL: WATCH AD",
+                     {{1.0f, 1.0f}, {360.0f, 64.0f}, {-kMargin, -kMargin}}, 1, true);
+    EnsureAdsManager();
+    AddRewardManager(scene);
 
     // Over everything, and a pointer target, so nothing is pressed twice while a scene loads.
     GameObject& loading = MakeLayer(canvas, "loading");

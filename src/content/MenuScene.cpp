@@ -5,6 +5,8 @@
 #include "content/Links.h"
 #include "content/ProfilePanel.h"
 #include "content/SettingsPanels.h"
+#include "content/RewardsContent.h"
+#include "content/RewardsInfo.h"
 #include "content/SoundObjects.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -13,9 +15,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Widgets.h"
+#include "ads/RewaredAdsEvents.h"
+#include "kit/CurrencyStore.h"
 #include "menu/MenuManager.h"
 #include "profile/NumberCounter.h"
 #include "profile/ShareApp.h"
+#include "rewards/IntegrationDailyRewards.h"
+#include "state/Keys.h"
 #include "scenes/ModeSelect.h"
 #include "scenes/SceneNames.h"
 
@@ -93,11 +99,12 @@ Button& ModeCard(GameObject& parent, const std::string& name, const std::string&
     GameObject& g = MakeNode(parent, name, {{0.5f, 0.5f}, kCard, {x, 6.0f}});
     AddFill(g, colour, Theme::cornerRadius);
     if (lockable) {
-        GameObject& lock =
-            MakePanel(g, "Lock", {{0.5f, 0.0f}, {kCard.x - 24.0f, kSmallButton}, {0.0f, 12.0f}},
-                      WithAlpha(Theme::navy, 0.92f));
+        // Tall enough for the advert button that opens the mode, added with the rewards.
+        GameObject& lock = MakePanel(
+            g, "Lock", {{0.5f, 0.0f}, {kCard.x - 24.0f, 2 * kSmallButton + 12.0f}, {0.0f, 12.0f}},
+            WithAlpha(Theme::navy, 0.92f));
         lock.GetComponent<Image>()->raycastTarget = false;
-        MakeLabel(lock, "Label", "LOCKED", {{0.5f, 0.5f}, {kCard.x - 48.0f, kSmallButton}}, Theme::buttonSize,
+        MakeLabel(lock, "Label", "LOCKED", {{0.5f, 1.0f}, {kCard.x - 48.0f, kSmallButton - 8.0f}}, Theme::buttonSize,
                   true, TextAnchor::MiddleCenter, Theme::secondary);
     }
     MakeLabel(g, "Label", label, {{0.5f, 1.0f}, {kCard.x - 24.0f, 72.0f}, {0.0f, -16.0f}}, Theme::titleSize,
@@ -185,6 +192,69 @@ GameObject& BuildShowroom(Scene& scene) {
     return top;
 }
 
+// The daily reward panel: the week's prize cards, today's free claim, the advert claim and close.
+void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& menu) {
+    const RewardsData& data = RewardsData::Game();
+    GameObject& panel = MakePanel(daily, "Panel", {{0.5f, 0.5f}, {960.0f, 480.0f}, {0.0f, -20.0f}}, Theme::navy);
+    MakeLabel(panel, "Title", "DAILY REWARD", {{0.5f, 1.0f}, {880.0f, 56.0f}, {0.0f, -24.0f}}, Theme::titleSize, true);
+    auto& rewards = daily.AddComponent<dailyrewards::DailyRewards>();
+    rewards.rewards = data.daily;
+    rewards.statusText = &MakeLabel(panel, "status", "", {{0.5f, 1.0f}, {880.0f, 36.0f}, {0.0f, -84.0f}},
+                                    Theme::bodySize, false, TextAnchor::MiddleCenter, Theme::secondary);
+    constexpr float kCardW = 116.0f, kCardGap = 12.0f;
+    const float first = -0.5f * (static_cast<float>(data.daily.size()) - 1.0f) * (kCardW + kCardGap);
+    for (std::size_t i = 0; i < data.daily.size(); ++i) {
+        const float x = first + static_cast<float>(i) * (kCardW + kCardGap);
+        GameObject& card = MakePanel(panel, "Day" + std::to_string(i + 1), {{0.5f, 0.5f}, {kCardW, 168.0f}, {x, 16.0f}},
+                                     Theme::control);
+        Text& day = MakeLabel(card, "Day", "DAY " + std::to_string(i + 1), {{0.5f, 1.0f}, {kCardW, 36.0f}, {0.0f, -10.0f}},
+                              Theme::bodySize, true);
+        Text& amount = MakeLabel(card, "Amount", std::to_string(data.daily[i].amount),
+                                 {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}}, Theme::titleSize - 6, true);
+        Text& unit = MakeLabel(card, "Unit", data.daily[i].unit, {{0.5f, 0.5f}, {kCardW, 26.0f}, {0.0f, -30.0f}}, 18);
+        Text& state = MakeLabel(card, "State", "", {{0.5f, 0.0f}, {kCardW, 30.0f}, {0.0f, 8.0f}}, 18, true);
+        rewards.dayCards.push_back({card.GetComponent<Image>(), &state, {&day, &amount, &unit}});
+    }
+    rewards.advertDaysText = &MakeLabel(panel, "advertDays", "", {{0.0f, 0.0f}, {300.0f, 32.0f}, {kMargin, 104.0f}},
+                                        18, false, TextAnchor::MiddleLeft, Theme::secondary);
+
+    // The advert claim: asks for the advert first, then marks the daily claim as the reward.
+    Button& adClaim = MakeButton(panel, "dailyAdClaim", "WATCH AD: BONUS", {{0.0f, 0.0f}, {300.0f, 72.0f}, {kMargin, kMargin}});
+    auto& adEvents = adClaim.gameObject().AddComponent<RewaredAdsEvents>();
+    const Ref<RewaredAdsEvents> adEventsRef = &adEvents;
+    adEvents.onRewardedAdsDisplayed.AddListener([adEventsRef] {
+        if (adEventsRef && adEventsRef->RequestedLast()) RewardManager::PayLive();
+    });
+    rewards.requestAdvertClaim = [adEventsRef] {
+        if (adEventsRef) adEventsRef->ShowRewaredAd();
+        if (RewardManager* live = RewardManager::Instance.get()) live->_ID = 6;
+    };
+    const Ref<dailyrewards::DailyRewards> rewardsRef = &rewards;
+    adClaim.onClick.AddPersistentListener([rewardsRef] {
+        if (rewardsRef) rewardsRef->AdvertClaim();
+    });
+    Button& claim = MakeButton(panel, "dailyClaim", "CLAIM", {{0.5f, 0.0f}, {240.0f, 72.0f}, {60.0f, kMargin}}, true);
+    claim.onClick.AddPersistentListener([rewardsRef] {
+        if (rewardsRef) rewardsRef->ClaimPrize();
+    });
+    rewards.claimButton = &claim;
+    rewards.claimButtonText = claim.gameObject().FindChild("Label")->GetComponent<Text>();
+    MakeButton(panel, "dailyClose", "CLOSE", {{1.0f, 0.0f}, {200.0f, 72.0f}, {-kMargin, kMargin}})
+        .onClick.AddPersistentListener([rewardsRef] {
+            if (rewardsRef) rewardsRef->Close();
+        });
+    rewards.panel = &daily;
+    rewards.mainPanel = &mainPanel;
+    // The free claim pays into the balance the menu shows.
+    rewards.payPrize = [target = Ref<MenuManager>(&menu)](int amount) {
+        kit::CurrencyStore::balance += amount;
+        keys::Set(keys::Currency, kit::CurrencyStore::balance);
+        if (target && target->Score) target->Score->text = std::to_string(kit::CurrencyStore::balance);
+    };
+    daily.AddComponent<IntegrationDailyRewards>();
+    menu.rewardCoins = data.advertDaily;
+}
+
 // The canvas, back to front: the state screens' header, the state panels, the main panel over
 // them (its top bar covers the header, whose text Main leaves as it was), the settings button,
 // then the overlays and the loading screen over everything.
@@ -227,6 +297,9 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     menu.settingsPanel = &settingsPanel;
     BackButton(settingsPanel).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
     BuildSettingsPanel(settingsPanel, menu);
+    // In the header beside the title: the settings card below fills the rest of the screen.
+    Button& rewardsInfo = MakeButton(settingsPanel, "rewardsInfo", "HOW REWARDS WORK",
+                                     {{0.0f, 1.0f}, {340.0f, kSmallButton}, {420.0f, -kMargin}});
     for (GameObject* panel : {&vehicleSelect, &trackSelect, &customize, &settingsPanel})
         panel->SetActive(false);
     stats.SetActive(false);
@@ -262,9 +335,14 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     MakeButton(mainPanel, "RateUs", "RATE US",
                {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 2 * (kSmallButton + 12.0f)}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::RateUs));
+    // Coins for a rewarded advert, above the links.
+    MakeRewardButton(mainPanel, "gift", "GIFT", {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 3 * (kSmallButton + 12.0f) + 12.0f}},
+                     2);
+    MakeRewardButton(mainPanel, "freeCoins", "FREE COINS",
+                     {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 4 * (kSmallButton + 12.0f) + 12.0f}}, 0, true);
     // Sharing passes the game's store page on; on a desktop it lands on the clipboard, which the
     // toast beside the button confirms.
-    const Spot shareSpot{{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 3 * (kSmallButton + 12.0f)}};
+    const Spot shareSpot{{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 5 * (kSmallButton + 12.0f) + 12.0f}};
     Button& shareButton = MakeButton(mainPanel, "shareText", "SHARE", shareSpot);
     GameObject& toast =
         MakePanel(mainPanel, "ShareToast",
@@ -297,6 +375,10 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     menu.Modes = {&ModeCard(modePanel, "Modes0", "GRASS", kGrass, -284.0f, false),
                   &ModeCard(modePanel, "Modes1", "SNOW", kSnow, 0.0f, true),
                   &ModeCard(modePanel, "Modes2", "CITY", kCity, 284.0f, true)};
+    // A locked mode opens for a rewarded advert: its button sits in the lock strip.
+    const Spot unlockSpot{{0.5f, 0.0f}, {212.0f, kSmallButton - 8.0f}, {0.0f, 12.0f}};
+    MakeRewardButton(*menu.Modes[1]->gameObject().FindChild("Lock"), "unlockSnow", "WATCH AD", unlockSpot, 8, true);
+    MakeRewardButton(*menu.Modes[2]->gameObject().FindChild("Lock"), "unlockCity", "WATCH AD", unlockSpot, 9, true);
     MakeButton(modePanel, "ModeExit", "GARAGE", {{1.0f, 0.0f}, {220.0f, kSmallButton}, {-kMargin, kMargin}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::ModeExit));
     modeSelection.SetActive(false);
@@ -318,24 +400,15 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Quit_Yes));
     exitPanel.SetActive(false);
 
-    // ---- the daily reward: its prizes come with the rewards; closing it returns to the menu
+    // ---- the daily reward: a prize a day, a free claim, an advert claim, and close
     GameObject& daily = Overlay(canvas, "dailyReward");
     menu.dailyReward = &daily;
-    GameObject& dailyPanel =
-        MakePanel(daily, "Panel", {{0.5f, 0.5f}, {640.0f, 360.0f}, {0.0f, -20.0f}}, Theme::navy);
-    MakeLabel(dailyPanel, "Title", "DAILY REWARD", {{0.5f, 1.0f}, {560.0f, 56.0f}, {0.0f, -28.0f}},
-              Theme::titleSize, true);
-    MakeLabel(dailyPanel, "Body", "Come back every day for a new prize.",
-              {{0.5f, 1.0f}, {560.0f, 40.0f}, {0.0f, -92.0f}}, Theme::bodySize, false,
-              TextAnchor::MiddleCenter, Theme::secondary);
-    Ref<GameObject> dailyRef = &daily;
-    Ref<GameObject> mainRef = &mainPanel;
-    MakeButton(dailyPanel, "Close", "CLOSE", {{1.0f, 0.0f}, {200.0f, 72.0f}, {-kMargin, kMargin}}, true)
-        .onClick.AddPersistentListener([dailyRef, mainRef] {
-            if (dailyRef) dailyRef->SetActive(false);
-            if (mainRef) mainRef->SetActive(true);
-        });
+    BuildDailyReward(daily, mainPanel, menu);
     daily.SetActive(false);
+    const Ref<GameObject> infoPage = &BuildRewardsInfo(canvas, RewardsData::Game());
+    rewardsInfo.onClick.AddPersistentListener([infoPage] {
+        if (infoPage) infoPage->SetActive(true);
+    });
 
     BuildPromptPanel(canvas, menu);
 
@@ -385,6 +458,13 @@ void RegisterMenuScene(Engine& engine) {
         BuildShowroomVehicles(turntable, menu, garage);
         AddMenuTracks(menu, tracks);
         BuildCanvas(scene, menu, garage, links);
+
+        EnsureAdsManager();
+        RewardManager& rewards = AddRewardManager(scene);
+        rewards.playerCurrency = menu.Score;
+        rewards.play = menu.play;
+        rewards.video = scene.Find("Canvas/vehicleSelectPanel/Bikepanel/dog1Ad");
+        rewards.video2 = menu.videobtn;
     });
 }
 

@@ -9,14 +9,18 @@
 //   Main Camera                  the chase camera; AudioListenerOnly holds a listener alone
 //   RaceStartSound, BGMusic      the race's own sound objects
 //   FinishCutScene/FinishRig     the finish shot: Camera1, Bike, Particles, FadeCanvas/FAdeinout
-//   PlayCanvas/PauseBtn          our pause button, over the race HUD's
+//   RaceHUD/canvas/racePanel/PauseBtn  the kit HUD's pause button, named for what it calls here
 //   PlayCanvas/CutoffStanding    the win rule's readout: the place that wins, the gap to it
 //   PlayCanvas/PausePanel        ResumeBtn, Btn_Restart, MainMenuBtn
 //   PlayCanvas/FailPanel         Btn_Restart, MainMenuBtn
-//   PlayCanvas/CompletePanel     Currency, LevelRewardText, SpinWheel (room for the wheel), NoThank/NoThanks,
+//   PlayCanvas/CompletePanel     Currency, LevelRewardText, SpinWheel (spinWheel, Reward2xbtn/spinAd,
+//                                SpinBtn/uiSpinButton/uiSpinButtonText), NoThank/NoThanks,
 //                                LCBtns0/Nextbtn/Btn_Next, LCBtns1/Btn_Restart, LCBtns2/MainMenuBtn
 //   PlayCanvas/loading           the loading panel of a restart
 #include "content/PlayScene.h"
+
+#include "content/RewardsContent.h"
+#include "rewards/Demo.h"
 
 #include <algorithm>
 #include <array>
@@ -62,6 +66,7 @@
 #include "play/GameManager.h"
 #include "play/Level_5_6_Complete.h"
 #include "play/Level_Complete_Collider.h"
+#include "play/LevelRaceRules.h"
 #include "play/Level_pre_collider.h"
 #include "play/PlayerPositionSet.h"
 #include "menu/MenuManager.h"
@@ -95,50 +100,6 @@ Environment EnvironmentOf(int mode) {
 glm::vec3 Forward(const GameObject& g) { return g.transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
 
 // ---- small scene behaviours ------------------------------------------------------------------
-
-// The level's panels tell the outcome, so the kit's results table never shows in a level; our
-// pause button stands where the kit's was, shown while the race panel is.
-class LevelRaceView : public Component {
-  public:
-    Ref<GameObject> pauseBtn;
-
-    void LateUpdate() override {
-        auto* hud = kit::RaceHUD::instance.get();
-        if (!hud) return;
-        if (hud->resultsPanel && hud->resultsPanel->activeSelf()) hud->resultsPanel->SetActive(false);
-        if (hud->pauseButton && hud->pauseButton->activeSelf()) hud->pauseButton->SetActive(false);
-        const auto* manager = GameManager::instance.get();
-        const bool show = hud->racePanel && hud->racePanel->activeInHierarchy() && manager && !manager->outcomeDone();
-        if (auto* b = pauseBtn.get(); b && b->activeSelf() != show) b->SetActive(show);
-    }
-};
-
-// A finish gate standing on the start line of a loop is crossed as the field leaves the grid and
-// at the end of every lap but the last: it only counts while no rider near it is short of its
-// last lap's end, so a rider counts there once, as it finishes.
-class StartLineGate : public Component {
-  public:
-    Ref<BoxCollider> gate;
-    float reach = 4.0f;  // metres round the gate; the grid's first row stands 6 m behind it
-
-    void Update() override {
-        auto* g = gate.get();
-        const auto* manager = GameManager::instance.get();
-        if (!g || (manager && manager->outcomeDone())) {  // the gate switched itself off for good
-            Destroy(*this);
-            return;
-        }
-        const auto* director = kit::RaceDirector::instance.get();
-        bool counts = director && director->path && director->phase() == kit::RacePhase::Racing;
-        if (counts) {
-            const float lastLapEnd = (static_cast<float>(director->totalLaps()) - 0.5f) * director->path->length();
-            const glm::vec3 at = g->transform().position();
-            for (const auto& r : director->racers)
-                if (r && r->progress < lastLapEnd && glm::length(r->transform().position() - at) < reach) counts = false;
-        }
-        if (g->enabled() != counts) g->SetEnabled(counts);
-    }
-};
 
 // Under the autopilot no control is pressed: the rider's lean follows the steering instead.
 class SteerToLean : public Component {
@@ -369,7 +330,7 @@ kit::Racer& AddOpponent(Scene& scene, int slot, int bike, const GridSlot& grid, 
 }
 
 // The level has just been built: race it. The director runs the countdown, the places and the
-// field; the gates decide the outcome.
+// field by the level's rules, under which the finish gate finishes the riders and ends the race.
 void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Parts& parts) {
     Scene& scene = level.scene();
     auto* manager = parts.manager.get();
@@ -383,6 +344,7 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     director.path = site.course.path;
     director.checkpoints = site.course.checkpoints;
     director.startDistance = site.course.startDistance;
+    director.SetRules(std::make_unique<LevelRaceRules>());  // the finish gate decides
 
     const int count = BikeCount();
     const int opponents = std::min(plan.opponents, static_cast<int>(site.opponentGrid.size()));
@@ -399,14 +361,10 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     // The trigger objects go by the name of the component that judges them.
     if (GameObject* gate = site.finishGate) {
         gate->SetName(plan.twoPassGate ? "Level_5_6_Complete" : "Level_Complete_Collider");
-        if (plan.twoPassGate) {
+        if (plan.twoPassGate)
             gate->AddComponent<Level_5_6_Complete>();
-        } else {
+        else
             gate->AddComponent<Level_Complete_Collider>();
-            GameObject* spawn = level.FindChild("SpawnPoint");
-            if (spawn && glm::length(spawn->transform().position() - gate->transform().position()) < 40.0f)
-                gate->AddComponent<StartLineGate>().gate = gate->GetComponent<BoxCollider>();
-        }
         if (auto* finish = parts.finish.get()) {
             auto& rig = finish->gameObject();
             rig.transform().SetPosition(gate->transform().position());
@@ -475,17 +433,36 @@ AudioSource& PanelMusic(GameObject& panel, std::shared_ptr<AudioClip> clip) {
     return source;
 }
 
+// The wheel in the complete panel's room, the advert button that opens it (reward 5) and the spin
+// button that stays hidden until that advert has paid.
+void BuildSpinWheel(GameObject& room) {
+    MakeLabel(room, "Hint", "SPIN FOR x2  x4  x6", {{0.0f, 1.0f}, {256.0f, 32.0f}, {2.0f, -8.0f}}, 18, true,
+              TextAnchor::MiddleCenter, Theme::secondary);
+    GameObject& wheelSpot = room.AddChild("WheelSpot");
+    wheelSpot.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {236.0f, 236.0f}, {12.0f, 16.0f});
+    auto& spinWheel = spinwheel::SpinWheel::Build(wheelSpot, "spinWheel", RewardsData::Game().wheel, 232.0f);
+    const Spot side{{1.0f, 0.5f}, {176.0f, 72.0f}, {-12.0f, -12.0f}};
+    GameObject& reward2x = room.AddChild("Reward2xbtn");
+    reward2x.AddComponent<RectTransform>().Place(side.anchor, side.size, side.offset);
+    MakeRewardButton(reward2x, "spinAd", "WATCH AD", {{0.5f, 0.5f}, side.size, {0.0f, 0.0f}}, 5, true);
+    GameObject& spinBtn = room.AddChild("SpinBtn");
+    spinBtn.AddComponent<RectTransform>().Place(side.anchor, side.size, side.offset);
+    Button& spin = MakeButton(spinBtn, "uiSpinButton", "Spin", {{0.5f, 0.5f}, side.size, {0.0f, 0.0f}}, true);
+    GameObject& label = *spin.gameObject().FindChild("Label");
+    label.SetName("uiSpinButtonText");
+    spinBtn.SetActive(false);
+    auto& demo = room.AddComponent<Demo>();
+    demo.uiSpinButton = &spin;
+    demo.uiSpinButtonText = label.GetComponent<Text>();
+    demo.spinWheel = &spinWheel;
+}
+
 void BuildPanels(Scene& scene, GameManager& gm) {
     auto& canvas = MakeCanvas(scene, "PlayCanvas", 20);
     constexpr float m = Theme::safeMargin;
     constexpr glm::vec2 kButtonSize{280.0f, 76.0f};
 
     AddFrameRateReadout(scene);
-    auto& pause = MakeButton(canvas, "PauseBtn", "II", {{1.0f, 1.0f}, {64.0f, 64.0f}, {-m, -m}});
-    pause.gameObject().GetComponent<Image>()->colour = Rgb(0xE5E5E5, 0.9f);
-    pause.gameObject().SetActive(false);
-    Bind(pause, gm, &GameManager::PauseBtn);
-
     // The win rule: top centre, between the HUD's place and standings and its clock.
     auto& cutoff = canvas.AddChild("CutoffStanding");
     cutoff.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {250.0f, 96.0f}, {0.0f, -m});
@@ -548,10 +525,9 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     auto& balance = MakeLabel(info, "Currency", "0", {{0.0f, 1.0f}, {380.0f, 56.0f}, {24.0f, -182.0f}}, 44, true,
                               TextAnchor::MiddleLeft);
     balance.gameObject().AddComponent<NumberCounter>().locale = MenuManager::PlayerLocale();
-    // Room for the spin wheel, which multiplies the reward by 2, 4 or 6.
+    // The spin wheel, which multiplies the reward by 2, 4 or 6: an advert opens the spin.
     auto& wheel = MakePanel(card, "SpinWheel", {{1.0f, 1.0f}, {440.0f, 300.0f}, {-40.0f, -104.0f}}, Rgb(0x000000, 0.25f));
-    MakeLabel(wheel, "Hint", "SPIN FOR x2  x4  x6", {{0.5f, 0.5f}, {400.0f, 40.0f}, {0.0f, 0.0f}}, Theme::bodySize, true,
-              TextAnchor::MiddleCenter, Theme::secondary);
+    BuildSpinWheel(wheel);
     GameObject* noThank = nullptr;
     Bind(HeldButton(card, "NoThank", "NoThanks", "NO, THANKS", {{0.5f, 0.0f}, kButtonSize, {0.0f, 40.0f}}, false,
                     &noThank),
@@ -587,8 +563,11 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     gm.NoThank = noThank;
     for (GameObject* g : lc) gm.LCBtns.emplace_back(g);
 
-    auto& view = canvas.AddComponent<LevelRaceView>();
-    view.pauseBtn = &pause.gameObject();
+    EnsureAdsManager();
+    RewardManager& rewards = AddRewardManager(scene);
+    rewards.playerCurrency = &balance;
+    rewards.Reward2xbtn = wheel.FindChild("Reward2xbtn");
+    rewards.SpinBtn = wheel.FindChild("SpinBtn");
 }
 
 }  // namespace
@@ -660,6 +639,8 @@ void RegisterPlayScene(Engine& engine) {
 
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = parts->settings.controlType;
+        hud.showResults = false;  // the level's own panels tell the outcome
+        hud.pauseButtonName = "PauseBtn";
         Ref<GameManager> manager(&gm);
         hud.pauseRequested.AddListener([manager] { if (auto* m = manager.get()) m->PauseBtn(); });
         BuildPanels(scene, gm);

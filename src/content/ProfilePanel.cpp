@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kMargin = Theme::safeMargin;
 constexpr float kBarHeight = 112.0f;  // the main panel's top bar, which the card sits under
-constexpr glm::vec2 kCard{360.0f, 112.0f};
+constexpr glm::vec2 kCard{360.0f, 96.0f};
 constexpr float kAvatarButton = 136.0f;
 constexpr float kAvatarGap = 20.0f;
 constexpr glm::vec2 kDialog{1000.0f, 540.0f};
@@ -32,10 +32,10 @@ void BuildCard(GameObject& mainPanel, Profile& profile, Ref<GameObject> panel) {
     auto& open = card.AddComponent<Button>();
     for (int k = 0; k < kAvatarCount; ++k)
         profile.DisplayAvatarImage.push_back(&Picture(card, "DisplayAvatarImage" + std::to_string(k), k,
-                                                      {{0.0f, 0.5f}, {88.0f, 88.0f}, {12.0f, 0.0f}}));
-    MakeLabel(card, "Caption", "RIDER PROFILE", {{0.0f, 0.5f}, {236.0f, 28.0f}, {112.0f, 18.0f}}, 18, true,
+                                                      {{0.0f, 0.5f}, {76.0f, 76.0f}, {12.0f, 0.0f}}));
+    MakeLabel(card, "Caption", "RIDER PROFILE", {{0.0f, 0.5f}, {248.0f, 28.0f}, {100.0f, 16.0f}}, 18, true,
               TextAnchor::MiddleLeft, Theme::accent);
-    Text& name = MakeLabel(card, "DisplayText", "", {{0.0f, 0.5f}, {236.0f, 40.0f}, {112.0f, -14.0f}},
+    Text& name = MakeLabel(card, "DisplayText", "", {{0.0f, 0.5f}, {248.0f, 40.0f}, {100.0f, -14.0f}},
                            Theme::buttonSize, true, TextAnchor::MiddleLeft);
     name.wrap = false;
     profile.DisplayText = &name;

@@ -7,6 +7,7 @@
 #include "content/LevelSelectionScene.h"
 #include "content/MenuScene.h"
 #include "content/PlayScene.h"
+#include "content/RewardsContent.h"
 #include "content/StartupScenes.h"
 #include "content/TrackScene.h"
 #include "content/WeatherDemoScene.h"
@@ -23,6 +24,7 @@ namespace ks::content {
 void RegisterScenes(Engine& engine) {
     RegisterEnvironments();  // "Environments/env0" to "env2", loaded by the play scene
     LevelPlans();            // a broken data/levels.json stops start-up, not the first level
+    RegisterAdvertResources();
     RegisterEngineTestScene(engine);
     RegisterBikeGalleryScene(engine);
     RegisterBikeTestScene(engine);

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "content/RewardsContent.h"
+#include "engine/ui/Widgets.h"
+#include "ads/analyticsSetup.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -234,6 +237,8 @@ void BuildStartup(Scene& scene) {
     MakeCamera(scene);
     GameObject& controller = scene.CreateObject("MainScene");
     Ref<MainScene> mainScene = &controller.AddComponent<MainScene>();
+    controller.AddComponent<analyticsSetup>();
+    EnsureAdsManager();  // its overlay serves the return-to-app advert
 
     GameObject& canvas = MakeCanvas(scene, "Canvas");
     TitleArt art = BuildTitleArt(canvas, {0.0f, 0.0f}, 1.0f);

@@ -134,7 +134,8 @@ void MenuManager::UpdateUI() {
 
 void MenuManager::Update() {
     // Over an open prompt the back key is the prompt's cancel, so its OK never answers for another screen.
-    if (Input::GetKeyDown(KeyCode::Escape)) {
+    // A control waiting for its key takes every key, the back key included.
+    if (!CaptureKey() && Input::GetKeyDown(KeyCode::Escape)) {
         if (PromptOpen())
             ClosePromptPanel();
         else if (profilePanel && profilePanel->activeSelf())

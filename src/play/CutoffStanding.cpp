@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "kit/bike/BikeController.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
 
 namespace {
-constexpr float kSlowest = 4.0f;
-constexpr float kThrough = 1e9f;  // the progress of an opponent through the finish  // m/s: below this a gap is not worth dividing by
+constexpr float kSlowest = 4.0f;  // m/s: below this a gap is not worth dividing by
+constexpr float kThrough = 1e9f;  // the progress of an opponent through the finish gate
 constexpr glm::vec4 kAhead = {0.18f, 0.77f, 0.71f, 1.0f};
 constexpr glm::vec4 kBehind = {0.90f, 0.22f, 0.27f, 1.0f};
 
@@ -71,17 +73,13 @@ void CutoffStanding::Update() {
     const int state = std::isnan(seconds) ? -1 : seconds >= 0.0f ? 1 : 0;
     const int tenths = std::isnan(seconds) ? 0 : static_cast<int>(std::lround(std::min(std::abs(seconds), 999.0f) * 10.0f));
     if (state == shownState_ && tenths == shownTenths_) return;
-    char buffer[48];
     if (state != shownState_) {
-        if (auto* c = caption.get()) {
-            std::snprintf(buffer, sizeof buffer, "TOP %d WINS", cutoffOpponent);
-            c->text = state < 0 ? "FINISH TO WIN" : buffer;
-        }
-        if (auto* s = sub.get()) {
-            std::snprintf(buffer, sizeof buffer, "%s %d%s rider", state == 1 ? "ahead of" : "behind", cutoffOpponent,
-                          Ordinal(cutoffOpponent));
-            s->text = state < 0 ? "no one to beat" : buffer;
-        }
+        if (auto* c = caption.get())
+            c->text = state < 0 ? std::string("FINISH TO WIN") : fmt::format("TOP {} WINS", cutoffOpponent);
+        if (auto* s = sub.get())
+            s->text = state < 0 ? std::string("no one to beat")
+                                : fmt::format("{} {}{} rider", state == 1 ? "ahead of" : "behind",
+                                              cutoffOpponent, Ordinal(cutoffOpponent));
         if (auto* m = marker.get()) m->colour = state == 0 ? kBehind : kAhead;
     }
     shownState_ = state;
@@ -90,8 +88,7 @@ void CutoffStanding::Update() {
         if (state < 0) {
             g->text = "-";
         } else {
-            std::snprintf(buffer, sizeof buffer, "%s%d.%d s", state == 1 ? "+" : "-", tenths / 10, tenths % 10);
-            g->text = buffer;
+            g->text = fmt::format("{}{}.{} s", state == 1 ? "+" : "-", tenths / 10, tenths % 10);
         }
     }
 }

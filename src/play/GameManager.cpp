@@ -16,6 +16,7 @@
 #include "kit/SoundPlayer.h"
 #include "kit/bike/BikeController.h"
 #include "kit/hud/RaceHUD.h"
+#include "play/LevelRaceRules.h"
 #include "profile/NumberCounter.h"
 #include "scenes/SceneNames.h"
 #include "sdk/analytics/Analytics.h"
@@ -218,6 +219,7 @@ void GameManager::failPanel() {
     const int n = save_data::Instance.Level() - 1;
     Analytics::LogEvent("Level_Failed", "Level_No ", n);
     Log::Info("Level Failed No: {}", n);
+    LevelRaceRules::EndRace();
 }
 
 void GameManager::commpletefun() {
@@ -229,6 +231,7 @@ void GameManager::commpletefun() {
     save_data::Instance.Level(save_data::Instance.Level() + 1);
     levelDone();
     StartSequence(Complete());
+    LevelRaceRules::EndRace();  // decided: the field brakes to a stop behind the finish shot
 }
 
 void GameManager::levelDone() {

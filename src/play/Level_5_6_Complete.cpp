@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "play/GameManager.h"
+#include "play/LevelRaceRules.h"
 
 using ks::Log;
 
@@ -15,6 +16,7 @@ void Level_5_6_Complete::OnTriggerEnter(ks::Collider& other) {
     if (tag == "Opponent") {
         Log::Info("0011");
         ++Bikecheck;
+        LevelRaceRules::FinishThrough(other);
         if (Bikecheck == 3) {
             Log::Info("0001");
             if (manager)
@@ -26,6 +28,7 @@ void Level_5_6_Complete::OnTriggerEnter(ks::Collider& other) {
     if (tag == "Player") {
         ++check;
         if (check == 2) {
+            LevelRaceRules::FinishThrough(other);  // the first pass was the start
             if (manager)
                 manager->commpletefun();  // refused once the level has failed
             else

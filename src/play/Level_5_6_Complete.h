@@ -1,5 +1,6 @@
 // The finish gate of a pursuit start: the player passes it once at the start and completes the
-// level on the second pass; the third opponent entry fails it.
+// level on the second pass; the third opponent entry fails it. An opponent finishes the race on
+// its pass, the player on its second.
 #pragma once
 
 #include "engine/core/Component.h"

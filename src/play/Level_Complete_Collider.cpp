@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "play/FinishCutScene.h"
 #include "play/GameManager.h"
+#include "play/LevelRaceRules.h"
 
 using ks::Log;
 
@@ -16,6 +17,7 @@ void Level_Complete_Collider::OnTriggerEnter(ks::Collider& other) {
     if (tag == "Opponent") {
         Log::Info("0011");
         ++Bikecheck;
+        LevelRaceRules::FinishThrough(other);
         if (Bikecheck != 3) return;
         Log::Info("0001");
         if (auto* manager = GameManager::instance.get())
@@ -36,6 +38,7 @@ void Level_Complete_Collider::OnTriggerEnter(ks::Collider& other) {
             SwitchOff();
             return;
         }
+        LevelRaceRules::FinishThrough(other);
         if (auto* camera = ks::Camera::main()) camera->gameObject().SetActive(false);
         if (manager) {
             if (auto* listener = manager->AudioListenerOnly.get()) listener->SetActive(true);

@@ -1,5 +1,6 @@
 // The finish gate: the player through it completes the level; the third opponent through it
-// first fails it. Either outcome switches the gate off, so no later rider counts.
+// first fails it. Either outcome switches the gate off, so no later rider counts. Each rider it
+// counts finishes the race there, in the order they came through.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AppOpenAdManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Network.h"
@@ -15,6 +16,8 @@ constexpr float kStep = 0.01f;
 constexpr double kStepWait = 0.2;     // game time
 constexpr double kStartDelay = 1.0;   // game time
 constexpr double kOfflineWait = 3.0;  // game time
+constexpr double kAdvertWait = 7.0;   // real time for the app-open advert to load
+constexpr double kAfterAdvert = 1.2;  // real time
 }  // namespace
 
 void SceneLoaderNew::Start() {
@@ -47,8 +50,10 @@ Sequence SceneLoaderNew::delayFillMount() {
 }
 
 Sequence SceneLoaderNew::AppOpenAdWindow() {
-    Log::Info("App-open adverts are not available; opening the menu as when offline.");
-    co_await WaitForSeconds{kOfflineWait};
+    AppOpenAdManager::Instance().LoadAd();
+    co_await WaitForSecondsRealtime{kAdvertWait};
+    if (!AppOpenAdManager::Instance().isloadfailsAd) AppOpenAdManager::Instance().ShowAdIfAvailable();
+    co_await WaitForSecondsRealtime{kAfterAdvert};
     SceneManager::LoadScene(scenes::MainMenu);
 }
 

@@ -22,9 +22,8 @@ class SceneLoaderNew : public ks::Component {
     ks::Sequence coDelay();
     ks::Sequence delayFillMount();
 
-    // The online closing window. App-open adverts plug in here: load one, wait 7 s of real time,
-    // show it unless the last presentation failed, wait 1.2 s of real time, open the menu. Until
-    // then it is the offline window with a note in the log.
+    // The online closing window: load an app-open advert, wait 7 s of real time, show it unless the
+    // last presentation failed, wait 1.2 s of real time, open the menu.
     ks::Sequence AppOpenAdWindow();
 
   private:

@@ -87,22 +87,24 @@ TEST_F(Splash, LabelsFollowTheFloatAccumulationAndTheBarEndsJustShortOfFull) {
     EXPECT_LT(loader->fillMount, 1.0f);
 }
 
-TEST_F(Splash, TheMenuOpensTwentyFourSecondsOfGameTimeAfterTheSplashStarts) {
+// Offline the bar's 21 s are followed by 3 s; online by the app-open advert's 7 s and 1.2 s.
+TEST_F(Splash, TheMenuOpensAfterTheBarAndTheClosingWindow) {
     struct Case {
         NetworkReachability reachability;
-        bool advertNote;
+        bool advert;
+        double seconds;
     };
-    for (const Case c : {Case{NetworkReachability::NotReachable, false},
-                         Case{NetworkReachability::ReachableViaLocalAreaNetwork, true},
-                         Case{NetworkReachability::ReachableViaCarrierDataNetwork, true}}) {
+    for (const Case c : {Case{NetworkReachability::NotReachable, false, 24.0},
+                         Case{NetworkReachability::ReachableViaLocalAreaNetwork, true, 29.2},
+                         Case{NetworkReachability::ReachableViaCarrierDataNetwork, true, 29.2}}) {
         SCOPED_TRACE(static_cast<int>(c.reachability));
         Log::ClearRecent();
         Network::Force(c.reachability);
         const double opened = OpenSplash();
         const double menu = RunUntilMenu();
         EXPECT_EQ(engine.activeScene().name(), scenes::MainMenu);
-        EXPECT_NEAR(menu - opened, 24.0, 2.5 * kFrame);
-        EXPECT_EQ(Log::Contains("App-open adverts are not available"), c.advertNote);
+        EXPECT_NEAR(menu - opened, c.seconds, 2.5 * kFrame);
+        EXPECT_EQ(Log::Contains("App open ad loaded"), c.advert);
     }
 }
 

@@ -77,26 +77,40 @@ void AIRider::Update() {
     const RaceDirector* director = RaceDirector::instance.get();
     if (!bike || !me || !director || !director->path || director->path->empty()) return;
     BikeControl& c = bike->control;
-    if (!me->racing() && director->phase() != RacePhase::Grid) {
-        // Out of the race, or over the line: roll to a stop out of the way.
-        c = BikeControl{};
-        c.brake = me->finished ? 0.3f : 1.0f;
-        return;
-    }
     const RacePath& path = *director->path;
     const float dt = std::max(Time::deltaTime, 1e-4f);
     const float speed = std::max(0.0f, bike->speed());
     const float half = std::max(0.0f, path.width() * 0.5f - 1.2f);
+    // Out of the race, over the line, or the race over: the director holds the bike, so it brakes
+    // to a stop, and the rider steers it along the road in its lane meanwhile. The director may no
+    // longer track it, so it finds its own place on the road.
+    const bool done =
+        director->phase() == RacePhase::Finished || (!me->racing() && director->phase() != RacePhase::Grid);
+    float distance = me->distance;
+    if (done) {
+        along_ = path.Project(bike->transform().position(), along_ < 0.0f ? distance : along_).distance;
+        distance = along_;
+    }
 
     // Where on the road to be: the racing line, this rider's own lane, and room around the others.
     const float look = 6.0f + speed * 0.45f;
-    const auto ahead = path.At(me->distance + look);
-    const float wanted = std::clamp(ahead.racingLine * 0.8f + laneBias + Avoidance(*director, *me), -half, half);
-    lateral_ = Mathf::Ease(lateral_, wanted, 2.0f, dt);
+    if (!done) {
+        const auto ahead = path.At(distance + look);
+        const float wanted =
+            std::clamp(ahead.racingLine * 0.8f + laneBias + Avoidance(*director, *me), -half, half);
+        lateral_ = Mathf::Ease(lateral_, wanted, 2.0f, dt);
+    }
 
     // Steer for that point: the angle to it, scaled so full lock is about 25 degrees off.
-    const glm::vec3 target = path.OffsetPoint(me->distance + look, lateral_);
     const Transform& t = bike->transform();
+    glm::vec3 target = path.OffsetPoint(distance + look, lateral_);
+    if (!path.closed()) {
+        // Past the end of an open course the road runs on straight (its run-out): aim along that.
+        const RacePath::Sample end = path.At(path.length());
+        const float past = std::max(0.0f, glm::dot(t.position() - end.point, end.tangent));
+        const float over = distance + look + past - path.length();
+        if (over > 0.0f) target = end.point + end.right * lateral_ + end.tangent * over;
+    }
     glm::vec3 to = target - t.position();
     to.y = 0.0f;
     glm::vec3 fwd = t.forward();
@@ -110,6 +124,12 @@ void AIRider::Update() {
     const float steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
     steer_ = Mathf::Ease(steer_, steer, 8.0f, dt);
     c.steer = steer_;
+    if (done) {
+        c.throttle = 0.0f;
+        c.brake = speed > 0.5f ? 1.0f : 0.0f;  // not into reverse once stopped
+        c.reset = false;
+        return;
+    }
 
     // How fast: the difficulty's share of the bike, capped by the bends ahead, a little catch-up.
     float pace = PaceOf(difficulty) * (1.0f + paceVariation);

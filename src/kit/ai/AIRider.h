@@ -40,6 +40,7 @@ class AIRider : public Component {
     float targetSpeed_ = 0.0f;
     float lateral_ = 0.0f;
     float steer_ = 0.0f;
+    float along_ = -1.0f;  // where along the road it is once the director has stopped tracking it
 };
 
 }  // namespace ks::kit

@@ -322,10 +322,13 @@ void BikeController::FixedUpdate() {
     if (s.shiftTimer > 0.0f) s.shiftTimer -= dt;
 
     if (held) {
-        // On the grid: the engine revs freely, the brakes hold.
+        // On the grid: the engine revs freely, the brakes hold. A bike held on the move (its race
+        // done) brakes as hard as its brakes allow, no harder, so it stops rather than hits a wall.
         s.reversing = false;
         s.revs = Mathf::MoveTowards(s.revs, kIdleRevs + (1.0f - kIdleRevs) * throttle, 3.0f * dt);
-        if (onGround) longAccel = -vLong / std::max(dt, 0.1f);
+        const float brakes = 7.0f + 5.0f * Mathf::Clamp01(stats.braking);
+        if (onGround)
+            longAccel = -std::copysign(std::min(brakes, std::abs(vLong) / std::max(dt, 0.1f)), vLong);
     } else {
         if (brake > 0.1f && throttle < 0.05f && vLong < 0.5f) s.reversing = true;
         if (brake <= 0.1f || throttle >= 0.05f) s.reversing = false;

@@ -39,7 +39,7 @@ class BikeController : public Component {
 
     BikeControl control;  // written every frame by the player's controls or an AI rider
     BikeStats stats;
-    bool held = false;    // on the grid before GO: brakes on, throttle only revs the engine
+    bool held = false;  // on the grid before GO, or its race done: brakes on, throttle only revs
 
     // Every bike's chassis is on this layer; wheel and camera rays leave it out, so a wheel never
     // stands on its own bike and riding past another bike does not lift a wheel.

@@ -148,8 +148,8 @@ void RaceHUD::BuildReadouts(GameObject& panel) {
     }
 
     // Top-right: pause in the corner, the lap beside it, the race clock under both.
-    pauseButton = &HudButton(panel, "pauseButton", "II", {kTopRight, {64.0f, 64.0f}, {-kMargin, -kMargin}},
-                             false, *this, &RaceHUD::Pause)
+    pauseButton = &HudButton(panel, pauseButtonName.c_str(), "II",
+                             {kTopRight, {64.0f, 64.0f}, {-kMargin, -kMargin}}, false, *this, &RaceHUD::Pause)
                        .gameObject();
     pauseButton->GetComponent<Image>()->colour = WithAlpha(Theme::secondary, 0.9f);
     lapBlock_ =
@@ -462,7 +462,7 @@ void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, boo
         showingResults_ = true;
         resultsRefresh_ = 0.0f;
         for (GameObject* g : {racePanel, countdownPanel, fadeOverlay}) SetActive(g, false);
-        SetActive(resultsPanel, true);
+        SetActive(resultsPanel, showResults);
         // Nothing steers a finished bike from a button hidden under the table.
         TouchControls::Current().Release();
     } else {
@@ -470,6 +470,7 @@ void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, boo
         if (resultsRefresh_ > 0.0f) return;
     }
     resultsRefresh_ = kResultsRefresh;
+    if (!showResults) return;
 
     const std::vector<Racer*> standings = director.Standings();
     std::size_t place = 0;

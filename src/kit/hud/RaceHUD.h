@@ -51,6 +51,11 @@ class RaceHUD : public Component {
     bool startCountdown = false;
     // Touch or tilt; the director's settings when not set.
     std::optional<ControlType> controlType;
+    // Off for a game that tells the end of the race on panels of its own: the race panel still
+    // goes when the player's race is done, but the results table never shows.
+    bool showResults = true;
+    // What the pause button is called (set before Awake), for a game that finds it by name.
+    std::string pauseButtonName = "pauseButton";
 
     // PAUSE pressed: raised when something listens, else the HUD pauses by itself.
     Event<> pauseRequested;
@@ -65,6 +70,7 @@ class RaceHUD : public Component {
     void Continue();
 
     bool paused() const { return paused_; }
+    // The player's race is done (or the race over): the results are up, unless showResults is off.
     bool showingResults() const { return showingResults_; }
 
     void Awake() override;

@@ -266,6 +266,7 @@ void RaceDirector::FinishRacer(Racer& racer) {
     racer.driftCombo = 0.0f;
     finishOrder_.push_back(&racer);
     if (racer.isPlayer) playerDoneAt_ = raceTime_;
+    if (racer.bike) racer.bike->held = true;  // brakes on: it stops on the road past the line
     UpdatePositions();  // listeners read the place it finished in
     racerFinished.Invoke(racer);
 }
@@ -274,6 +275,7 @@ void RaceDirector::EndRace() {
     if (phase_ == RacePhase::Finished) return;
     phase_ = RacePhase::Finished;
     countdownValue_ = -1;
+    HoldBikes(true);  // nobody is tracked any more: whoever is still riding brakes to a stop too
     std::string table;
     int place = 1;
     for (const Racer* r : Standings()) {

@@ -91,7 +91,9 @@ class RaceDirector : public Component {
 
     // Ending a rider's race or the whole race: the rules do this, and so may an outside trigger
     // such as a finish gate. Each acts once on a rider still racing (or a race not yet over) and
-    // raises racerFinished, racerEliminated or raceFinished; the field is placed again first.
+    // raises racerFinished, racerEliminated or raceFinished; the field is placed again first. A
+    // rider whose race is done has its bike held (brakes on) and so stops on the road; ending the
+    // race holds every bike.
     void FinishRacer(Racer& racer);
     void Eliminate(Racer& racer);
     void EndRace();

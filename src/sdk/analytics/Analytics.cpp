@@ -155,10 +155,20 @@ void Analytics::LogEvent(const std::string& name, const std::vector<Parameter>& 
     Record({0.0, name, parameters});
 }
 
+namespace {
+std::filesystem::path& OpenedFile() {
+    static std::filesystem::path file;
+    return file;
+}
+}  // namespace
+
+std::filesystem::path Analytics::LogFile() { return OpenedFile(); }
+
 void Analytics::Open(const std::filesystem::path& dataDir) {
     Close();
     Writer& w = TheWriter();
     const std::filesystem::path file = dataDir / "analytics.jsonl";
+    OpenedFile() = file;
     // O_NOFOLLOW: the data directory is ours, a link planted in it must not redirect our writes.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {

@@ -33,6 +33,8 @@ class Analytics {
     // disk never holds up a frame. Events logged before Open are written once it opens. A file
     // that cannot be opened or written is logged once and events stay in memory only.
     static void Open(const std::filesystem::path& dataDir);
+    // The file Open writes to; empty before Open.
+    static std::filesystem::path LogFile();
     // Writes every queued event and stops the writer. Safe to call when not open.
     static void Close();
 

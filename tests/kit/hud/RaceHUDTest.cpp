@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputModule.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -408,6 +409,30 @@ TEST_F(HUD, ResultsListTheStandingsWithThePlayerHighlighted) {
         fresh.Step(kFrame);
         EXPECT_EQ(continues, 1);
     }
+}
+
+TEST_F(HUD, AGameWithPanelsOfItsOwnGetsNoResultsTableAndNoPauseOverThem) {
+    MakeRace(true);
+    GameObject& g = GameObject::Create("RaceHUD");
+    g.SetActive(false);  // configured before it builds
+    hud = &g.AddComponent<RaceHUD>();
+    hud->showResults = false;
+    hud->pauseButtonName = "PauseBtn";
+    g.SetActive(true);
+    Step(30);
+    ASSERT_TRUE(hud->racePanel->activeInHierarchy());
+    EXPECT_EQ(hud->pauseButton->name(), "PauseBtn");
+
+    director->FinishRacer(racer(1));
+    Step(2);
+    EXPECT_FALSE(hud->racePanel->activeInHierarchy()) << "nothing to press once the player is through";
+    EXPECT_FALSE(hud->resultsPanel->activeInHierarchy());
+    director->EndRace();
+    Step(40);
+    EXPECT_FALSE(hud->resultsPanel->activeInHierarchy()) << "nor on a later refresh";
+    Application::onPause.Invoke(true);  // focus lost over the game's own result panel
+    EXPECT_FALSE(hud->paused());
+    EXPECT_EQ(Time::timeScale, 1.0f);
 }
 
 TEST_F(HUD, DrawsNothingWithoutARaceAndSurvivesItsEnd) {
