@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/soundsManager.h"
+#include "content/FrameRateReadout.h"
 #include "content/RaceField.h"
 #include "content/SoundObjects.h"
 #include "content/models/Bikes.h"
@@ -144,6 +145,7 @@ void RegisterTrackScene(Engine& engine) {
         directorObject.AddComponent<RaceMusic>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = settings.controlType;
+        AddFrameRateReadout(scene);
         auto backToGarage = [] { SceneManager::LoadScene(scenes::MainMenu); };
         hud.continueRequested.AddListener(backToGarage);
         hud.quitRequested.AddListener(backToGarage);

@@ -25,6 +25,7 @@
 #include "menu/MenuTrack.h"
 #include "menu/MenuVehicle.h"
 #include "menu/VisualUpgrade.h"
+#include "profile/NumberCounter.h"
 
 class MenuManager : public ks::Component {
   public:
@@ -60,6 +61,8 @@ class MenuManager : public ks::Component {
     ks::Ref<ks::GameObject> dailyReward;
     ks::Ref<ks::Text> playerCurrency;
     ks::Ref<ks::Text> Score;
+    ks::Ref<NumberCounter> scoreCounter;    // optional: counts Score to each new balance
+    ks::Ref<ks::GameObject> profilePanel;   // optional: the back key closes it before anything else
     ks::Ref<ks::Text> menuState;            // optional
     ks::Ref<ks::Button> nextArrow;          // optional
     ks::Ref<ks::Button> prevArrow;          // optional

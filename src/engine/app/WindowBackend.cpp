@@ -1,6 +1,7 @@
 #include "engine/app/WindowBackend.h"
 
 #include "engine/app/ColliderView.h"
+#include "engine/app/PlatformShare.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -88,10 +89,12 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
         }
         return true;
     };
+    Application::sharer = ShareWithPlatform;
 }
 
 WindowBackend::~WindowBackend() {
     Application::urlOpener = nullptr;
+    Application::sharer = nullptr;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
