@@ -137,9 +137,10 @@ void BuildShowroomVehicles(GameObject& turntable, MenuManager& menu, const Garag
 
 void BuildVehicleStats(GameObject& vehicleStats, GameObject& bikeStats, MenuManager& menu) {
     // Two cards: the name and price stay in the paint shop, the stats go with BikeStats.
-    MakePanel(vehicleStats, "Card", {{0.5f, 1.0f}, {360.0f, 112.0f}, {0.0f, 0.0f}});
+    // Opaque, so the showroom's wall stripe never runs through the bike's name.
+    MakePanel(vehicleStats, "Card", {{0.5f, 1.0f}, {360.0f, 112.0f}, {0.0f, 0.0f}}, Theme::navy);
     bikeStats.GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {360.0f, 272.0f}, {0.0f, 0.0f});
-    MakePanel(bikeStats, "Card", {{0.5f, 0.5f}, {360.0f, 272.0f}, {0.0f, 0.0f}});
+    MakePanel(bikeStats, "Card", {{0.5f, 0.5f}, {360.0f, 272.0f}, {0.0f, 0.0f}}, Theme::navy);
     menu.vehicleName = &MakeLabel(vehicleStats, "vehicleName", "",
                                   {{0.5f, 1.0f}, {320.0f, 52.0f}, {0.0f, -16.0f}}, Theme::titleSize, true);
     menu.itemPrice =
@@ -206,7 +207,7 @@ void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, Me
 void BuildCustomizePanel(GameObject& customizePanel, MenuManager& menu, const GarageCatalogue& catalogue) {
     GameObject& colors =
         MakePanel(customizePanel, "colorsPanel",
-                  {{1.0f, 0.0f}, {440.0f, 466.0f}, {-kMargin, kMargin + kMainHeight + kGap}});
+                  {{1.0f, 0.0f}, {440.0f, 466.0f}, {-kMargin, kMargin + kMainHeight + kGap}}, Theme::navy);
     menu.colorsPanel = &colors;
     MakeLabel(colors, "PaintTitle", "PAINT", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -10.0f}}, Theme::bodySize,
               true, TextAnchor::MiddleLeft, Theme::secondary);
@@ -233,7 +234,8 @@ void BuildPromptPanel(GameObject& canvas, MenuManager& menu) {
     GameObject& dialog =
         MakePanel(prompt, "Dialog", {{0.5f, 0.5f}, {680.0f, 320.0f}, {0.0f, -20.0f}}, Theme::navy);
     menu.promptTitle = &MakeLabel(dialog, "promptTitle", "", {{0.5f, 1.0f}, {620.0f, 56.0f}, {0.0f, -28.0f}},
-                                  Theme::titleSize, true);
+                                  Theme::titleSize + 8, true);
+    menu.promptTitle->display = true;
     menu.promptText = &MakeLabel(dialog, "promptText", "", {{0.5f, 1.0f}, {620.0f, 80.0f}, {0.0f, -96.0f}},
                                  Theme::bodySize, false, TextAnchor::MiddleCenter, Theme::secondary);
     // Their actions are set each time the prompt opens.

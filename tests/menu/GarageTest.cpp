@@ -267,7 +267,7 @@ TEST_F(Garage, BuyingABikeAsksFirstPaysOnAcceptAndDoesNotChooseIt) {
     const Case cases[] = {
         {"exactly enough", 1500, 0, true, "CONFIRM ACTION", true, 0},
         {"free but not owned", 0, 70, true, "CONFIRM ACTION", true, 70},
-        {"one coin short", 1500, -1, true, "NOT ENOUGH CURRENCY", false, 1499},
+        {"one coin short", 1500, -1, true, "NOT ENOUGH COINS", false, 1499},
         {"cancelled", 1500, 10, false, "CONFIRM ACTION", false, 1510},
     };
     for (const Case& c : cases) {
@@ -280,9 +280,11 @@ TEST_F(Garage, BuyingABikeAsksFirstPaysOnAcceptAndDoesNotChooseIt) {
         m.Buy();
         ASSERT_TRUE(Shown(m.promptPanel));
         EXPECT_EQ(m.promptTitle->text, c.title);
-        const bool refusal = std::string(c.title) == "NOT ENOUGH CURRENCY";
-        EXPECT_EQ(m.promptText->text, refusal ? "You do not have enough currency to buy this vehicle"
-                                              : "Do you really want to purchase this vehicle?");
+        const bool refusal = std::string(c.title) == "NOT ENOUGH COINS";
+        EXPECT_EQ(m.promptText->text,
+                  refusal ? "You need 1 Cr more to buy this bike. Earn coins in races, from the daily reward or "
+                            "with FREE COINS."
+                          : "Do you really want to purchase this vehicle?");
         EXPECT_EQ(Shown(m.cancel), !refusal);
         (c.accept ? m.accept : m.cancel)->onClick.Invoke();
         EXPECT_FALSE(Shown(m.promptPanel));
@@ -419,8 +421,10 @@ TEST_F(Garage, TooFewCoinsForTheCartRefusesAndDropsThePreview) {
     Texture* before = BodyTexture(m, 0);
     m.SelectColor(m.bodyColors[7].ID);
     m.Buy();
-    EXPECT_EQ(m.promptTitle->text, "NOT ENOUGH CURRENCY");
-    EXPECT_EQ(m.promptText->text, "You do not have enough currency to make this purchase");
+    EXPECT_EQ(m.promptTitle->text, "NOT ENOUGH COINS");
+    EXPECT_EQ(m.promptText->text,
+              "You need " + MenuManager::FormatCredits(m.incartCr - 100, MenuManager::PlayerLocale()) +
+                  " more for this paint and these rims. Earn coins in races, from the daily reward or with FREE COINS.");
     EXPECT_FALSE(Shown(m.cancel));
     m.accept->onClick.Invoke();
     EXPECT_EQ(BodyTexture(m, 0), before);
