@@ -162,12 +162,24 @@ void BuildVehicleStats(GameObject& vehicleStats, GameObject& bikeStats, MenuMana
 }
 
 void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, MenuManager& menu) {
-    Button& prev =
-        MakeButton(bikePanel, "prevArrow", Arrow::left, {{0.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    // Chevrons browse the bikes; the count above says how far along the shown one is.
+    const auto chevron = [](Button& b) {
+        Text* label = b.gameObject().FindChild("Label")->GetComponent<Text>();
+        label->fontSize = 88;
+        return &b;
+    };
+    Button& prev = *chevron(
+        MakeButton(bikePanel, "prevArrow", Arrow::previous, {{0.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}}));
     prev.onClick.AddPersistentListener(Call(menu, &MenuManager::PreviousArrow));
     menu.prevArrow = &prev;
-    Button& next =
-        MakeButton(bikePanel, "nextArrow", Arrow::right, {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    Button& next = *chevron(
+        MakeButton(bikePanel, "nextArrow", Arrow::next, {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}}));
+    GameObject& countChip =
+        MakePanel(bikePanel, "vehicleCountChip", {{0.5f, 1.0f}, {128.0f, 44.0f}, {0.0f, 56.0f}}, Theme::navy);
+    countChip.GetComponent<Image>()->raycastTarget = false;
+    Text& count = MakeLabel(countChip, "vehicleCount", "", {{0.5f, 0.5f}, {128.0f, 44.0f}}, 34, true);
+    count.display = true;
+    menu.vehicleCount = &count;
     next.onClick.AddPersistentListener(Call(menu, &MenuManager::NextArrow));
     menu.nextArrow = &next;
     // The two bonus adverts share a slot: the first (reward 3) until it is watched, then the

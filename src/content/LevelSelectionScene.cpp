@@ -208,8 +208,9 @@ Button& LevelButton(GameObject& parent, LevelManager& manager, int index, glm::v
 
     GameObject& lock = MakeLayer(g, "Lock");
     AddFill(lock, Theme::control, face.cornerRadius, false);
-    MakeLabel(lock, "Number", number.text, {{0.5f, 1.0f}, {kButton, 64.0f}, {0.0f, -18.0f}}, Theme::titleSize,
-              true, TextAnchor::MiddleCenter, Theme::secondary);
+    MakeLabel(lock, "Number", number.text, {{0.5f, 1.0f}, {kButton, 64.0f}, {0.0f, -18.0f}}, Theme::titleSize + 12,
+              true, TextAnchor::MiddleCenter, Theme::secondary)
+        .display = true;
     MakeIcon(lock, "Padlock", Icon::Padlock, {{0.5f, 0.0f}, {35.0f, 35.0f}, {0.0f, 20.0f}}, Theme::secondary);
 
     GameObject& marker =

@@ -105,6 +105,8 @@ void MenuManager::RenderShowroom() {
     if (!v) return;
     const bool owned = v->unlocked;
     if (vehicleName) vehicleName->text = v->name;
+    if (vehicleCount)
+        vehicleCount->text = std::to_string(vehicleIndex + 1) + " / " + std::to_string(menuVehicles.size());
     if (itemPrice) itemPrice->text = owned ? std::string() : FormatCredits(v->price, PlayerLocale());
     if (locked) locked->SetEnabled(!owned);
     ShowButton(selectVehicleButton, owned);

@@ -65,17 +65,32 @@ TEST_F(Garage, ArrowsWrapBothWaysShowOnlyTheCurrentBikeAndCarryTheTurntableAngle
     m.VehicleSelect();
     m.PreviousArrow();
     EXPECT_EQ(m.vehicleIndex, last);
+    EXPECT_EQ(m.vehicleCount->text, "10 / 10");
     engine.Step(0.5);  // the turntable turns the shown bike
     const glm::quat angle = Model(m, last).transform().localRotation();
     m.NextArrow();
     EXPECT_EQ(m.vehicleIndex, 0);
     EXPECT_EQ(m.prevVehicleIndex, last);
+    EXPECT_EQ(m.vehicleCount->text, "1 / 10");
     EXPECT_GT(std::abs(glm::dot(Model(m, 0).transform().localRotation(), angle)), 1.0f - 1e-5f);
     for (int i = 0; i <= last; ++i) EXPECT_EQ(Model(m, i).activeSelf(), i == 0) << i;
     // Outside the showroom the arrows only click.
     m.Back();
     m.NextArrow();
     EXPECT_EQ(m.vehicleIndex, 0);
+}
+
+TEST_F(Garage, TheBikeTurnsSideOnWhilePaintedAndTurnsOnAgainAfter) {
+    MenuManager& m = Open();
+    m.VehicleSelect();
+    m.Customize();
+    for (int i = 0; i < 120; ++i) engine.Step(1.0 / 60.0);
+    const glm::quat side = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::quat painted = Model(m, 0).transform().rotation();
+    EXPECT_GT(std::abs(glm::dot(painted, side)), 0.999f);
+    m.Back();
+    engine.Step(0.5);
+    EXPECT_LT(std::abs(glm::dot(Model(m, 0).transform().rotation(), painted)), 0.9999f);
 }
 
 TEST_F(Garage, TheNextArrowSetsPlayAndTheAdButtonByTheDogFlags) {
