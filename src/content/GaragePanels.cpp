@@ -63,8 +63,16 @@ void Swatches(GameObject& panel, const std::string& handlerName, std::vector<Vis
     for (std::size_t i = 0; i < items.size() && i < entries.size(); ++i) {
         const int column = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
         const float x = (static_cast<float>(column) - (kColumns - 1) * 0.5f) * kPitch;
-        Button& swatch = MakeButton(panel, handlerName + std::to_string(items[i].ID), "",
-                                    {{0.5f, 1.0f}, {kSwatch, kSwatch}, {x, -(top + row * kRow)}});
+        const Spot spot{{0.5f, 1.0f}, {kSwatch, kSwatch}, {x, -(top + row * kRow)}};
+        // The ring behind the swatch, a few pixels proud of it, marks the chosen one.
+        GameObject& ring =
+            MakeNode(panel, handlerName + "Ring" + std::to_string(items[i].ID),
+                     {spot.anchor, spot.size + glm::vec2(12.0f), spot.offset + glm::vec2(0.0f, 6.0f)});
+        AddFill(ring, Theme::accent, Theme::cornerRadius + 4.0f, false);
+        AddFill(MakeLayer(ring, "Gap", 3.0f), Theme::navy, Theme::cornerRadius + 1.0f, false);
+        ring.SetActive(false);
+        items[i].ring = &ring;
+        Button& swatch = MakeButton(panel, handlerName + std::to_string(items[i].ID), "", spot);
         Image* face = swatch.gameObject().GetComponent<Image>();
         face->colour = glm::vec4(1.0f);
         face->texture = entries[i].pattern == "factory"
@@ -223,9 +231,13 @@ void BuildCustomizePanel(GameObject& customizePanel, MenuManager& menu, const Ga
     menu.colorsPanel = &colors;
     MakeLabel(colors, "PaintTitle", "PAINT", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -10.0f}}, Theme::bodySize,
               true, TextAnchor::MiddleLeft, Theme::secondary);
+    menu.paintName = &MakeLabel(colors, "paintName", "", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -10.0f}},
+                                Theme::bodySize, true, TextAnchor::MiddleRight, Theme::accent);
     Swatches(colors, "SelectColor", menu.bodyColors, catalogue.paints, true, 48.0f, menu);
     MakeLabel(colors, "RimsTitle", "RIMS", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -238.0f}}, Theme::bodySize,
               true, TextAnchor::MiddleLeft, Theme::secondary);
+    menu.rimName = &MakeLabel(colors, "rimName", "", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -238.0f}},
+                              Theme::bodySize, true, TextAnchor::MiddleRight, Theme::accent);
     Swatches(colors, "SelectRim", menu.rims, catalogue.rims, false, 276.0f, menu);
 
     const Spot main{{1.0f, 0.0f}, {kMainWidth, kMainHeight}, {-kMargin, kMargin}};

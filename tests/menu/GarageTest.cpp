@@ -93,6 +93,27 @@ TEST_F(Garage, TheBikeTurnsSideOnWhilePaintedAndTurnsOnAgainAfter) {
     EXPECT_LT(std::abs(glm::dot(Model(m, 0).transform().rotation(), painted)), 0.9999f);
 }
 
+TEST_F(Garage, TheChosenPaintAndRimsWearARingAndShowTheirNames) {
+    MenuManager& m = Open();
+    m.VehicleSelect();
+    m.Customize();
+    const auto ringed = [](const std::vector<VisualUpgrade>& list) {
+        std::vector<std::size_t> on;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (Shown(list[i].ring)) on.push_back(i);
+        return on;
+    };
+    // What the bike wears to begin with, then what goes in the cart.
+    EXPECT_EQ(ringed(m.bodyColors), std::vector<std::size_t>{0});
+    EXPECT_EQ(m.paintName->text, m.bodyColors[0].name);
+    m.SelectColor(m.bodyColors[4].ID);
+    m.SelectRim(m.rims[2].ID);
+    EXPECT_EQ(ringed(m.bodyColors), std::vector<std::size_t>{4});
+    EXPECT_EQ(ringed(m.rims), std::vector<std::size_t>{2});
+    EXPECT_EQ(m.paintName->text, m.bodyColors[4].name);
+    EXPECT_EQ(m.rimName->text, m.rims[2].name);
+}
+
 TEST_F(Garage, TheNextArrowSetsPlayAndTheAdButtonByTheDogFlags) {
     struct Case {
         int dog1, dog2;
