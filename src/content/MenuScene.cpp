@@ -106,7 +106,10 @@ Text& CoinChip(GameObject& bar, const std::string& labelName) {
                   Theme::control);
     // A coin: the one mark that says what the number counts.
     MakeCoin(chip, "Coin", {{0.0f, 0.5f}, {32.0f, 32.0f}, {16.0f, 0.0f}});
-    return MakeLabel(chip, labelName, "0", {{1.0f, 0.5f}, {kChipWidth - 72.0f, kSmallButton}, {-16.0f, 0.0f}},
+    // The unit after the figure, as every price in the garage is written ("1500 Cr").
+    MakeLabel(chip, "Unit", "Cr", {{1.0f, 0.5f}, {44.0f, kSmallButton}, {-12.0f, 0.0f}}, Theme::buttonSize, true,
+              TextAnchor::MiddleLeft, Theme::accent);
+    return MakeLabel(chip, labelName, "0", {{1.0f, 0.5f}, {kChipWidth - 120.0f, kSmallButton}, {-64.0f, 0.0f}},
                      Theme::buttonSize, true, TextAnchor::MiddleRight, Theme::accent);
 }
 
@@ -247,8 +250,9 @@ void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& men
                                      Theme::control);
         Text& day = MakeLabel(card, "Day", "DAY " + std::to_string(i + 1), {{0.5f, 1.0f}, {kCardW, 36.0f}, {0.0f, -10.0f}},
                               Theme::bodySize, true);
-        Text& amount = MakeLabel(card, "Amount", std::to_string(data.daily[i].amount),
-                                 {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}}, Theme::titleSize - 6, true);
+        Text& amount = Display(MakeLabel(card, "Amount", std::to_string(data.daily[i].amount),
+                                         {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}}, Theme::titleSize, true),
+                               Theme::titleSize + 4);
         Text& unit = MakeLabel(card, "Unit", data.daily[i].unit, {{0.5f, 0.5f}, {kCardW, 26.0f}, {0.0f, -30.0f}}, 18);
         Text& state = MakeLabel(card, "State", "", {{0.5f, 0.0f}, {kCardW, 30.0f}, {0.0f, 8.0f}}, 18, true);
         rewards.dayCards.push_back({card.GetComponent<Image>(), &state, {&day, &amount, &unit}});
