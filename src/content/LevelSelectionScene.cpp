@@ -285,9 +285,11 @@ PanelParts ModePanel(GameObject& canvas, int mode) {
               "LEVELS " + std::to_string(kFirstPage + 1) + "\xE2\x80\x93" + std::to_string(kLevels));
     parts.second->SetActive(false);
 
-    Button& left = MakeButton(panel, key + "Left", Arrow::left, {{0.0f, 0.5f}, kArrow, {kMargin, kCardY}});
+    // Chevrons between the pages, as in the showroom.
+    Button& left = MakeButton(panel, key + "Left", Arrow::previous, {{0.0f, 0.5f}, kArrow, {kMargin, kCardY}});
     Button& right =
-        MakeButton(panel, key + "right", Arrow::right, {{1.0f, 0.5f}, kArrow, {-kMargin, kCardY}});
+        MakeButton(panel, key + "right", Arrow::next, {{1.0f, 0.5f}, kArrow, {-kMargin, kCardY}});
+    for (Button* arrow : {&left, &right}) arrow->gameObject().FindChild("Label")->GetComponent<Text>()->fontSize = 88;
     parts.left = &left.gameObject();
     parts.right = &right.gameObject();
     parts.left->SetActive(false);
