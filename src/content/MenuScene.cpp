@@ -354,13 +354,13 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     // The bar's left keeps a square free beside EXIT for the player's avatar.
     Title(bar, "Title", "KICKSTAND", kSmallButton + kGap);
     menu.Score = &CoinChip(bar, "Score");
-    // Bonus coins wait in the bank until the next daily claim pays them out with the day's prize.
+    // Bonus coins wait in the bank until the daily reward claimed by advert pays them with the prize.
     Button& bonus = MakeButton(bar, "addcoins", "+500 BONUS",
                                {{1.0f, 0.5f},
                                 {200.0f, kSmallButton},
                                 {-(kMargin + kSettingsWidth + kGap + kChipWidth + 12.0f), 0.0f}});
     bonus.gameObject().FindChild("Label")->GetComponent<Text>()->fontSize = 22;
-    Caption(bonus, "PAID ON NEXT DAILY", 13);
+    Caption(bonus, "PAID WITH AD DAILY CLAIM", 13);
     bonus.onClick.AddPersistentListener(Call(menu, &MenuManager::addcoins));
 
     // The way into a race, the screen's one big action: mode, then level, then the race.
