@@ -208,8 +208,8 @@ Button& LevelButton(GameObject& parent, LevelManager& manager, int index, glm::v
 
     GameObject& lock = MakeLayer(g, "Lock");
     AddFill(lock, Theme::control, face.cornerRadius, false);
-    MakeLabel(lock, "Number", number.text, {{0.5f, 1.0f}, {kButton, 64.0f}, {0.0f, -18.0f}}, Theme::titleSize + 12,
-              true, TextAnchor::MiddleCenter, Theme::secondary)
+    MakeLabel(lock, "Number", number.text, {{0.5f, 1.0f}, {kButton, 64.0f}, {0.0f, -18.0f}},
+              Theme::titleSize + 12, true, TextAnchor::MiddleCenter, Theme::secondary)
         .display = true;
     MakeIcon(lock, "Padlock", Icon::Padlock, {{0.5f, 0.0f}, {35.0f, 35.0f}, {0.0f, 20.0f}}, Theme::secondary);
 
@@ -286,10 +286,11 @@ PanelParts ModePanel(GameObject& canvas, int mode) {
     parts.second->SetActive(false);
 
     // Chevrons between the pages, as in the showroom.
-    Button& left = MakeButton(panel, key + "Left", Arrow::previous, {{0.0f, 0.5f}, kArrow, {kMargin, kCardY}});
-    Button& right =
-        MakeButton(panel, key + "right", Arrow::next, {{1.0f, 0.5f}, kArrow, {-kMargin, kCardY}});
-    for (Button* arrow : {&left, &right}) arrow->gameObject().FindChild("Label")->GetComponent<Text>()->fontSize = 88;
+    Button& left =
+        MakeButton(panel, key + "Left", Arrow::previous, {{0.0f, 0.5f}, kArrow, {kMargin, kCardY}});
+    Button& right = MakeButton(panel, key + "right", Arrow::next, {{1.0f, 0.5f}, kArrow, {-kMargin, kCardY}});
+    for (Button* arrow : {&left, &right})
+        arrow->gameObject().FindChild("Label")->GetComponent<Text>()->fontSize = 88;
     parts.left = &left.gameObject();
     parts.right = &right.gameObject();
     parts.left->SetActive(false);

@@ -71,9 +71,9 @@ Text& Display(Text& text, int size = kHeadingSize) {
 
 // `inset` leaves room at the bar's left, after the exit or back button, for a corner control.
 Text& Title(GameObject& bar, const std::string& name, const std::string& text, float inset = 0.0f) {
-    return Display(MakeLabel(bar, name, text,
-                             {{0.0f, 0.5f}, {560.0f, kSmallButton}, {kMargin + kExitWidth + kGap + inset, 0.0f}},
-                             Theme::titleSize, true, TextAnchor::MiddleLeft));
+    return Display(MakeLabel(
+        bar, name, text, {{0.0f, 0.5f}, {560.0f, kSmallButton}, {kMargin + kExitWidth + kGap + inset, 0.0f}},
+        Theme::titleSize, true, TextAnchor::MiddleLeft));
 }
 
 // Splits a button's face: its label in the upper part, a small line under it saying what it does.
@@ -107,10 +107,11 @@ Text& CoinChip(GameObject& bar, const std::string& labelName) {
     // A coin: the one mark that says what the number counts.
     MakeCoin(chip, "Coin", {{0.0f, 0.5f}, {32.0f, 32.0f}, {16.0f, 0.0f}});
     // The unit after the figure, as every price in the garage is written ("1500 Cr").
-    MakeLabel(chip, "Unit", "Cr", {{1.0f, 0.5f}, {44.0f, kSmallButton}, {-12.0f, 0.0f}}, Theme::buttonSize, true,
-              TextAnchor::MiddleLeft, Theme::accent);
-    return MakeLabel(chip, labelName, "0", {{1.0f, 0.5f}, {kChipWidth - 120.0f, kSmallButton}, {-64.0f, 0.0f}},
-                     Theme::buttonSize, true, TextAnchor::MiddleRight, Theme::accent);
+    MakeLabel(chip, "Unit", "Cr", {{1.0f, 0.5f}, {44.0f, kSmallButton}, {-12.0f, 0.0f}}, Theme::buttonSize,
+              true, TextAnchor::MiddleLeft, Theme::accent);
+    return MakeLabel(chip, labelName, "0",
+                     {{1.0f, 0.5f}, {kChipWidth - 120.0f, kSmallButton}, {-64.0f, 0.0f}}, Theme::buttonSize,
+                     true, TextAnchor::MiddleRight, Theme::accent);
 }
 
 // A button's scene listener for one of the menu's handlers; a destroyed menu is left alone.
@@ -139,11 +140,14 @@ Button& ModeCard(GameObject& parent, const std::string& name, const std::string&
             g, "Lock", {{0.5f, 0.0f}, {kCard.x - 24.0f, 2 * kSmallButton + 12.0f}, {0.0f, 12.0f}},
             WithAlpha(Theme::navy, 0.92f));
         lock.GetComponent<Image>()->raycastTarget = false;
-        MakeIcon(lock, "Padlock", Icon::Padlock, {{0.5f, 1.0f}, {28.0f, 28.0f}, {-64.0f, -16.0f}}, Theme::secondary);
-        MakeLabel(lock, "Label", "LOCKED", {{0.5f, 1.0f}, {kCard.x - 48.0f, kSmallButton - 8.0f}, {16.0f, 0.0f}},
-                  Theme::buttonSize, true, TextAnchor::MiddleCenter, Theme::secondary);
+        MakeIcon(lock, "Padlock", Icon::Padlock, {{0.5f, 1.0f}, {28.0f, 28.0f}, {-64.0f, -16.0f}},
+                 Theme::secondary);
+        MakeLabel(lock, "Label", "LOCKED",
+                  {{0.5f, 1.0f}, {kCard.x - 48.0f, kSmallButton - 8.0f}, {16.0f, 0.0f}}, Theme::buttonSize,
+                  true, TextAnchor::MiddleCenter, Theme::secondary);
     }
-    GameObject& plate = MakePanel(g, "Plate", {{0.5f, 1.0f}, {kCard.x - 24.0f, 64.0f}, {0.0f, -12.0f}}, colour);
+    GameObject& plate =
+        MakePanel(g, "Plate", {{0.5f, 1.0f}, {kCard.x - 24.0f, 64.0f}, {0.0f, -12.0f}}, colour);
     plate.GetComponent<Image>()->raycastTarget = false;
     Display(MakeLabel(g, "Label", label, {{0.5f, 1.0f}, {kCard.x - 24.0f, 64.0f}, {0.0f, -12.0f}},
                       Theme::titleSize, true, TextAnchor::MiddleCenter, Theme::navy));
@@ -250,9 +254,10 @@ void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& men
                                      Theme::control);
         Text& day = MakeLabel(card, "Day", "DAY " + std::to_string(i + 1), {{0.5f, 1.0f}, {kCardW, 36.0f}, {0.0f, -10.0f}},
                               Theme::bodySize, true);
-        Text& amount = Display(MakeLabel(card, "Amount", std::to_string(data.daily[i].amount),
-                                         {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}}, Theme::titleSize, true),
-                               Theme::titleSize + 4);
+        Text& amount =
+            Display(MakeLabel(card, "Amount", std::to_string(data.daily[i].amount),
+                              {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}}, Theme::titleSize, true),
+                    Theme::titleSize + 4);
         Text& unit = MakeLabel(card, "Unit", data.daily[i].unit, {{0.5f, 0.5f}, {kCardW, 26.0f}, {0.0f, -30.0f}}, 18);
         Text& state = MakeLabel(card, "State", "", {{0.5f, 0.0f}, {kCardW, 30.0f}, {0.0f, 8.0f}}, 18, true);
         rewards.dayCards.push_back({card.GetComponent<Image>(), &state, {&day, &amount, &unit}});
@@ -365,7 +370,8 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
 
     // The way into a race, the screen's one big action: mode, then level, then the race.
     constexpr glm::vec2 kPlay{400.0f, 136.0f};
-    Button& play = MakeButton(mainPanel, "TrackSelect", "PLAY", {{1.0f, 0.0f}, kPlay, {-kMargin, kMargin}}, true);
+    Button& play =
+        MakeButton(mainPanel, "TrackSelect", "PLAY", {{1.0f, 0.0f}, kPlay, {-kMargin, kMargin}}, true);
     Display(*play.gameObject().FindChild("Label")->GetComponent<Text>(), 72);
     Caption(play, "CHOOSE A MODE AND A LEVEL", 16);
     play.onClick.AddPersistentListener(Call(menu, &MenuManager::TrackSelect));
@@ -387,12 +393,14 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
                 Theme::navy, 3.0f, false);
     }
     more.onClick.AddPersistentListener(Call(menu, &MenuManager::More));
-    Button& privacy = IconButton(mainPanel, "Privacy", "", {{0.0f, 0.0f}, icon, {kMargin + 2 * kIconStep, kMargin}});
+    Button& privacy =
+        IconButton(mainPanel, "Privacy", "", {{0.0f, 0.0f}, icon, {kMargin + 2 * kIconStep, kMargin}});
     MakeIcon(privacy.gameObject(), "Padlock", Icon::Padlock, {{0.5f, 0.5f}, {30.0f, 30.0f}}, Theme::navy);
     privacy.onClick.AddPersistentListener(Call(menu, &MenuManager::Privacy));
     // Coins for a rewarded advert, above the links.
     const glm::vec2 linkSize{3 * kSmallButton + 24.0f, kSmallButton};
-    MakeRewardButton(mainPanel, "gift", "GIFT", {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + kIconStep + 12.0f}}, 2);
+    MakeRewardButton(mainPanel, "gift", "GIFT",
+                     {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + kIconStep + 12.0f}}, 2);
     MakeRewardButton(mainPanel, "freeCoins", "FREE COINS",
                      {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 2 * kIconStep + 12.0f}}, 0, true);
 

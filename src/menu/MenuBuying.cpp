@@ -47,8 +47,9 @@ void MenuManager::Buy() {
         // The shortfall, written as every amount in the garage is, and where coins come from.
         const long long shortfall = price - kit::CurrencyStore::balance;
         const int shown = shortfall > INT_MAX ? INT_MAX : static_cast<int>(shortfall);
-        CreatePromptPanel("NOT ENOUGH COINS", "You need " + FormatCredits(shown, PlayerLocale()) + " more " + what +
-                                                  ". Earn coins in races, from the daily reward or with FREE COINS.");
+        CreatePromptPanel("NOT ENOUGH COINS",
+                          "You need " + FormatCredits(shown, PlayerLocale()) + " more " + what +
+                              ". Earn coins in races, from the daily reward or with FREE COINS.");
     } else {
         if (accept) {
             accept->onClick.RemoveAllListeners();

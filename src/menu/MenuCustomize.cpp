@@ -90,8 +90,8 @@ void MenuManager::RenderCart() {
             if (item.priceText) item.priceText->text = item.unlocked ? "Owned" : Grouped(item.price);
     // The chosen paint and rims: the one in the cart, else the one the bike wears.
     const MenuVehicle* v = CurrentVehicle();
-    const auto mark = [&](std::vector<VisualUpgrade>& list, std::int32_t selected, const std::string& storedKey,
-                          Text* name) {
+    const auto mark = [&](std::vector<VisualUpgrade>& list, std::int32_t selected,
+                          const std::string& storedKey, Text* name) {
         const std::int32_t chosen = selected >= 0 ? selected : v ? PlayerPrefs::GetInt(storedKey, 0) : -1;
         for (std::size_t i = 0; i < list.size(); ++i)
             Show(list[i].ring, static_cast<std::int32_t>(i) == chosen);

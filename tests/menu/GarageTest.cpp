@@ -318,9 +318,10 @@ TEST_F(Garage, BuyingABikeAsksFirstPaysOnAcceptAndDoesNotChooseIt) {
         EXPECT_EQ(m.promptTitle->text, c.title);
         const bool refusal = std::string(c.title) == "NOT ENOUGH COINS";
         EXPECT_EQ(m.promptText->text,
-                  refusal ? "You need 1 Cr more to buy this bike. Earn coins in races, from the daily reward or "
-                            "with FREE COINS."
-                          : "Do you really want to purchase this vehicle?");
+                  refusal
+                      ? "You need 1 Cr more to buy this bike. Earn coins in races, from the daily reward or "
+                        "with FREE COINS."
+                      : "Do you really want to purchase this vehicle?");
         EXPECT_EQ(Shown(m.cancel), !refusal);
         (c.accept ? m.accept : m.cancel)->onClick.Invoke();
         EXPECT_FALSE(Shown(m.promptPanel));
@@ -460,7 +461,8 @@ TEST_F(Garage, TooFewCoinsForTheCartRefusesAndDropsThePreview) {
     EXPECT_EQ(m.promptTitle->text, "NOT ENOUGH COINS");
     EXPECT_EQ(m.promptText->text,
               "You need " + MenuManager::FormatCredits(m.incartCr - 100, MenuManager::PlayerLocale()) +
-                  " more for this paint and these rims. Earn coins in races, from the daily reward or with FREE COINS.");
+                  " more for this paint and these rims. Earn coins in races, from the daily reward or with "
+                  "FREE COINS.");
     EXPECT_FALSE(Shown(m.cancel));
     m.accept->onClick.Invoke();
     EXPECT_EQ(BodyTexture(m, 0), before);

@@ -483,7 +483,8 @@ bool DriveModule::ButtonsReachable(std::string& found) {
         found = "there is no UI";
         return false;
     }
-    const UIRect window{{0.0f, 0.0f}, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}};
+    const UIRect window{{0.0f, 0.0f},
+                        {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}};
     constexpr float kSlack = 0.5f;  // pixels of rounding at the window's edge
     const auto inside = [&](const UIRect& r) {
         return r.min.x >= window.min.x - kSlack && r.min.y >= window.min.y - kSlack &&
@@ -502,7 +503,8 @@ bool DriveModule::ButtonsReachable(std::string& found) {
     ui->ForEachGraphic([&](Graphic& g, const UIRect& r) {
         if (++index <= shade) return;
         auto* button = g.gameObject().GetComponent<Button>();
-        if (!button || !button->IsInteractable() || !g.raycastTarget || r.width() <= 0.0f || r.height() <= 0.0f)
+        if (!button || !button->IsInteractable() || !g.raycastTarget || r.width() <= 0.0f ||
+            r.height() <= 0.0f)
             return;
         ++checked;
         const std::string path = PathOf(g.gameObject());
@@ -512,7 +514,8 @@ bool DriveModule::ButtonsReachable(std::string& found) {
         }
         if (ui->HandlerAt(r.centre()) != button) {
             Graphic* top = ui->RaycastAt(r.centre());
-            faults.push_back(path + " is covered by " + (top ? PathOf(top->gameObject()) : std::string("nothing")));
+            faults.push_back(path + " is covered by " +
+                             (top ? PathOf(top->gameObject()) : std::string("nothing")));
         }
     });
     if (faults.empty()) {

@@ -209,7 +209,8 @@ TEST(Drive, ButtonsReachableNamesEachButtonOutsideTheWindowOrCovered) {
     // Under a full-screen shade nothing is checked; on top of it, everything is.
     const Outcome dialog = Drive("expect buttons-reachable\n", "Dialog");
     EXPECT_EQ(dialog.exitCode, 2);
-    EXPECT_EQ(dialog.failure, "menu.drive:1: expect buttons-reachable: Canvas/Blocked is covered by Canvas/Sticker");
+    EXPECT_EQ(dialog.failure,
+              "menu.drive:1: expect buttons-reachable: Canvas/Blocked is covered by Canvas/Sticker");
 }
 
 TEST(Drive, ClickingA3DObjectPressesWhereTheCameraShowsIt) {
@@ -251,12 +252,18 @@ dump
 
 TEST(DriveParse, ParseErrorsNameTheLine) {
     const char* bad[] = {
-        "clik Settings",          "wait soon",
-        "wait-for scene",         "key Hyper",
-        "expect colour X red",    "set pref a bool 1",
-        "expect text \"unclosed", "tap 0.5",
-        "choose Quality -1",      "expect fill Bar most",
-        "wait-for text t",        "focus away",
+        "clik Settings",
+        "wait soon",
+        "wait-for scene",
+        "key Hyper",
+        "expect colour X red",
+        "set pref a bool 1",
+        "expect text \"unclosed",
+        "tap 0.5",
+        "choose Quality -1",
+        "expect fill Bar most",
+        "wait-for text t",
+        "focus away",
         "expect buttons-reachable Shop",
     };
     for (const char* line : bad) {
