@@ -63,8 +63,16 @@ void Swatches(GameObject& panel, const std::string& handlerName, std::vector<Vis
     for (std::size_t i = 0; i < items.size() && i < entries.size(); ++i) {
         const int column = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
         const float x = (static_cast<float>(column) - (kColumns - 1) * 0.5f) * kPitch;
-        Button& swatch = MakeButton(panel, handlerName + std::to_string(items[i].ID), "",
-                                    {{0.5f, 1.0f}, {kSwatch, kSwatch}, {x, -(top + row * kRow)}});
+        const Spot spot{{0.5f, 1.0f}, {kSwatch, kSwatch}, {x, -(top + row * kRow)}};
+        // The ring behind the swatch, a few pixels proud of it, marks the chosen one.
+        GameObject& ring =
+            MakeNode(panel, handlerName + "Ring" + std::to_string(items[i].ID),
+                     {spot.anchor, spot.size + glm::vec2(12.0f), spot.offset + glm::vec2(0.0f, 6.0f)});
+        AddFill(ring, Theme::accent, Theme::cornerRadius + 4.0f, false);
+        AddFill(MakeLayer(ring, "Gap", 3.0f), Theme::navy, Theme::cornerRadius + 1.0f, false);
+        ring.SetActive(false);
+        items[i].ring = &ring;
+        Button& swatch = MakeButton(panel, handlerName + std::to_string(items[i].ID), "", spot);
         Image* face = swatch.gameObject().GetComponent<Image>();
         face->colour = glm::vec4(1.0f);
         face->texture = entries[i].pattern == "factory"
@@ -137,9 +145,10 @@ void BuildShowroomVehicles(GameObject& turntable, MenuManager& menu, const Garag
 
 void BuildVehicleStats(GameObject& vehicleStats, GameObject& bikeStats, MenuManager& menu) {
     // Two cards: the name and price stay in the paint shop, the stats go with BikeStats.
-    MakePanel(vehicleStats, "Card", {{0.5f, 1.0f}, {360.0f, 112.0f}, {0.0f, 0.0f}});
+    // Opaque, so the showroom's wall stripe never runs through the bike's name.
+    MakePanel(vehicleStats, "Card", {{0.5f, 1.0f}, {360.0f, 112.0f}, {0.0f, 0.0f}}, Theme::navy);
     bikeStats.GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {360.0f, 272.0f}, {0.0f, 0.0f});
-    MakePanel(bikeStats, "Card", {{0.5f, 0.5f}, {360.0f, 272.0f}, {0.0f, 0.0f}});
+    MakePanel(bikeStats, "Card", {{0.5f, 0.5f}, {360.0f, 272.0f}, {0.0f, 0.0f}}, Theme::navy);
     menu.vehicleName = &MakeLabel(vehicleStats, "vehicleName", "",
                                   {{0.5f, 1.0f}, {320.0f, 52.0f}, {0.0f, -16.0f}}, Theme::titleSize, true);
     menu.itemPrice =
@@ -161,12 +170,24 @@ void BuildVehicleStats(GameObject& vehicleStats, GameObject& bikeStats, MenuMana
 }
 
 void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, MenuManager& menu) {
-    Button& prev =
-        MakeButton(bikePanel, "prevArrow", Arrow::left, {{0.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    // Chevrons browse the bikes; the count above says how far along the shown one is.
+    const auto chevron = [](Button& b) {
+        Text* label = b.gameObject().FindChild("Label")->GetComponent<Text>();
+        label->fontSize = 88;
+        return &b;
+    };
+    Button& prev = *chevron(
+        MakeButton(bikePanel, "prevArrow", Arrow::previous, {{0.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}}));
     prev.onClick.AddPersistentListener(Call(menu, &MenuManager::PreviousArrow));
     menu.prevArrow = &prev;
-    Button& next =
-        MakeButton(bikePanel, "nextArrow", Arrow::right, {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}});
+    Button& next = *chevron(
+        MakeButton(bikePanel, "nextArrow", Arrow::next, {{1.0f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}}));
+    GameObject& countChip =
+        MakePanel(bikePanel, "vehicleCountChip", {{0.5f, 1.0f}, {128.0f, 44.0f}, {0.0f, 56.0f}}, Theme::navy);
+    countChip.GetComponent<Image>()->raycastTarget = false;
+    Text& count = MakeLabel(countChip, "vehicleCount", "", {{0.5f, 0.5f}, {128.0f, 44.0f}}, 34, true);
+    count.display = true;
+    menu.vehicleCount = &count;
     next.onClick.AddPersistentListener(Call(menu, &MenuManager::NextArrow));
     menu.nextArrow = &next;
     // The two bonus adverts share a slot: the first (reward 3) until it is watched, then the
@@ -206,13 +227,17 @@ void BuildVehiclePanel(GameObject& vehicleSelectPanel, GameObject& bikePanel, Me
 void BuildCustomizePanel(GameObject& customizePanel, MenuManager& menu, const GarageCatalogue& catalogue) {
     GameObject& colors =
         MakePanel(customizePanel, "colorsPanel",
-                  {{1.0f, 0.0f}, {440.0f, 466.0f}, {-kMargin, kMargin + kMainHeight + kGap}});
+                  {{1.0f, 0.0f}, {440.0f, 466.0f}, {-kMargin, kMargin + kMainHeight + kGap}}, Theme::navy);
     menu.colorsPanel = &colors;
     MakeLabel(colors, "PaintTitle", "PAINT", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -10.0f}}, Theme::bodySize,
               true, TextAnchor::MiddleLeft, Theme::secondary);
+    menu.paintName = &MakeLabel(colors, "paintName", "", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -10.0f}},
+                                Theme::bodySize, true, TextAnchor::MiddleRight, Theme::accent);
     Swatches(colors, "SelectColor", menu.bodyColors, catalogue.paints, true, 48.0f, menu);
     MakeLabel(colors, "RimsTitle", "RIMS", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -238.0f}}, Theme::bodySize,
               true, TextAnchor::MiddleLeft, Theme::secondary);
+    menu.rimName = &MakeLabel(colors, "rimName", "", {{0.5f, 1.0f}, {400.0f, 32.0f}, {0.0f, -238.0f}},
+                              Theme::bodySize, true, TextAnchor::MiddleRight, Theme::accent);
     Swatches(colors, "SelectRim", menu.rims, catalogue.rims, false, 276.0f, menu);
 
     const Spot main{{1.0f, 0.0f}, {kMainWidth, kMainHeight}, {-kMargin, kMargin}};
@@ -233,7 +258,8 @@ void BuildPromptPanel(GameObject& canvas, MenuManager& menu) {
     GameObject& dialog =
         MakePanel(prompt, "Dialog", {{0.5f, 0.5f}, {680.0f, 320.0f}, {0.0f, -20.0f}}, Theme::navy);
     menu.promptTitle = &MakeLabel(dialog, "promptTitle", "", {{0.5f, 1.0f}, {620.0f, 56.0f}, {0.0f, -28.0f}},
-                                  Theme::titleSize, true);
+                                  Theme::titleSize + 8, true);
+    menu.promptTitle->display = true;
     menu.promptText = &MakeLabel(dialog, "promptText", "", {{0.5f, 1.0f}, {620.0f, 80.0f}, {0.0f, -96.0f}},
                                  Theme::bodySize, false, TextAnchor::MiddleCenter, Theme::secondary);
     // Their actions are set each time the prompt opens.

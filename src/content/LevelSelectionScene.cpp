@@ -180,9 +180,11 @@ const std::shared_ptr<Texture>& Art(int mode) {
 struct ModeLook {
     const char* key;    // "grass": names the pages and arrows
     const char* title;  // shown in the panel's top bar
+    glm::vec4 tile;     // an open level's face: the environment's own colour, as on its mode card
 };
-constexpr std::array<ModeLook, 3> kModes{
-    {{"grass", "GRASS LEVELS"}, {"snow", "SNOW LEVELS"}, {"city", "CITY LEVELS"}}};
+constexpr std::array<ModeLook, 3> kModes{{{"grass", "GRASS LEVELS", Rgb(0x8CCB5E)},
+                                          {"snow", "SNOW LEVELS", Rgb(0xD8E8F4)},
+                                          {"city", "CITY LEVELS", Rgb(0xF0A060)}}};
 
 // A button's scene listener for one of the controller's handlers; a destroyed controller is left alone.
 template <typename T, typename... Args>
@@ -194,20 +196,21 @@ std::function<void()> Call(T& target, void (T::*handler)(Args...), Args... args)
 
 // A level button: a white face with its number, then the lock overlay (the first child: an opaque
 // face of its own with the number greyed over a padlock), then the marker badge in its corner.
-Button& LevelButton(GameObject& parent, LevelManager& manager, int index, glm::vec2 at) {
+Button& LevelButton(GameObject& parent, LevelManager& manager, int index, glm::vec2 at, glm::vec4 colour) {
     GameObject& g =
         MakeNode(parent, "mode1LevelButtons" + std::to_string(index), {{0.5f, 0.5f}, {kButton, kButton}, at});
-    auto& face = AddFill(g, Theme::text, Theme::cornerRadius * 1.5f);
+    auto& face = AddFill(g, colour, Theme::cornerRadius * 1.5f);
     auto& number = g.AddComponent<Text>();
     number.text = std::to_string(index + 1);
-    number.fontSize = 56;
-    number.bold = true;
+    number.fontSize = 72;
+    number.display = true;
     number.colour = Theme::navy;
 
     GameObject& lock = MakeLayer(g, "Lock");
     AddFill(lock, Theme::control, face.cornerRadius, false);
-    MakeLabel(lock, "Number", number.text, {{0.5f, 1.0f}, {kButton, 64.0f}, {0.0f, -18.0f}}, Theme::titleSize,
-              true, TextAnchor::MiddleCenter, Theme::secondary);
+    MakeLabel(lock, "Number", number.text, {{0.5f, 1.0f}, {kButton, 64.0f}, {0.0f, -18.0f}},
+              Theme::titleSize + 12, true, TextAnchor::MiddleCenter, Theme::secondary)
+        .display = true;
     MakeIcon(lock, "Padlock", Icon::Padlock, {{0.5f, 0.0f}, {35.0f, 35.0f}, {0.0f, 20.0f}}, Theme::secondary);
 
     GameObject& marker =
@@ -270,8 +273,10 @@ PanelParts ModePanel(GameObject& canvas, int mode) {
     barRect.pivot = {0.5f, 1.0f};
     barRect.sizeDelta = {0.0f, kBarHeight};
     AddFill(bar, Theme::navy);
-    MakeLabel(bar, "Title", look.title, {{0.0f, 0.5f}, {560.0f, 64.0f}, {kMargin + kBackWidth + 24.0f, 0.0f}},
-              Theme::titleSize, true, TextAnchor::MiddleLeft);
+    Text& title = MakeLabel(bar, "Title", look.title,
+                            {{0.0f, 0.5f}, {560.0f, 64.0f}, {kMargin + kBackWidth + 24.0f, 0.0f}},
+                            Theme::titleSize + 8, true, TextAnchor::MiddleLeft);
+    title.display = true;
 
     PanelParts parts{&panel, nullptr, nullptr, nullptr, nullptr};
     parts.first = &Page(panel, key + "_1", "LEVELS 1\xE2\x80\x93" + std::to_string(kFirstPage));
@@ -280,9 +285,12 @@ PanelParts ModePanel(GameObject& canvas, int mode) {
               "LEVELS " + std::to_string(kFirstPage + 1) + "\xE2\x80\x93" + std::to_string(kLevels));
     parts.second->SetActive(false);
 
-    Button& left = MakeButton(panel, key + "Left", Arrow::left, {{0.0f, 0.5f}, kArrow, {kMargin, kCardY}});
-    Button& right =
-        MakeButton(panel, key + "right", Arrow::right, {{1.0f, 0.5f}, kArrow, {-kMargin, kCardY}});
+    // Chevrons between the pages, as in the showroom.
+    Button& left =
+        MakeButton(panel, key + "Left", Arrow::previous, {{0.0f, 0.5f}, kArrow, {kMargin, kCardY}});
+    Button& right = MakeButton(panel, key + "right", Arrow::next, {{1.0f, 0.5f}, kArrow, {-kMargin, kCardY}});
+    for (Button* arrow : {&left, &right})
+        arrow->gameObject().FindChild("Label")->GetComponent<Text>()->fontSize = 88;
     parts.left = &left.gameObject();
     parts.right = &right.gameObject();
     parts.left->SetActive(false);
@@ -327,13 +335,13 @@ void Build(Scene& scene) {
 
     // The modes share one run of levels, so one set of buttons stands on the pages of the panel
     // the controller will show.
-    const PanelParts& shown =
-        panels[static_cast<std::size_t>(LevelManager::PanelFor(save_data::Instance.mode(), panels.size()))];
+    const std::size_t shownMode = LevelManager::PanelFor(save_data::Instance.mode(), panels.size());
+    const PanelParts& shown = panels[shownMode];
     for (int i = 0; i < kLevels; ++i) {
         const bool firstPage = i < kFirstPage;
         GameObject& card = *(firstPage ? shown.first : shown.second)->FindChild("Card");
         const glm::vec2 at = firstPage ? Slot(i, kFirstPage) : Slot(i - kFirstPage, kLevels - kFirstPage);
-        manager.mode1LevelButtons.push_back(&LevelButton(card, manager, i, at));
+        manager.mode1LevelButtons.push_back(&LevelButton(card, manager, i, at, kModes[shownMode].tile));
     }
 
     Button& back =
@@ -358,6 +366,10 @@ void Build(Scene& scene) {
 }
 
 }  // namespace
+
+const std::shared_ptr<Texture>& ModeArt(int mode) {
+    return Art(mode);
+}
 
 void RegisterLevelSelectionScene(Engine& engine) {
     engine.RegisterScene(scenes::LevelSelection, Build);

@@ -2,6 +2,7 @@
 
 #include "content/GarageCatalogue.h"
 #include "content/GaragePanels.h"
+#include "content/LevelSelectionScene.h"
 #include "content/Links.h"
 #include "content/ProfilePanel.h"
 #include "content/SettingsPanels.h"
@@ -62,10 +63,42 @@ GameObject& TopBar(GameObject& parent, const std::string& name) {
     return g;
 }
 
-Text& Title(GameObject& bar, const std::string& name, const std::string& text) {
-    return MakeLabel(bar, name, text,
-                     {{0.0f, 0.5f}, {560.0f, kSmallButton}, {kMargin + kExitWidth + kGap, 0.0f}},
-                     Theme::titleSize, true, TextAnchor::MiddleLeft);
+// Headings and big numbers are set in the display face, a size up from bold body headings.
+constexpr int kHeadingSize = Theme::titleSize + 8;
+
+Text& Display(Text& text, int size = kHeadingSize) {
+    text.display = true;
+    text.fontSize = size;
+    return text;
+}
+
+// `inset` leaves room at the bar's left, after the exit or back button, for a corner control.
+Text& Title(GameObject& bar, const std::string& name, const std::string& text, float inset = 0.0f) {
+    return Display(MakeLabel(
+        bar, name, text, {{0.0f, 0.5f}, {560.0f, kSmallButton}, {kMargin + kExitWidth + kGap + inset, 0.0f}},
+        Theme::titleSize, true, TextAnchor::MiddleLeft));
+}
+
+// Splits a button's face: its label in the upper part, a small line under it saying what it does.
+Text& Caption(Button& button, const std::string& text, int size = 16) {
+    GameObject& g = button.gameObject();
+    if (GameObject* label = g.FindChild("Label"))
+        if (auto* rect = label->GetComponent<RectTransform>()) {
+            rect->anchorMin = {0.0f, 0.38f};
+            rect->anchorMax = {1.0f, 1.0f};
+            rect->sizeDelta = {0.0f, 0.0f};
+            rect->anchoredPosition = {0.0f, 0.0f};
+        }
+    GameObject& caption = MakeLayer(g, "Caption");
+    if (auto* rect = caption.GetComponent<RectTransform>()) rect->anchorMax = {1.0f, 0.42f};
+    return AddText(caption, text, size, false, TextAnchor::MiddleCenter, WithAlpha(Theme::navy, 0.85f));
+}
+
+// A small square button in a corner: a glyph, or nothing when the caller draws an icon on it.
+Button& IconButton(GameObject& parent, const std::string& name, const std::string& glyph, Spot spot) {
+    Button& b = MakeButton(parent, name, glyph, spot);
+    if (GameObject* label = b.gameObject().FindChild("Label")) label->GetComponent<Text>()->fontSize = 34;
+    return b;
 }
 
 // The coin balance chip, just left of the settings button.
@@ -76,8 +109,12 @@ Text& CoinChip(GameObject& bar, const std::string& labelName) {
                   Theme::control);
     // A coin: the one mark that says what the number counts.
     MakeCoin(chip, "Coin", {{0.0f, 0.5f}, {32.0f, 32.0f}, {16.0f, 0.0f}});
-    return MakeLabel(chip, labelName, "0", {{1.0f, 0.5f}, {kChipWidth - 72.0f, kSmallButton}, {-16.0f, 0.0f}},
-                     Theme::buttonSize, true, TextAnchor::MiddleRight, Theme::accent);
+    // The unit after the figure, as every price in the garage is written ("1500 Cr").
+    MakeLabel(chip, "Unit", "Cr", {{1.0f, 0.5f}, {44.0f, kSmallButton}, {-12.0f, 0.0f}}, Theme::buttonSize,
+              true, TextAnchor::MiddleLeft, Theme::accent);
+    return MakeLabel(chip, labelName, "0",
+                     {{1.0f, 0.5f}, {kChipWidth - 120.0f, kSmallButton}, {-64.0f, 0.0f}}, Theme::buttonSize,
+                     true, TextAnchor::MiddleRight, Theme::accent);
 }
 
 // A button's scene listener for one of the menu's handlers; a destroyed menu is left alone.
@@ -91,24 +128,32 @@ Button& BackButton(GameObject& panel) {
     return MakeButton(panel, "Back", "BACK", {{0.0f, 1.0f}, {kExitWidth, kSmallButton}, {kMargin, -kMargin}});
 }
 
-// A mode card: the environment's colour, its name at the top and, for a mode opened by an advert,
-// a "LOCKED" strip along the bottom as its first child, where the menu finds the overlay.
+// A mode card: the mode's painted environment from its level screen, a name plate in the
+// environment's colour at the top and, for a mode opened by an advert, a "LOCKED" strip along the
+// bottom as its first child, where the menu finds the overlay.
 Button& ModeCard(GameObject& parent, const std::string& name, const std::string& label, glm::vec4 colour,
-                 float x, bool lockable) {
-    constexpr glm::vec2 kCard{260.0f, 280.0f};
-    GameObject& g = MakeNode(parent, name, {{0.5f, 0.5f}, kCard, {x, 6.0f}});
-    AddFill(g, colour, Theme::cornerRadius);
+                 int mode, float x, bool lockable) {
+    constexpr glm::vec2 kCard{360.0f, 320.0f};
+    GameObject& g = MakeNode(parent, name, {{0.5f, 0.5f}, kCard, {x, 0.0f}});
+    Image& art = AddFill(g, Theme::text, Theme::cornerRadius);
+    art.texture = ModeArt(mode);
     if (lockable) {
         // Tall enough for the advert button that opens the mode, added with the rewards.
         GameObject& lock = MakePanel(
             g, "Lock", {{0.5f, 0.0f}, {kCard.x - 24.0f, 2 * kSmallButton + 12.0f}, {0.0f, 12.0f}},
             WithAlpha(Theme::navy, 0.92f));
         lock.GetComponent<Image>()->raycastTarget = false;
-        MakeLabel(lock, "Label", "LOCKED", {{0.5f, 1.0f}, {kCard.x - 48.0f, kSmallButton - 8.0f}}, Theme::buttonSize,
+        MakeIcon(lock, "Padlock", Icon::Padlock, {{0.5f, 1.0f}, {28.0f, 28.0f}, {-64.0f, -16.0f}},
+                 Theme::secondary);
+        MakeLabel(lock, "Label", "LOCKED",
+                  {{0.5f, 1.0f}, {kCard.x - 48.0f, kSmallButton - 8.0f}, {16.0f, 0.0f}}, Theme::buttonSize,
                   true, TextAnchor::MiddleCenter, Theme::secondary);
     }
-    MakeLabel(g, "Label", label, {{0.5f, 1.0f}, {kCard.x - 24.0f, 72.0f}, {0.0f, -16.0f}}, Theme::titleSize,
-              true, TextAnchor::MiddleCenter, Theme::navy);
+    GameObject& plate =
+        MakePanel(g, "Plate", {{0.5f, 1.0f}, {kCard.x - 24.0f, 64.0f}, {0.0f, -12.0f}}, colour);
+    plate.GetComponent<Image>()->raycastTarget = false;
+    Display(MakeLabel(g, "Label", label, {{0.5f, 1.0f}, {kCard.x - 24.0f, 64.0f}, {0.0f, -12.0f}},
+                      Theme::titleSize, true, TextAnchor::MiddleCenter, Theme::navy));
     return g.AddComponent<Button>();
 }
 
@@ -124,10 +169,12 @@ GameObject& BuildShowroom(Scene& scene) {
 
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
-    cameraObject.transform().SetPosition({0.0f, 2.2f, -7.0f});
-    cameraObject.transform().LookAt({0.0f, 0.7f, 0.0f});
+    // Low and close, so the bike fills the stage and stands over the player like the real thing.
+    // Off to one side, so the bike stands in the gap between the stats and the race card.
+    cameraObject.transform().SetPosition({0.35f, 1.2f, -5.2f});
+    cameraObject.transform().LookAt({0.35f, 0.8f, 0.0f});
     auto& camera = cameraObject.AddComponent<Camera>();
-    camera.fieldOfView = 50.0f;
+    camera.fieldOfView = 46.0f;
     camera.farClipPlane = 120.0f;
     camera.clearFlags = Camera::ClearFlags::SolidColor;
     camera.backgroundColor = kBackdrop;
@@ -196,7 +243,8 @@ GameObject& BuildShowroom(Scene& scene) {
 void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& menu) {
     const RewardsData& data = RewardsData::Game();
     GameObject& panel = MakePanel(daily, "Panel", {{0.5f, 0.5f}, {960.0f, 480.0f}, {0.0f, -20.0f}}, Theme::navy);
-    MakeLabel(panel, "Title", "DAILY REWARD", {{0.5f, 1.0f}, {880.0f, 56.0f}, {0.0f, -24.0f}}, Theme::titleSize, true);
+    Display(MakeLabel(panel, "Title", "DAILY REWARD", {{0.5f, 1.0f}, {880.0f, 56.0f}, {0.0f, -24.0f}},
+                      Theme::titleSize, true));
     auto& rewards = daily.AddComponent<dailyrewards::DailyRewards>();
     rewards.rewards = data.daily;
     rewards.statusText = &MakeLabel(panel, "status", "", {{0.5f, 1.0f}, {880.0f, 36.0f}, {0.0f, -84.0f}},
@@ -209,8 +257,10 @@ void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& men
                                      Theme::control);
         Text& day = MakeLabel(card, "Day", "DAY " + std::to_string(i + 1), {{0.5f, 1.0f}, {kCardW, 36.0f}, {0.0f, -10.0f}},
                               Theme::bodySize, true);
-        Text& amount = MakeLabel(card, "Amount", std::to_string(data.daily[i].amount),
-                                 {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}}, Theme::titleSize - 6, true);
+        Text& amount =
+            Display(MakeLabel(card, "Amount", std::to_string(data.daily[i].amount),
+                              {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}}, Theme::titleSize, true),
+                    Theme::titleSize + 4);
         Text& unit = MakeLabel(card, "Unit", data.daily[i].unit, {{0.5f, 0.5f}, {kCardW, 26.0f}, {0.0f, -30.0f}}, 18);
         Text& state = MakeLabel(card, "State", "", {{0.5f, 0.0f}, {kCardW, 30.0f}, {0.0f, 8.0f}}, 18, true);
         rewards.dayCards.push_back({card.GetComponent<Image>(), &state, {&day, &amount, &unit}});
@@ -310,39 +360,58 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     GameObject& bar = TopBar(mainPanel, "TopBar");
     MakeButton(bar, "Exit", "EXIT", {{0.0f, 0.5f}, {kExitWidth, kSmallButton}, {kMargin, 0.0f}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Exit));
-    Title(bar, "Title", "KICKSTAND");
+    // The bar's left keeps a square free beside EXIT for the player's avatar.
+    Title(bar, "Title", "KICKSTAND", kSmallButton + kGap);
     menu.Score = &CoinChip(bar, "Score");
     menu.scoreCounter = &menu.Score->gameObject().AddComponent<NumberCounter>();
     menu.scoreCounter->locale = MenuManager::PlayerLocale();
-    MakeButton(bar, "addcoins", "+500",
-               {{1.0f, 0.5f},
-                {120.0f, kSmallButton},
-                {-(kMargin + kSettingsWidth + kGap + kChipWidth + 12.0f), 0.0f}})
-        .onClick.AddPersistentListener(Call(menu, &MenuManager::addcoins));
+    // Bonus coins wait in the bank until the daily reward claimed by advert pays them with the prize.
+    Button& bonus = MakeButton(bar, "addcoins", "+500 BONUS",
+                               {{1.0f, 0.5f},
+                                {200.0f, kSmallButton},
+                                {-(kMargin + kSettingsWidth + kGap + kChipWidth + 12.0f), 0.0f}});
+    bonus.gameObject().FindChild("Label")->GetComponent<Text>()->fontSize = 22;
+    Caption(bonus, "PAID WITH AD DAILY CLAIM", 13);
+    bonus.onClick.AddPersistentListener(Call(menu, &MenuManager::addcoins));
 
-    MakeButton(mainPanel, "VehicleSelect", "START", {{1.0f, 0.0f}, {320.0f, 104.0f}, {-kMargin, kMargin}},
-               true)
-        .onClick.AddPersistentListener(Call(menu, &MenuManager::VehicleSelect));
-    MakeButton(mainPanel, "TrackSelect", "MODES",
-               {{1.0f, 0.0f}, {240.0f, 104.0f}, {-(kMargin + 320.0f + kGap), kMargin}})
-        .onClick.AddPersistentListener(Call(menu, &MenuManager::TrackSelect));
-    const glm::vec2 linkSize{240.0f, kSmallButton};
-    MakeButton(mainPanel, "Privacy", "PRIVACY", {{0.0f, 0.0f}, linkSize, {kMargin, kMargin}})
-        .onClick.AddPersistentListener(Call(menu, &MenuManager::Privacy));
-    MakeButton(mainPanel, "More", "MORE GAMES",
-               {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + kSmallButton + 12.0f}})
-        .onClick.AddPersistentListener(Call(menu, &MenuManager::More));
-    MakeButton(mainPanel, "RateUs", "RATE US",
-               {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 2 * (kSmallButton + 12.0f)}})
+    // The way into a race, the screen's one big action: mode, then level, then the race.
+    constexpr glm::vec2 kPlay{400.0f, 136.0f};
+    Button& play =
+        MakeButton(mainPanel, "TrackSelect", "PLAY", {{1.0f, 0.0f}, kPlay, {-kMargin, kMargin}}, true);
+    Display(*play.gameObject().FindChild("Label")->GetComponent<Text>(), 72);
+    Caption(play, "CHOOSE A MODE AND A LEVEL", 16);
+    play.onClick.AddPersistentListener(Call(menu, &MenuManager::TrackSelect));
+    // Second: the garage, where the bikes are chosen and painted and a quick race is set up.
+    Button& garageButton = MakeButton(mainPanel, "VehicleSelect", "GARAGE",
+                                      {{1.0f, 0.0f}, {kPlay.x, 88.0f}, {-kMargin, kMargin + kPlay.y + kGap}});
+    Caption(garageButton, "BIKES \xC2\xB7 PAINT \xC2\xB7 QUICK RACE", 16);
+    garageButton.onClick.AddPersistentListener(Call(menu, &MenuManager::VehicleSelect));
+
+    // The links are small icons in the bottom-left corner: rate, more games, privacy.
+    const glm::vec2 icon{kSmallButton, kSmallButton};
+    constexpr float kIconStep = kSmallButton + 12.0f;
+    IconButton(mainPanel, "RateUs", "\xE2\x98\x85", {{0.0f, 0.0f}, icon, {kMargin, kMargin}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::RateUs));
+    Button& more = IconButton(mainPanel, "More", "", {{0.0f, 0.0f}, icon, {kMargin + kIconStep, kMargin}});
+    for (int i = 0; i < 4; ++i) {  // a grid of four tiles: other games
+        const glm::vec2 at{i % 2 == 0 ? -9.0f : 9.0f, i < 2 ? 9.0f : -9.0f};
+        AddFill(MakeNode(more.gameObject(), "Tile" + std::to_string(i), {{0.5f, 0.5f}, {14.0f, 14.0f}, at}),
+                Theme::navy, 3.0f, false);
+    }
+    more.onClick.AddPersistentListener(Call(menu, &MenuManager::More));
+    Button& privacy =
+        IconButton(mainPanel, "Privacy", "", {{0.0f, 0.0f}, icon, {kMargin + 2 * kIconStep, kMargin}});
+    MakeIcon(privacy.gameObject(), "Padlock", Icon::Padlock, {{0.5f, 0.5f}, {30.0f, 30.0f}}, Theme::navy);
+    privacy.onClick.AddPersistentListener(Call(menu, &MenuManager::Privacy));
     // Coins for a rewarded advert, above the links.
-    MakeRewardButton(mainPanel, "gift", "GIFT", {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 3 * (kSmallButton + 12.0f) + 12.0f}},
-                     2);
+    const glm::vec2 linkSize{3 * kSmallButton + 24.0f, kSmallButton};
+    MakeRewardButton(mainPanel, "gift", "GIFT",
+                     {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + kIconStep + 12.0f}}, 2);
     MakeRewardButton(mainPanel, "freeCoins", "FREE COINS",
-                     {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 4 * (kSmallButton + 12.0f) + 12.0f}}, 0, true);
+                     {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 2 * kIconStep + 12.0f}}, 0, true);
     // Sharing passes the game's store page on; on a desktop it lands on the clipboard, which the
     // toast beside the button confirms.
-    const Spot shareSpot{{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 5 * (kSmallButton + 12.0f) + 12.0f}};
+    const Spot shareSpot{{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 3 * kIconStep + 12.0f}};
     Button& shareButton = MakeButton(mainPanel, "shareText", "SHARE", shareSpot);
     GameObject& toast =
         MakePanel(mainPanel, "ShareToast",
@@ -369,14 +438,14 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     GameObject& modeSelection = Overlay(canvas, "ModeSelection");
     menu.ModeSelection = &modeSelection;
     GameObject& modePanel =
-        MakePanel(modeSelection, "Panel", {{0.5f, 0.5f}, {900.0f, 500.0f}, {0.0f, -20.0f}}, Theme::navy);
-    MakeLabel(modePanel, "Title", "SELECT MODE", {{0.5f, 1.0f}, {600.0f, 56.0f}, {0.0f, -20.0f}},
-              Theme::titleSize, true);
-    menu.Modes = {&ModeCard(modePanel, "Modes0", "GRASS", kGrass, -284.0f, false),
-                  &ModeCard(modePanel, "Modes1", "SNOW", kSnow, 0.0f, true),
-                  &ModeCard(modePanel, "Modes2", "CITY", kCity, 284.0f, true)};
+        MakePanel(modeSelection, "Panel", {{0.5f, 0.5f}, {1180.0f, 520.0f}, {0.0f, -24.0f}}, Theme::navy);
+    Display(MakeLabel(modePanel, "Title", "SELECT MODE", {{0.5f, 1.0f}, {600.0f, 56.0f}, {0.0f, -20.0f}},
+                      Theme::titleSize, true));
+    menu.Modes = {&ModeCard(modePanel, "Modes0", "GRASS", kGrass, 0, -380.0f, false),
+                  &ModeCard(modePanel, "Modes1", "SNOW", kSnow, 1, 0.0f, true),
+                  &ModeCard(modePanel, "Modes2", "CITY", kCity, 2, 380.0f, true)};
     // A locked mode opens for a rewarded advert: its button sits in the lock strip.
-    const Spot unlockSpot{{0.5f, 0.0f}, {212.0f, kSmallButton - 8.0f}, {0.0f, 12.0f}};
+    const Spot unlockSpot{{0.5f, 0.0f}, {260.0f, kSmallButton - 8.0f}, {0.0f, 12.0f}};
     MakeRewardButton(*menu.Modes[1]->gameObject().FindChild("Lock"), "unlockSnow", "WATCH AD", unlockSpot, 8, true);
     MakeRewardButton(*menu.Modes[2]->gameObject().FindChild("Lock"), "unlockCity", "WATCH AD", unlockSpot, 9, true);
     MakeButton(modePanel, "ModeExit", "GARAGE", {{1.0f, 0.0f}, {220.0f, kSmallButton}, {-kMargin, kMargin}})
@@ -389,8 +458,8 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     Title(TopBar(exitPanel, "TopBar"), "Title", "KICKSTAND");
     GameObject& dialog =
         MakePanel(exitPanel, "Dialog", {{0.5f, 0.5f}, {620.0f, 300.0f}, {0.0f, -30.0f}}, Theme::navy);
-    MakeLabel(dialog, "Title", "QUIT THE GAME?", {{0.5f, 1.0f}, {560.0f, 56.0f}, {0.0f, -28.0f}},
-              Theme::titleSize, true);
+    Display(MakeLabel(dialog, "Title", "QUIT THE GAME?", {{0.5f, 1.0f}, {560.0f, 56.0f}, {0.0f, -28.0f}},
+                      Theme::titleSize, true));
     MakeLabel(dialog, "Body", "Your bikes and coins are kept for next time.",
               {{0.5f, 1.0f}, {560.0f, 40.0f}, {0.0f, -92.0f}}, Theme::bodySize, false,
               TextAnchor::MiddleCenter, Theme::secondary);

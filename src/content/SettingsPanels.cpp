@@ -138,8 +138,9 @@ void BuildRaceOptionsCard(GameObject& vehicleSelectPanel, MenuManager& menu) {
     constexpr float kInner = kWidth - 2.0f * kPad;
     constexpr float kHalf = (kInner - kPad) * 0.5f;
     constexpr float kHeight = 2.0f * kPad + 4.0f * kControl + 3.0f * kRowGap;
-    GameObject& card = MakePanel(vehicleSelectPanel, "raceOptions",
-                                 {{1.0f, 1.0f}, {kWidth, kHeight}, {-kMargin, -(kHeaderHeight + kPad)}});
+    GameObject& card =
+        MakePanel(vehicleSelectPanel, "raceOptions",
+                  {{1.0f, 1.0f}, {kWidth, kHeight}, {-kMargin, -(kHeaderHeight + kPad)}}, Theme::navy);
     const auto row = [](int i) { return kPad + static_cast<float>(i) * (kControl + kRowGap); };
 
     menu.trackName = &ValueBox(card, "trackName", "TRACK", kPad, row(0), kInner - kControl - kPad);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -14,5 +15,6 @@ class CustomizeItem {
     std::int32_t ID = 0;
     std::int32_t price = 0;
     ks::Ref<ks::Text> priceText;  // optional
+    ks::Ref<ks::GameObject> ring;  // optional: shown round the chosen item's swatch
     bool unlocked = false;        // owned for the current vehicle
 };

@@ -1,4 +1,6 @@
 // Buying with coins: the buy button's prompt, what its accept pays for, and closing it.
+#include <climits>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "kit/CurrencyStore.h"
 #include "menu/MenuHelpers.h"
@@ -13,17 +15,17 @@ using namespace menu;
 void MenuManager::Buy() {
     ButtonSFX();
     long long price = 0;
-    const char* poorText = nullptr;
+    const char* what = nullptr;  // the end of "You need ... more to buy this bike"
     const char* confirmText = nullptr;
     if (state == State::VehicleSelect) {
         const MenuVehicle* v = CurrentVehicle();
         if (!v) return;
         price = v->price;
-        poorText = "You do not have enough currency to buy this vehicle";
+        what = "to buy this bike";
         confirmText = "Do you really want to purchase this vehicle?";
     } else if (state == State::Customize) {
         price = incartCr;
-        poorText = "You do not have enough currency to make this purchase";
+        what = "for this paint and these rims";
         confirmText = "Do you really want to make this purchase?";
     } else {
         return;
@@ -42,7 +44,12 @@ void MenuManager::Buy() {
             accept->onClick.AddListener(call(&MenuManager::ClosePromptPanel));
         }
         ShowButton(cancel, false);
-        CreatePromptPanel("NOT ENOUGH CURRENCY", poorText);
+        // The shortfall, written as every amount in the garage is, and where coins come from.
+        const long long shortfall = price - kit::CurrencyStore::balance;
+        const int shown = shortfall > INT_MAX ? INT_MAX : static_cast<int>(shortfall);
+        CreatePromptPanel("NOT ENOUGH COINS",
+                          "You need " + FormatCredits(shown, PlayerLocale()) + " more " + what +
+                              ". Earn coins in races, from the daily reward or with FREE COINS.");
     } else {
         if (accept) {
             accept->onClick.RemoveAllListeners();

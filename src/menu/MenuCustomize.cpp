@@ -88,6 +88,20 @@ void MenuManager::RenderCart() {
     for (const std::vector<VisualUpgrade>* list : {&bodyColors, &rims})
         for (const VisualUpgrade& item : *list)
             if (item.priceText) item.priceText->text = item.unlocked ? "Owned" : Grouped(item.price);
+    // The chosen paint and rims: the one in the cart, else the one the bike wears.
+    const MenuVehicle* v = CurrentVehicle();
+    const auto mark = [&](std::vector<VisualUpgrade>& list, std::int32_t selected,
+                          const std::string& storedKey, Text* name) {
+        const std::int32_t chosen = selected >= 0 ? selected : v ? PlayerPrefs::GetInt(storedKey, 0) : -1;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            Show(list[i].ring, static_cast<std::int32_t>(i) == chosen);
+        if (name)
+            name->text = chosen >= 0 && static_cast<std::size_t>(chosen) < list.size()
+                             ? list[static_cast<std::size_t>(chosen)].name
+                             : std::string();
+    };
+    mark(bodyColors, selectedColorID, v ? keys::CurrentBodyColor(v->name) : std::string(), paintName.get());
+    mark(rims, selectedRimID, v ? keys::CurrentRim(v->name) : std::string(), rimName.get());
     Show(colorsPanel, true);
     ShowButton(apply, incartCr <= 0 && (selectedColorID >= 0 || selectedRimID >= 0));
     ShowButton(buy, incartCr > 0);

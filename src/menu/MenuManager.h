@@ -86,6 +86,9 @@ class MenuManager : public ks::Component {
     ks::Ref<ks::Image> handling;              // optional
     ks::Ref<ks::Image> braking;               // optional
     ks::Ref<ks::Text> vehicleName;            // optional
+    ks::Ref<ks::Text> vehicleCount;           // optional: "3 / 10", where the shown bike sits
+    ks::Ref<ks::Text> paintName;              // optional: the chosen paint's name
+    ks::Ref<ks::Text> rimName;                // optional: the chosen rims' name
     ks::Ref<ks::Button> selectVehicleButton;  // optional
     ks::Ref<ks::Button> buyVehicleButton;     // optional
     ks::Ref<ks::GameObject> video;            // the advert offer, shown while the bike is not owned

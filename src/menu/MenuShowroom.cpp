@@ -18,6 +18,10 @@
 using namespace ks;
 using namespace menu;
 
+namespace {
+constexpr float kPaintYaw = 90.0f;  // degrees: the bike's side faces the showroom camera
+}  // namespace
+
 // ---------------------------------------------------------------- the catalogue
 
 MenuVehicle* MenuManager::CurrentVehicle() {
@@ -101,6 +105,8 @@ void MenuManager::RenderShowroom() {
     if (!v) return;
     const bool owned = v->unlocked;
     if (vehicleName) vehicleName->text = v->name;
+    if (vehicleCount)
+        vehicleCount->text = std::to_string(vehicleIndex + 1) + " / " + std::to_string(menuVehicles.size());
     if (itemPrice) itemPrice->text = owned ? std::string() : FormatCredits(v->price, PlayerLocale());
     if (locked) locked->SetEnabled(!owned);
     ShowButton(selectVehicleButton, owned);
@@ -111,6 +117,13 @@ void MenuManager::RenderShowroom() {
 void MenuManager::RotateVehicle() {
     const MenuVehicle* v = CurrentVehicle();
     GameObject* model = v ? v->vehicle.get() : nullptr;
+    // While it is painted the bike turns to show its side, where paint and rims read best.
+    if (state == State::Customize && model) {
+        const glm::quat side = glm::angleAxis(glm::radians(kPaintYaw), glm::vec3(0.0f, 1.0f, 0.0f));
+        const float step = std::min(1.0f, 6.0f * Time::deltaTime);
+        model->transform().SetRotation(glm::slerp(model->transform().rotation(), side, step));
+        return;
+    }
     if (autoRotateVehicles && model)
         model->transform().Rotate({0.0f, rotateSpeed * Time::deltaTime * rotateDir, 0.0f});
     if (!rotateVehicleByDrag) return;

@@ -65,17 +65,53 @@ TEST_F(Garage, ArrowsWrapBothWaysShowOnlyTheCurrentBikeAndCarryTheTurntableAngle
     m.VehicleSelect();
     m.PreviousArrow();
     EXPECT_EQ(m.vehicleIndex, last);
+    EXPECT_EQ(m.vehicleCount->text, "10 / 10");
     engine.Step(0.5);  // the turntable turns the shown bike
     const glm::quat angle = Model(m, last).transform().localRotation();
     m.NextArrow();
     EXPECT_EQ(m.vehicleIndex, 0);
     EXPECT_EQ(m.prevVehicleIndex, last);
+    EXPECT_EQ(m.vehicleCount->text, "1 / 10");
     EXPECT_GT(std::abs(glm::dot(Model(m, 0).transform().localRotation(), angle)), 1.0f - 1e-5f);
     for (int i = 0; i <= last; ++i) EXPECT_EQ(Model(m, i).activeSelf(), i == 0) << i;
     // Outside the showroom the arrows only click.
     m.Back();
     m.NextArrow();
     EXPECT_EQ(m.vehicleIndex, 0);
+}
+
+TEST_F(Garage, TheBikeTurnsSideOnWhilePaintedAndTurnsOnAgainAfter) {
+    MenuManager& m = Open();
+    m.VehicleSelect();
+    m.Customize();
+    for (int i = 0; i < 120; ++i) engine.Step(1.0 / 60.0);
+    const glm::quat side = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::quat painted = Model(m, 0).transform().rotation();
+    EXPECT_GT(std::abs(glm::dot(painted, side)), 0.999f);
+    m.Back();
+    engine.Step(0.5);
+    EXPECT_LT(std::abs(glm::dot(Model(m, 0).transform().rotation(), painted)), 0.9999f);
+}
+
+TEST_F(Garage, TheChosenPaintAndRimsWearARingAndShowTheirNames) {
+    MenuManager& m = Open();
+    m.VehicleSelect();
+    m.Customize();
+    const auto ringed = [](const std::vector<VisualUpgrade>& list) {
+        std::vector<std::size_t> on;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (Shown(list[i].ring)) on.push_back(i);
+        return on;
+    };
+    // What the bike wears to begin with, then what goes in the cart.
+    EXPECT_EQ(ringed(m.bodyColors), std::vector<std::size_t>{0});
+    EXPECT_EQ(m.paintName->text, m.bodyColors[0].name);
+    m.SelectColor(m.bodyColors[4].ID);
+    m.SelectRim(m.rims[2].ID);
+    EXPECT_EQ(ringed(m.bodyColors), std::vector<std::size_t>{4});
+    EXPECT_EQ(ringed(m.rims), std::vector<std::size_t>{2});
+    EXPECT_EQ(m.paintName->text, m.bodyColors[4].name);
+    EXPECT_EQ(m.rimName->text, m.rims[2].name);
 }
 
 TEST_F(Garage, TheNextArrowSetsPlayAndTheAdButtonByTheDogFlags) {
@@ -267,7 +303,7 @@ TEST_F(Garage, BuyingABikeAsksFirstPaysOnAcceptAndDoesNotChooseIt) {
     const Case cases[] = {
         {"exactly enough", 1500, 0, true, "CONFIRM ACTION", true, 0},
         {"free but not owned", 0, 70, true, "CONFIRM ACTION", true, 70},
-        {"one coin short", 1500, -1, true, "NOT ENOUGH CURRENCY", false, 1499},
+        {"one coin short", 1500, -1, true, "NOT ENOUGH COINS", false, 1499},
         {"cancelled", 1500, 10, false, "CONFIRM ACTION", false, 1510},
     };
     for (const Case& c : cases) {
@@ -280,9 +316,12 @@ TEST_F(Garage, BuyingABikeAsksFirstPaysOnAcceptAndDoesNotChooseIt) {
         m.Buy();
         ASSERT_TRUE(Shown(m.promptPanel));
         EXPECT_EQ(m.promptTitle->text, c.title);
-        const bool refusal = std::string(c.title) == "NOT ENOUGH CURRENCY";
-        EXPECT_EQ(m.promptText->text, refusal ? "You do not have enough currency to buy this vehicle"
-                                              : "Do you really want to purchase this vehicle?");
+        const bool refusal = std::string(c.title) == "NOT ENOUGH COINS";
+        EXPECT_EQ(m.promptText->text,
+                  refusal
+                      ? "You need 1 Cr more to buy this bike. Earn coins in races, from the daily reward or "
+                        "with FREE COINS."
+                      : "Do you really want to purchase this vehicle?");
         EXPECT_EQ(Shown(m.cancel), !refusal);
         (c.accept ? m.accept : m.cancel)->onClick.Invoke();
         EXPECT_FALSE(Shown(m.promptPanel));
@@ -419,8 +458,11 @@ TEST_F(Garage, TooFewCoinsForTheCartRefusesAndDropsThePreview) {
     Texture* before = BodyTexture(m, 0);
     m.SelectColor(m.bodyColors[7].ID);
     m.Buy();
-    EXPECT_EQ(m.promptTitle->text, "NOT ENOUGH CURRENCY");
-    EXPECT_EQ(m.promptText->text, "You do not have enough currency to make this purchase");
+    EXPECT_EQ(m.promptTitle->text, "NOT ENOUGH COINS");
+    EXPECT_EQ(m.promptText->text,
+              "You need " + MenuManager::FormatCredits(m.incartCr - 100, MenuManager::PlayerLocale()) +
+                  " more for this paint and these rims. Earn coins in races, from the daily reward or with "
+                  "FREE COINS.");
     EXPECT_FALSE(Shown(m.cancel));
     m.accept->onClick.Invoke();
     EXPECT_EQ(BodyTexture(m, 0), before);

@@ -14,6 +14,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIModule.h"
 
 namespace ks {
 namespace {
@@ -414,6 +416,8 @@ bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::
         return equal;
     }
 
+    if (what == "buttons-reachable") return ButtonsReachable(found);
+
     if (const DriveExpectation* x = DriveScript::FindExpectation(what)) {
         const std::vector<std::string> args(w.begin() + static_cast<std::ptrdiff_t>(at + 1), w.end());
         try {
@@ -466,6 +470,60 @@ bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::
         return fill && std::abs(*fill - std::stod(w[at + 2])) <= 0.001;
     }
     found = "cannot check " + what;
+    return false;
+}
+
+// Every button a player can see must be pressable where a player would press it: its rect inside
+// the window, and its centre reaching it rather than a widget drawn over it. What lies under the
+// topmost full-window target (a dialog's shade, a screen's opaque backdrop) is put away on purpose
+// and is not checked.
+bool DriveModule::ButtonsReachable(std::string& found) {
+    UIModule* ui = UIModule::Find();
+    if (!ui) {
+        found = "there is no UI";
+        return false;
+    }
+    const UIRect window{{0.0f, 0.0f},
+                        {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}};
+    constexpr float kSlack = 0.5f;  // pixels of rounding at the window's edge
+    const auto inside = [&](const UIRect& r) {
+        return r.min.x >= window.min.x - kSlack && r.min.y >= window.min.y - kSlack &&
+               r.max.x <= window.max.x + kSlack && r.max.y <= window.max.y + kSlack;
+    };
+    std::size_t index = 0, shade = 0;  // shade: one past the last full-window target
+    ui->ForEachGraphic([&](Graphic& g, const UIRect& r) {
+        ++index;
+        if (g.raycastTarget && r.min.x <= window.min.x + kSlack && r.min.y <= window.min.y + kSlack &&
+            r.max.x >= window.max.x - kSlack && r.max.y >= window.max.y - kSlack)
+            shade = index;
+    });
+    std::vector<std::string> faults;
+    int checked = 0;
+    index = 0;
+    ui->ForEachGraphic([&](Graphic& g, const UIRect& r) {
+        if (++index <= shade) return;
+        auto* button = g.gameObject().GetComponent<Button>();
+        if (!button || !button->IsInteractable() || !g.raycastTarget || r.width() <= 0.0f ||
+            r.height() <= 0.0f)
+            return;
+        ++checked;
+        const std::string path = PathOf(g.gameObject());
+        if (!inside(r)) {
+            faults.push_back(path + " reaches outside the window");
+            return;
+        }
+        if (ui->HandlerAt(r.centre()) != button) {
+            Graphic* top = ui->RaycastAt(r.centre());
+            faults.push_back(path + " is covered by " +
+                             (top ? PathOf(top->gameObject()) : std::string("nothing")));
+        }
+    });
+    if (faults.empty()) {
+        found = std::to_string(checked) + " buttons are reachable";
+        return true;
+    }
+    found.clear();
+    for (const std::string& f : faults) found += (found.empty() ? "" : "; ") + f;
     return false;
 }
 

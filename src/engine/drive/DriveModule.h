@@ -56,6 +56,7 @@ class DriveModule : public EngineModule {
                                          std::string& why);
     // Checks a condition for wait-for and expect; `found` says what was there instead.
     bool Holds(const std::vector<std::string>& words, std::size_t at, std::string& found);
+    bool ButtonsReachable(std::string& found);
     void Dump();
 
     DriveScript script_;

@@ -11,9 +11,10 @@
 namespace ks {
 namespace {
 
-const char* const kBuiltInExpectations[] = {"scene", "active", "inactive", "interactable", "not-interactable",
-                                            "no-pref", "log",   "no-log",   "text",         "pref",
-                                            "fill",    "timescale", "on",   "off"};
+const char* const kBuiltInExpectations[] = {
+    "scene",   "active",    "inactive", "interactable", "not-interactable",
+    "no-pref", "log",       "no-log",   "text",         "pref",
+    "fill",    "timescale", "on",       "off",          "buttons-reachable"};
 
 std::map<std::string, DriveExpectation>& Registered() {
     static std::map<std::string, DriveExpectation> registered;
@@ -94,6 +95,8 @@ std::string Check(const std::vector<std::string>& w) {
         return IsInt(w[2]) && std::stoi(w[2]) >= 0 ? "" : "\"" + w[2] + "\" is not an option index";
     }
     if (verb == "expect") {
+        if (n >= 1 && w[1] == "buttons-reachable")
+            return n == 1 ? "" : "expect buttons-reachable takes no argument";
         if (n < 2) return "expect needs what to check and its arguments";
         const std::string& what = w[1];
         if (what == "scene" || what == "active" || what == "inactive" || what == "interactable" ||

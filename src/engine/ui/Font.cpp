@@ -8,6 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
+
 namespace ks {
 namespace {
 
@@ -15,10 +17,12 @@ namespace {
 // the triangles of drop-downs and arrow buttons).
 constexpr int kExtras[] = {0x20AC, 0x2026, 0x2022, 0x2190, 0x2191, 0x2192, 0x2193, 0x2713,
                            0x2605, 0x2014, 0x2013, 0x2018, 0x2019, 0x201C, 0x201D,
-                           0x25B2, 0x25B6, 0x25BC, 0x25C0, 0x25B4, 0x25B8, 0x25BE, 0x25C2};
+                           0x25B2, 0x25B6, 0x25BC, 0x25C0, 0x25B4, 0x25B8, 0x25BE, 0x25C2,
+                           0x2039, 0x203A};
 
 std::unique_ptr<Font> g_regular;
 std::unique_ptr<Font> g_bold;
+std::unique_ptr<Font> g_display;
 
 }  // namespace
 
@@ -103,12 +107,19 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
     return atlases_.emplace(pixelSize, std::move(atlas)).first->second;
 }
 
-void Font::LoadDefaults(const std::filesystem::path& dir) {
+void Font::LoadDefaults(const std::filesystem::path& dir, const std::filesystem::path& display) {
     if (g_regular && g_bold) return;
     auto regular = std::make_unique<Font>(dir / "DejaVuSans.ttf");
     auto bold = std::make_unique<Font>(dir / "DejaVuSans-Bold.ttf");
     g_regular = std::move(regular);
     g_bold = std::move(bold);
+    // Headings read fine in bold body type, so a missing display face is not worth stopping for.
+    try {
+        g_display = std::make_unique<Font>(display);
+    } catch (const std::exception& e) {
+        g_display.reset();
+        Log::Warn("headings use DejaVu Sans Bold: {}", e.what());
+    }
 }
 
 bool Font::defaultsLoaded() {
@@ -119,6 +130,9 @@ Font* Font::Regular() {
 }
 Font* Font::Bold() {
     return g_bold.get();
+}
+Font* Font::Display() {
+    return g_display ? g_display.get() : g_bold.get();
 }
 
 }  // namespace ks

@@ -1,5 +1,6 @@
 // A TrueType font and its glyph atlases, one per pixel size in use, baked with stb_truetype so
-// text is crisp at every canvas scale. The game's two faces are DejaVu Sans and DejaVu Sans Bold.
+// text is crisp at every canvas scale. Body text is DejaVu Sans and DejaVu Sans Bold; headings and
+// big numbers use a display face, Bebas Neue, or DejaVu Sans Bold where that is not installed.
 #pragma once
 
 #include <filesystem>
@@ -40,10 +41,14 @@ class Font {
 
     // The game's faces. LoadDefaults throws (naming the file) when one is missing: a start-up error.
     static constexpr const char* kDefaultDir = "/usr/share/fonts/truetype/dejavu";
-    static void LoadDefaults(const std::filesystem::path& dir = kDefaultDir);
+    static void LoadDefaults(const std::filesystem::path& dir = kDefaultDir,
+                             const std::filesystem::path& display = kDisplayFile);
     static bool defaultsLoaded();
+    static constexpr const char* kDisplayFile = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf";
     static Font* Regular();
     static Font* Bold();
+    // The display face; Bold when its file was missing or unreadable (a log line says so).
+    static Font* Display();
 
   private:
     struct Info;

@@ -33,6 +33,9 @@ struct Arrow {
     static constexpr const char* left = "\xE2\x97\x80";   // a solid triangle pointing left
     static constexpr const char* right = "\xE2\x96\xB6";  // ... pointing right
     static constexpr const char* down = "\xE2\x96\xBE";   // a small one pointing down: a list opens
+    // Chevrons, for browsing one item after another.
+    static constexpr const char* previous = "\xE2\x80\xB9";
+    static constexpr const char* next = "\xE2\x80\xBA";
 };
 
 }  // namespace ks

@@ -115,7 +115,7 @@ float Text::MeasureLine(const std::string& utf8, int pixelSize, bool bold) {
 }
 
 void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
-    Font* font = bold ? Font::Bold() : Font::Regular();
+    Font* font = display ? Font::Display() : bold ? Font::Bold() : Font::Regular();
     if (!font || (text.empty() && caretIndex < 0)) return;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
     const Font::Atlas& atlas = font->AtlasFor(pixelSize);

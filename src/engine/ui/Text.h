@@ -1,6 +1,6 @@
-// A label: UTF-8 text in DejaVu Sans (or Bold), aligned in its rect, wrapped at word boundaries,
-// with an outline or drop shadow so it stays legible over a moving 3D scene.
-// Labels are not raycast targets by default, so they never take a click from what they sit on.
+// A label: UTF-8 text in DejaVu Sans (or Bold, or the display face), aligned in its rect, wrapped at word
+// boundaries, with an outline or drop shadow so it stays legible over a moving 3D scene. Labels are not
+// raycast targets by default, so they never take a click from what they sit on.
 #pragma once
 
 #include <string>
@@ -31,6 +31,7 @@ class Text : public Graphic {
     std::string text;
     int fontSize = 22;  // canvas units
     bool bold = false;
+    bool display = false;  // the display face, for headings and big numbers (over bold)
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
     Effect effect = Effect::None;

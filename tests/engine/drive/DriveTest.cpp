@@ -23,7 +23,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 // Menu: a Settings button opens settingsPanel (title, volume, auto-acceleration, quality, name);
-// a Shop button sits under a full-screen Curtain; Play loads the Play scene.
+// a Shop button sits under a Curtain; Play loads the Play scene; Edge hangs off the window's right.
 void BuildMenu(Scene& s) {
     GameObject& canvas = MakeCanvas(s.CreateObject("Canvas"));
     GameObject& panel = canvas.AddChild("settingsPanel");
@@ -61,6 +61,19 @@ void BuildMenu(Scene& s) {
         if (shopRef) shopRef->SetActive(true);
     });
     MakeImage(canvas, "Curtain", {400, 0}, {400, 200});  // covers Shop
+    MakeButton(canvas, "Edge", {1180, 600}, {200, 80});  // half off the right of the window
+    MakeButton(canvas, "Off", {1100, 600}, {60, 60}).interactable = false;  // not pressable: not checked
+}
+
+// A dialog over a screen: Under lies below the full-screen Shade; Ok and Blocked sit on it, and a
+// Sticker covers Blocked.
+void BuildDialog(Scene& s) {
+    GameObject& canvas = MakeCanvas(s.CreateObject("Canvas"));
+    MakeButton(canvas, "Under", {24, 24});
+    MakeImage(canvas, "Shade", {0, 0}, {1280, 720});
+    MakeButton(canvas, "Ok", {540, 300});
+    MakeButton(canvas, "Blocked", {540, 100});
+    MakeImage(canvas, "Sticker", {500, 80}, {300, 120});
 }
 
 void BuildPlay(Scene& s) {
@@ -99,6 +112,7 @@ Outcome Drive(const std::string& text, const char* firstScene = "Menu") {
         engine.RegisterScene("Menu", BuildMenu);
         engine.RegisterScene("Play", BuildPlay);
         engine.RegisterScene("Garage", BuildGarage);
+        engine.RegisterScene("Dialog", BuildDialog);
         auto& drive = engine.AddModule<DriveModule>(DriveScript::FromString(text, "menu.drive"));
         engine.AddModule<InputModule>();
         engine.AddModule<UIModule>();
@@ -184,6 +198,21 @@ TEST(Drive, ClicksGoThroughHitTesting) {
     EXPECT_EQ(tap.exitCode, 0) << tap.printed;
 }
 
+TEST(Drive, ButtonsReachableNamesEachButtonOutsideTheWindowOrCovered) {
+    const Outcome run = Drive("expect buttons-reachable\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.failure.find("Canvas/Shop is covered by Canvas/Curtain"), std::string::npos) << run.failure;
+    EXPECT_NE(run.failure.find("Canvas/Edge reaches outside the window"), std::string::npos) << run.failure;
+    for (const char* fine : {"Canvas/Settings ", "Canvas/Play ", "Canvas/Off "})
+        EXPECT_EQ(run.failure.find(fine), std::string::npos) << fine << " in " << run.failure;
+
+    // Under a full-screen shade nothing is checked; on top of it, everything is.
+    const Outcome dialog = Drive("expect buttons-reachable\n", "Dialog");
+    EXPECT_EQ(dialog.exitCode, 2);
+    EXPECT_EQ(dialog.failure,
+              "menu.drive:1: expect buttons-reachable: Canvas/Blocked is covered by Canvas/Sticker");
+}
+
 TEST(Drive, ClickingA3DObjectPressesWhereTheCameraShowsIt) {
     const Outcome none = Drive("click Bike\n", "Garage");
     EXPECT_EQ(none.exitCode, 2);
@@ -223,12 +252,19 @@ dump
 
 TEST(DriveParse, ParseErrorsNameTheLine) {
     const char* bad[] = {
-        "clik Settings",          "wait soon",
-        "wait-for scene",         "key Hyper",
-        "expect colour X red",    "set pref a bool 1",
-        "expect text \"unclosed", "tap 0.5",
-        "choose Quality -1",      "expect fill Bar most",
-        "wait-for text t",        "focus away",
+        "clik Settings",
+        "wait soon",
+        "wait-for scene",
+        "key Hyper",
+        "expect colour X red",
+        "set pref a bool 1",
+        "expect text \"unclosed",
+        "tap 0.5",
+        "choose Quality -1",
+        "expect fill Bar most",
+        "wait-for text t",
+        "focus away",
+        "expect buttons-reachable Shop",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
