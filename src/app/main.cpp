@@ -133,7 +133,8 @@ int Run(const Options& opt) {
         // reads what input applied.
         DriveModule* drive = script ? &engine.AddModule<DriveModule>(std::move(*script)) : nullptr;
         InputModule& input = engine.AddModule<InputModule>();
-        engine.AddModule<UIModule>();  // a missing font file throws here, naming it
+        // A missing font file throws here, naming it. Headless, nothing draws the labels.
+        engine.AddModule<UIModule>().drawsOverlay = window != nullptr;
         UIModule::PrewarmFonts();
         engine.AddModule<PhysicsWorld>();
         AudioModule& audio = engine.AddModule<AudioModule>(
