@@ -8,7 +8,7 @@ TYPE ?= Release
 RELEASE ?= $(BUILD)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps configure build layers release bench asan format clean
+.PHONY: play test deps configure build layers release bench asan soak fuzz format clean
 
 deps:
 	bash scripts/install-deps
@@ -45,6 +45,16 @@ asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The seeded monkey on the sanitizer build for SECONDS of wall-clock time, seed after seed from
+# FIRST, each seed MONKEY_SECONDS of game time; a failing seed is printed with the command to replay it.
+SECONDS ?= 1800
+FIRST ?= 1
+MONKEY_SECONDS ?= 120
+soak: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS) --target kickstand
+	python3 scripts/monkey build-asan/kickstand build-asan/soak --soak $(SECONDS) --first $(FIRST) --seconds $(MONKEY_SECONDS)
 
 # Installs a Release build under PREFIX (default /usr/local): bin/, share/kickstand/, the desktop
 # entry and the icon. `make install PREFIX=~/.local` installs for one user.

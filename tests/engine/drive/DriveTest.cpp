@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/drive/DriveModule.h"
+#include "engine/drive/Monkey.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/platform/Application.h"
@@ -276,6 +277,26 @@ TEST(DriveParse, NumbersThatDoNotFitAreRefusedWithTheLine) {
     EXPECT_EQ(c[5].value(3), 1e300);
     EXPECT_EQ(c[6].value(4), -2147483648.0);
     EXPECT_EQ(c[7].value(2), 2.0);
+}
+
+// The monkey's scripts are valid drive scripts, a seed always names the same one, and over a few
+// seeds it does all a player can: taps, drags, the keys that matter, held keys and scene loads.
+TEST(DriveMonkey, EverySeedGivesOneValidScriptThatDoesItAll) {
+    const std::vector<std::string> scenes = {"Menu", "Play", "Garage \"2\""};
+    EXPECT_EQ(MonkeyScript(7, 30, scenes), MonkeyScript(7, 30, scenes));
+    EXPECT_NE(MonkeyScript(7, 30, scenes), MonkeyScript(8, 30, scenes));
+    std::string all;
+    for (std::uint64_t seed = 0; seed < 50; ++seed) {
+        const std::string text = MonkeyScript(seed, 30, scenes, {"Menu"});
+        SCOPED_TRACE(text.substr(0, text.find('\n')));
+        const DriveScript script = DriveScript::FromString(text, "monkey.drive");
+        ASSERT_EQ(script.commands().back().words[0], "quit");
+        all += text;
+    }
+    for (const char* line : {"\ntap ", "\ndrag ", "\nkey Escape", "\nkey Left", "\nkey Right", "\nkey Up",
+                             "\nkey Down", "\nkey F3", "\nkey F11", "\nkeydown ", "\nload \"Menu\"",
+                             "\nload \"Garage \\\"2\\\"\"", "\nfocus lost"})
+        EXPECT_NE(all.find(line), std::string::npos) << line;
 }
 
 }  // namespace
