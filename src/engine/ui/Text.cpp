@@ -117,8 +117,8 @@ float Text::MeasureLine(const std::string& utf8, int pixelSize, bool bold) {
 }
 
 bool Text::LayoutIsCurrent(const UIRect& screen, float scale) const {
-    const Layout* l = layout_ ? &*layout_ : nullptr;
-    return l && l->screen.min == screen.min && l->screen.max == screen.max && l->scale == scale &&
+    const Layout* l = &layout_;
+    return laidOut_ && l->screen.min == screen.min && l->screen.max == screen.max && l->scale == scale &&
            l->fontSize == fontSize && l->bold == bold && l->alignment == alignment && l->wrap == wrap &&
            l->caretIndex == caretIndex && l->screenSize == glm::ivec2{Screen::width, Screen::height} &&
            l->effectDistance == effectDistance && l->text == text;
@@ -131,8 +131,8 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     const Font::Atlas& atlas = font->AtlasFor(pixelSize);
     if (!LayoutIsCurrent(screen, scale)) {
         ++layouts_;
-        if (!layout_) layout_.emplace();
-        Layout& made = *layout_;  // kept, so a text that changes every frame reuses its buffers
+        laidOut_ = true;
+        Layout& made = layout_;  // kept, so a text that changes every frame reuses its buffers
         made.glyphs.clear();
         made.caretAt.reset();
         made.text = text;
@@ -180,8 +180,8 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
             }
         }
     }
-    const std::vector<Placed>& glyphs = layout_->glyphs;
-    const std::optional<glm::vec2>& caretAt = layout_->caretAt;
+    const std::vector<Placed>& glyphs = layout_.glyphs;
+    const std::optional<glm::vec2>& caretAt = layout_.caretAt;
 
     auto emit = [&](glm::vec2 offset, glm::vec4 c) {
         for (const Placed& p : glyphs) {

@@ -72,7 +72,8 @@ class Text : public Graphic {
     };
     bool LayoutIsCurrent(const UIRect& screen, float scale) const;
 
-    mutable std::optional<Layout> layout_;
+    mutable Layout layout_;
+    mutable bool laidOut_ = false;
     mutable int layouts_ = 0;
 };
 
