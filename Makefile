@@ -56,6 +56,18 @@ soak: deps
 	cmake --build build-asan -j $(JOBS) --target kickstand
 	python3 scripts/monkey build-asan/kickstand build-asan/soak --soak $(SECONDS) --first $(FIRST) --seconds $(MONKEY_SECONDS)
 
+# libFuzzer on the drive-script parser and each data-file loader, FUZZ_SECONDS each, from a seed
+# corpus of tests/drive/*.drive and data/*.json; what it finds goes to build-fuzz/findings/. Needs
+# clang (install-deps --fuzz installs it); the rest of the build does not.
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS = drive_script vehicles customizations tracks links levels
+fuzz:
+	bash scripts/install-deps --fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKS_FUZZ=ON \
+		-DKS_BUILD_TESTS=OFF -DKS_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	bash scripts/fuzz build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 # Installs a Release build under PREFIX (default /usr/local): bin/, share/kickstand/, the desktop
 # entry and the icon. `make install PREFIX=~/.local` installs for one user.
 PREFIX ?= /usr/local
