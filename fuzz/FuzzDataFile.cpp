@@ -40,8 +40,8 @@ fs::path Written(const std::uint8_t* data, std::size_t size) {
     static const fs::path dir = fs::temp_directory_path() / ("ks-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path file = dir / kName;
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return file;
 }
 
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path file = Written(data, size);
     try {
 #if defined(KS_FUZZ_FILE_vehicles) || defined(KS_FUZZ_FILE_customizations)
-        GarageCatalogue::Load(Input(file, "vehicles.json"), Input(file, "customizations.json"), ks::content::BikeCount());
+        GarageCatalogue::Load(Input(file, "vehicles.json"), Input(file, "customizations.json"),
+                              ks::content::BikeCount());
 #elif defined(KS_FUZZ_FILE_tracks)
         TrackCatalogue::Load(file, {"Race Track"}, {"Mudlark"});
 #elif defined(KS_FUZZ_FILE_links)

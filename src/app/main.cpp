@@ -135,7 +135,8 @@ int Run(const Options& opt) {
         content::RegisterScenes(engine);
         if (opt.monkey) {
             // Written beside the log, so the run can be read and played again with --drive.
-            const std::string text = MonkeyScript(*opt.monkey, opt.seconds, engine.sceneNames(), engine.buildList());
+            const std::string text =
+                MonkeyScript(*opt.monkey, opt.seconds, engine.sceneNames(), engine.buildList());
             const std::filesystem::path file = dataDir / ("monkey-" + std::to_string(*opt.monkey) + ".drive");
             std::ofstream(file) << text;
             Log::Info("The monkey plays seed {} for {:.0f} s: {}", *opt.monkey, opt.seconds, file.string());

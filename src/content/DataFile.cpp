@@ -99,7 +99,8 @@ class FieldChecker : public nlohmann::json_sax<nlohmann::json> {
         stack_.pop_back();
         return Value();
     }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) override {
         const std::string where = "line " + std::to_string(LineAt(position));
         const std::string field = stack_.empty() ? std::string() : "field \"" + Path() + "\": ";
         if (e.id == 406)  // the lexer read a number that no double holds
@@ -137,12 +138,14 @@ class FieldChecker : public nlohmann::json_sax<nlohmann::json> {
     }
     std::size_t LineAt(std::size_t position) const {
         const std::size_t end = std::min(position, text_.size());
-        return 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        return 1 + static_cast<std::size_t>(
+                       std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
     }
     // The library's message without its "[json.exception...] parse error at line L, column C: " part.
     static std::string Reason(const std::string& what) {
         std::string reason = what;
-        if (auto colon = reason.find(": "); reason.rfind("[json.exception", 0) == 0 && colon != std::string::npos)
+        if (auto colon = reason.find(": ");
+            reason.rfind("[json.exception", 0) == 0 && colon != std::string::npos)
             reason = reason.substr(colon + 2);
         return reason;
     }
@@ -164,7 +167,8 @@ nlohmann::json ReadDataFile(const std::filesystem::path& file) {
 
 nlohmann::json ParseDataFile(const std::string& text, const std::filesystem::path& file) {
     FieldChecker checker(text);
-    if (!nlohmann::json::sax_parse(text, &checker)) throw DataFileError(file.string() + ": " + checker.problem());
+    if (!nlohmann::json::sax_parse(text, &checker))
+        throw DataFileError(file.string() + ": " + checker.problem());
     nlohmann::json value;
     try {
         value = nlohmann::json::parse(text);

@@ -95,10 +95,12 @@ std::vector<GarageItem> Items(const json& root, const std::string& list,
         if (!entries[i].is_object()) Fail(file, where, "an object");
         GarageItem item;
         item.name = String(entries[i], "name", where, file);
-        if (!names.insert(item.name).second) Fail(file, where + ".name", "a name no other item in " + list + " has");
+        if (!names.insert(item.name).second)
+            Fail(file, where + ".name", "a name no other item in " + list + " has");
         item.ID = Int(entries[i], "ID", 0, 1'000'000, where, file);
         if (!ids.insert(item.ID).second)
-            Fail(file, where + ".ID", "an ID no other item in " + list + " has (" + std::to_string(item.ID) + " is taken)");
+            Fail(file, where + ".ID",
+                 "an ID no other item in " + list + " has (" + std::to_string(item.ID) + " is taken)");
         item.price = Int(entries[i], "price", 0, GarageCatalogue::kMaxPrice, where, file);
         item.pattern = String(entries[i], "pattern", where, file);
         bool known = false;

@@ -43,7 +43,8 @@ void MenuManager::LoadSettings() {
     }
     if (keys::Has(keys::GraphicLevel)) SetGraphicsQuality(keys::Get(keys::GraphicLevel));
     // However the field was built, it takes no longer a name than a race shows.
-    if (playerName && (playerName->characterLimit <= 0 || playerName->characterLimit > kit::kMaxPlayerNameLength))
+    if (playerName &&
+        (playerName->characterLimit <= 0 || playerName->characterLimit > kit::kMaxPlayerNameLength))
         playerName->characterLimit = kit::kMaxPlayerNameLength;
     if (keys::Has(keys::PlayerName) && playerName)
         playerName->SetTextWithoutNotify(keys::Get(keys::PlayerName));

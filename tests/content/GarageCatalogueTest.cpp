@@ -90,10 +90,12 @@ TEST(GarageCatalogueFile, ABrokenFileIsRefusedWithWhatIsWrongAndWhere) {
                                        "rims": [{"name": "R", "ID": 1, "price": 5, "pattern": "gold"},
                                                 {"name": "S", "ID": 1, "price": 9, "pattern": "gold"}]})",
          "rims[1].ID: expected an ID no other item in rims has"},
-        {"a price given twice", "", R"({"paints": [{"name": "P", "ID": 1, "price": 5, "price": 0, "pattern": "stripes"}],
+        {"a price given twice", "",
+         R"({"paints": [{"name": "P", "ID": 1, "price": 5, "price": 0, "pattern": "stripes"}],
                                        "rims": [{"name": "R", "ID": 1, "price": 5, "pattern": "gold"}]})",
          "field \"paints[0].price\" is given twice"},
-        {"broken syntax", "", "{\"paints\": [\n{\"name\": \"P\",, }]}", "line 2: field \"paints[0].name\": expected JSON, syntax error"},
+        {"broken syntax", "", "{\"paints\": [\n{\"name\": \"P\",, }]}",
+         "line 2: field \"paints[0].name\": expected JSON, syntax error"},
     };
     std::string good = bike;
     good.replace(good.find("\"A\""), 3, "\"B\"");

@@ -65,7 +65,7 @@ TEST_F(Settings, EveryKnownNameIsReadBack) {
 
 // A name stored by an older build or by hand is cut to what a race shows, between characters.
 TEST_F(Settings, ALongStoredNameIsCutAtACharacterBoundary) {
-    const std::string e = "\xC3\xA9";              // é, two bytes
+    const std::string e = "\xC3\xA9";             // é, two bytes
     const std::string flag = "\xF0\x9F\x8F\x81";  // 🏁, four bytes
     std::string twentyE;
     for (int i = 0; i < 20; ++i) twentyE += e;

@@ -23,12 +23,12 @@ std::map<std::string, DriveExpectation>& Registered() {
 
 // What a number in a script stands for decides the range it must lie in.
 enum class Number {
-    Float,       // stored or used as a float (a pref, a slider value): finite, normal or zero
-    Viewport,    // a float from 0 to 1 across the screen
-    Seconds,     // a duration or timeout: finite and not negative
-    Double,      // compared as a double (a fill, a time scale): finite, normal or zero
-    Count,       // an int from 0 (frames, an option index)
-    Int,         // any int
+    Float,     // stored or used as a float (a pref, a slider value): finite, normal or zero
+    Viewport,  // a float from 0 to 1 across the screen
+    Seconds,   // a duration or timeout: finite and not negative
+    Double,    // compared as a double (a fill, a time scale): finite, normal or zero
+    Count,     // an int from 0 (frames, an option index)
+    Int,       // any int
 };
 
 // Parses all of `s` as `kind`, or says what is wrong with it.
@@ -40,7 +40,8 @@ std::string Parse(const std::string& s, Number kind, double& out) {
         int v = 0;
         auto [p, ec] = std::from_chars(first, last, v);
         if (ec == std::errc::result_out_of_range) return quoted + " is out of range for an int";
-        if (ec != std::errc() || p != last) return quoted + (kind == Number::Count ? " is not a count" : " is not an int");
+        if (ec != std::errc() || p != last)
+            return quoted + (kind == Number::Count ? " is not a count" : " is not an int");
         if (kind == Number::Count && v < 0) return quoted + " is not a count";
         out = v;
         return {};
@@ -54,13 +55,15 @@ std::string Parse(const std::string& s, Number kind, double& out) {
         auto r = std::from_chars(first, last, v);
         ec = r.ec;
         p = r.ptr;
-        if (ec == std::errc() && p == last && v != 0.0 && !std::isnormal(v)) ec = std::errc::result_out_of_range;
+        if (ec == std::errc() && p == last && v != 0.0 && !std::isnormal(v))
+            ec = std::errc::result_out_of_range;
     } else {
         float f = 0.0f;
         auto r = std::from_chars(first, last, f);
         ec = r.ec;
         p = r.ptr;
-        if (ec == std::errc() && p == last && f != 0.0f && !std::isnormal(f)) ec = std::errc::result_out_of_range;
+        if (ec == std::errc() && p == last && f != 0.0f && !std::isnormal(f))
+            ec = std::errc::result_out_of_range;
         v = f;
     }
     if (s.empty() || p != last || (ec != std::errc() && ec != std::errc::result_out_of_range))

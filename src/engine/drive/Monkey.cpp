@@ -50,8 +50,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 std::string MonkeyScript(std::uint64_t seed, double seconds, const std::vector<std::string>& scenes,
                          const std::vector<std::string>& flow) {
-    static const char* const kKeys[] = {"Escape", "Escape", "Left", "Right", "Up",    "Down",  "F3",
-                                        "F11",    "Enter",  "Space", "Backspace", "Tab", "a", "1"};
+    static const char* const kKeys[] = {"Escape", "Escape", "Left",  "Right",     "Up",  "Down", "F3",
+                                        "F11",    "Enter",  "Space", "Backspace", "Tab", "a",    "1"};
     static const char* const kHeld[] = {"Up", "Down", "Left", "Right", "Space"};
     Stream rng(seed);
     std::string script = "# monkey seed " + std::to_string(seed) + ", " + Fixed(seconds) + " s\n";

@@ -175,7 +175,8 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
                 // Glyphs off the screen are never seen (with the effect's offset as margin).
                 const bool seen = max.x >= -margin && max.y >= -margin && min.x <= width + margin &&
                                   min.y <= height + margin;
-                if (g->offsetMax.x > g->offsetMin.x && seen) made.glyphs.push_back({min, max, g->uvMin, g->uvMax});
+                if (g->offsetMax.x > g->offsetMin.x && seen)
+                    made.glyphs.push_back({min, max, g->uvMin, g->uvMax});
                 x += g->advance;
             }
         }

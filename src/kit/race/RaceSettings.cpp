@@ -63,7 +63,8 @@ RaceSettings RaceSettings::Load(const RaceSettings& defaults) {
         s.opponents = std::clamp(PlayerPrefs::GetInt(keys::Opponents), 0, kMaxOpponents);
     if (PlayerPrefs::HasKey(keys::Laps)) s.laps = std::max(1, PlayerPrefs::GetInt(keys::Laps));
     if (PlayerPrefs::HasKey(keys::PlayerName)) {
-        const std::string name = FirstCharacters(PlayerPrefs::GetString(keys::PlayerName), kMaxPlayerNameLength);
+        const std::string name =
+            FirstCharacters(PlayerPrefs::GetString(keys::PlayerName), kMaxPlayerNameLength);
         if (!name.empty()) s.playerName = name;
     }
     if (!PlayerPrefs::HasKey(keys::MobileControlType)) PlayerPrefs::SetString(keys::MobileControlType, "Touch");

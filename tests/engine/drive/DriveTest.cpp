@@ -248,14 +248,30 @@ TEST(DriveParse, ParseErrorsNameTheLine) {
 // its line before the game starts, never half-way through it.
 TEST(DriveParse, NumbersThatDoNotFitAreRefusedWithTheLine) {
     const char* bad[] = {
-        "tap 1e39 0.5",           "tap 0.5 nan",          "tap 1.5 0.5",
-        "drag 0 0 1 1 inf",       "drag 0 0 3.5e38 1 1",  "drag 0 0 1 1 -1",
-        "slide Volume 1e39",      "slide Volume 3.5e38",  "slide Volume 1e-45",
-        "set pref a float 1e39",  "set pref a float -nan", "set pref a float 1e-40",
-        "set pref a int 3000000000", "wait nan",          "wait inf",
-        "wait 1e400",             "wait -2",              "wait-for scene Menu nan",
-        "wait-for text t x inf",  "wait-frames 99999999999", "choose Quality 1.5",
-        "expect fill Bar 1e-320", "expect timescale nan", "tap 0.5 0x1",
+        "tap 1e39 0.5",
+        "tap 0.5 nan",
+        "tap 1.5 0.5",
+        "drag 0 0 1 1 inf",
+        "drag 0 0 3.5e38 1 1",
+        "drag 0 0 1 1 -1",
+        "slide Volume 1e39",
+        "slide Volume 3.5e38",
+        "slide Volume 1e-45",
+        "set pref a float 1e39",
+        "set pref a float -nan",
+        "set pref a float 1e-40",
+        "set pref a int 3000000000",
+        "wait nan",
+        "wait inf",
+        "wait 1e400",
+        "wait -2",
+        "wait-for scene Menu nan",
+        "wait-for text t x inf",
+        "wait-frames 99999999999",
+        "choose Quality 1.5",
+        "expect fill Bar 1e-320",
+        "expect timescale nan",
+        "tap 0.5 0x1",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
