@@ -8,7 +8,7 @@ TYPE ?= Release
 RELEASE ?= $(BUILD)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps configure build layers release bench bench-render asan format clean
+.PHONY: play test deps configure build layers release bench bench-render asan soak fuzz format clean
 
 deps:
 	bash scripts/install-deps
@@ -50,6 +50,28 @@ asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The seeded monkey on the sanitizer build for SECONDS of wall-clock time, seed after seed from
+# FIRST, each seed MONKEY_SECONDS of game time; a failing seed is printed with the command to replay it.
+SECONDS ?= 1800
+FIRST ?= 1
+MONKEY_SECONDS ?= 120
+soak: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS) --target kickstand
+	python3 scripts/monkey build-asan/kickstand build-asan/soak --soak $(SECONDS) --first $(FIRST) --seconds $(MONKEY_SECONDS)
+
+# libFuzzer on the drive-script parser and each data-file loader, FUZZ_SECONDS each, from a seed
+# corpus of tests/drive/*.drive and data/*.json; what it finds goes to build-fuzz/findings/. Needs
+# clang (install-deps --fuzz installs it); the rest of the build does not.
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS = drive_script vehicles customizations tracks links levels
+fuzz:
+	bash scripts/install-deps --fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKS_FUZZ=ON \
+		-DKS_BUILD_TESTS=OFF -DKS_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	bash scripts/fuzz build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Installs a Release build under PREFIX (default /usr/local): bin/, share/kickstand/, the desktop
 # entry and the icon. `make install PREFIX=~/.local` installs for one user.

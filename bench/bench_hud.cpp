@@ -47,7 +47,7 @@ struct Race {
     RaceDirector* director = nullptr;
     RaceHUD* hud = nullptr;
 
-    explicit Race(RaceType type) {
+    explicit Race(RaceType type, std::size_t nameLength = 0) {
         Log::Init({.console = false});
         engine.AddModule<UIModule>();
         auto& d = GameObject::Create("Director").AddComponent<RaceDirector>();
@@ -62,6 +62,7 @@ struct Race {
             g.transform().SetPosition({2.0f * static_cast<float>(i), 0.0f, 0.0f});
             auto& r = g.AddComponent<Racer>();
             r.displayName = "Rider " + std::to_string(i);
+            if (i == 2 && nameLength > 0) r.displayName = std::string(nameLength, 'W');
             r.isPlayer = i == 2;
             d.racers.emplace_back(r);
         }
@@ -97,5 +98,13 @@ void RaceFrameWithHud(benchmark::State& state) {
     for (auto _ : state) race.engine.Step(kFrame);
 }
 BENCHMARK(RaceFrameWithHud);
+
+// The same with a player name far past what the settings take (one stored by hand): the standings
+// show it every frame, so what it costs is what laying it out again each frame would cost.
+void RaceFrameWithALongName(benchmark::State& state) {
+    Race race(RaceType::Circuit, static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) race.engine.Step(kFrame);
+}
+BENCHMARK(RaceFrameWithALongName)->Arg(20)->Arg(100000);
 
 }  // namespace

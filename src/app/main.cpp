@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/drive/DriveModule.h"
+#include "engine/drive/Monkey.h"
 #include "engine/input/InputModule.h"
 #include "engine/ui/UIModule.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -52,6 +54,7 @@ struct Options {
     double screenshotAfter = 1.0;
     bool fpsReport = false;
     std::string drive;
+    std::optional<std::uint64_t> monkey;
 };
 
 // "1280x720" → {1280, 720}; nothing for anything else.
@@ -132,11 +135,22 @@ int Run(const Options& opt) {
     {
         Engine engine(std::make_unique<SteadyClock>());
         if (window) window->Attach(engine);
+        content::RegisterScenes(engine);
+        if (opt.monkey) {
+            // Written beside the log, so the run can be read and played again with --drive.
+            const std::string text =
+                MonkeyScript(*opt.monkey, opt.seconds, engine.sceneNames(), engine.buildList());
+            const std::filesystem::path file = dataDir / ("monkey-" + std::to_string(*opt.monkey) + ".drive");
+            std::ofstream(file) << text;
+            Log::Info("The monkey plays seed {} for {:.0f} s: {}", *opt.monkey, opt.seconds, file.string());
+            script = DriveScript::FromString(text, file.string());
+        }
         // In this order: the script queues its events before input applies them, and the UI
         // reads what input applied.
         DriveModule* drive = script ? &engine.AddModule<DriveModule>(std::move(*script)) : nullptr;
         InputModule& input = engine.AddModule<InputModule>();
-        engine.AddModule<UIModule>();  // a missing font file throws here, naming it
+        // A missing font file throws here, naming it. Headless, nothing draws the labels.
+        engine.AddModule<UIModule>().drawsOverlay = window != nullptr;
         UIModule::PrewarmFonts();
         engine.AddModule<PhysicsWorld>();
         AudioModule& audio = engine.AddModule<AudioModule>(
@@ -148,7 +162,6 @@ int Run(const Options& opt) {
         });
         const int inputHandler =
             window ? window->AddEventHandler([&input](const SDL_Event& e) { input.HandleEvent(e); }) : 0;
-        content::RegisterScenes(engine);
         content::AddSaveProblemBanner(engine);
         std::string first = opt.scene.empty() ? engine.buildList().front() : opt.scene;
         if (!engine.HasScene(first)) {
@@ -169,7 +182,10 @@ int Run(const Options& opt) {
                 RunHeadless(engine, opt);
             }
             Log::Info("Stopped after {:.2f} s of game-loop time ({} frames).", Time::unscaledTime, Time::frameCount);
-            if (drive && !drive->finished()) {
+            if (opt.monkey) {
+                // The monkey may quit the game (Escape on the menu) or run out of time: both fine.
+                exitCode = drive->finished() ? drive->exitCode() : 0;
+            } else if (drive && !drive->finished()) {
                 std::fprintf(stderr, "The drive script was stopped before its end.\n");
                 exitCode = 2;
             } else if (drive) {
@@ -210,8 +226,10 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--drive", opt.drive, "Play the drive script FILE (docs/drive.md); exit 0 when it holds, 2 when not")
         ->type_name("FILE");
-    app.add_flag("--fps-report", opt.fpsReport,
-                 "Log the average frames per second every 5 seconds and show them in races");
+    app.add_option("--monkey", opt.monkey,
+                   "Play random but valid input from SEED for --seconds S (default 60), headless or not")
+        ->type_name("SEED");
+    app.add_flag("--fps-report", opt.fpsReport, "Log the average frames per second every 5 seconds and show them in races");
     // Pins what the start-up sees of the network, so a test or a demo does not depend on the machine.
     bool offline = false;
     bool online = false;
@@ -225,6 +243,7 @@ int main(int argc, char** argv) {
         ->type_name("OUTCOME")
         ->check(CLI::IsMember({"loaded", "load-failure", "show-failure", "skipped", "completed"}));
     CLI11_PARSE(app, argc, argv);
+    if (opt.monkey && opt.seconds < 0) opt.seconds = 60.0;
     ks::content::SetTrackAutopilot(autopilot);
     FPSCS::requested = opt.fpsReport;  // the races show the readout too
     if (!adsOutcome.empty()) ks::ads::AdSandbox::Force(ks::ads::ParseOutcome(adsOutcome));

@@ -21,7 +21,11 @@ std::filesystem::path FindDataFile(const std::string& name);
 
 // The JSON object in `file`; throws DataFileError for a file that cannot be read, is not JSON,
 // or holds something other than an object.
+// A number no double holds, a field given twice in an object and broken syntax are told with the
+// line and the field: "vehicles.json: line 5: field \"vehicles[0].speed\": the number 1e999 is too large".
 nlohmann::json ReadDataFile(const std::filesystem::path& file);
+// The same for a file's text already read; `file` names it in messages.
+nlohmann::json ParseDataFile(const std::string& text, const std::filesystem::path& file);
 
 // The string field `field` of `object` from `file`, which must be an https address.
 std::string RequireHttpsField(const nlohmann::json& object, const std::string& field,

@@ -87,12 +87,20 @@ std::vector<GarageItem> Items(const json& root, const std::string& list,
                               const std::vector<std::string>& patterns, const std::filesystem::path& file) {
     std::vector<GarageItem> items;
     const json& entries = Array(root, list, file);
+    // The ID names the swatch and the ownership key, so two items of one ID would be one object.
+    std::set<int> ids;
+    std::set<std::string> names;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string where = list + "[" + std::to_string(i) + "]";
         if (!entries[i].is_object()) Fail(file, where, "an object");
         GarageItem item;
         item.name = String(entries[i], "name", where, file);
+        if (!names.insert(item.name).second)
+            Fail(file, where + ".name", "a name no other item in " + list + " has");
         item.ID = Int(entries[i], "ID", 0, 1'000'000, where, file);
+        if (!ids.insert(item.ID).second)
+            Fail(file, where + ".ID",
+                 "an ID no other item in " + list + " has (" + std::to_string(item.ID) + " is taken)");
         item.price = Int(entries[i], "price", 0, GarageCatalogue::kMaxPrice, where, file);
         item.pattern = String(entries[i], "pattern", where, file);
         bool known = false;

@@ -19,6 +19,7 @@
 #include "engine/render/QualitySettings.h"
 #include "kit/SoundPlayer.h"
 #include "kit/input/KeyBindings.h"
+#include "kit/race/RaceSettings.h"
 #include "menu/MenuHelpers.h"
 #include "menu/MenuManager.h"
 #include "state/Keys.h"
@@ -113,6 +114,10 @@ void MenuManager::LoadSettings() {
         if (volumeText) volumeText->text = Percent(masterVolume->value());
     }
     if (keys::Has(keys::GraphicLevel)) SetGraphicsQuality(keys::Get(keys::GraphicLevel));
+    // However the field was built, it takes no longer a name than a race shows.
+    if (playerName &&
+        (playerName->characterLimit <= 0 || playerName->characterLimit > kit::kMaxPlayerNameLength))
+        playerName->characterLimit = kit::kMaxPlayerNameLength;
     if (keys::Has(keys::PlayerName) && playerName)
         playerName->SetTextWithoutNotify(keys::Get(keys::PlayerName));
     if (mobileAutoAcceleration)

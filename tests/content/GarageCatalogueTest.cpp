@@ -76,6 +76,26 @@ TEST(GarageCatalogueFile, ABrokenFileIsRefusedWithWhatIsWrongAndWhere) {
                                        "rims": [{"name": "R", "ID": 1, "price": 5, "pattern": "gold"}]})",
          "paints[0].pattern"},
         {"no rims", "", R"({"paints": [{"name": "P", "ID": 1, "price": 5, "pattern": "stripes"}]})", "rims"},
+        {"a speed past any double",
+         "{\"vehicles\": [" + bike + "," +
+             [&] {
+                 std::string b = bike;
+                 b.replace(b.find("\"A\""), 3, "\"B\"");
+                 b.replace(b.find("0.5"), 3, "0.91e4000");
+                 return b;
+             }() +
+             "]}",
+         items, "line 3: field \"vehicles[1].speed\": the number 0.91e4000 is too large"},
+        {"two rims of one ID", "", R"({"paints": [{"name": "P", "ID": 1, "price": 5, "pattern": "stripes"}],
+                                       "rims": [{"name": "R", "ID": 1, "price": 5, "pattern": "gold"},
+                                                {"name": "S", "ID": 1, "price": 9, "pattern": "gold"}]})",
+         "rims[1].ID: expected an ID no other item in rims has"},
+        {"a price given twice", "",
+         R"({"paints": [{"name": "P", "ID": 1, "price": 5, "price": 0, "pattern": "stripes"}],
+                                       "rims": [{"name": "R", "ID": 1, "price": 5, "pattern": "gold"}]})",
+         "field \"paints[0].price\" is given twice"},
+        {"broken syntax", "", "{\"paints\": [\n{\"name\": \"P\",, }]}",
+         "line 2: field \"paints[0].name\": expected JSON, syntax error"},
     };
     std::string good = bike;
     good.replace(good.find("\"A\""), 3, "\"B\"");

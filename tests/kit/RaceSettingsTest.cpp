@@ -63,6 +63,27 @@ TEST_F(Settings, EveryKnownNameIsReadBack) {
     EXPECT_FLOAT_EQ(s.masterVolume, 0.25f);
 }
 
+// A name stored by an older build or by hand is cut to what a race shows, between characters.
+TEST_F(Settings, ALongStoredNameIsCutAtACharacterBoundary) {
+    const std::string e = "\xC3\xA9";             // é, two bytes
+    const std::string flag = "\xF0\x9F\x8F\x81";  // 🏁, four bytes
+    std::string twentyE;
+    for (int i = 0; i < 20; ++i) twentyE += e;
+    const struct {
+        std::string stored, read;
+    } cases[] = {
+        {std::string(100000, 'V'), std::string(20, 'V')},
+        {twentyE + e + e, twentyE},
+        {std::string(19, 'a') + flag + "b", std::string(19, 'a') + flag},
+        {std::string(20, 'a') + flag, std::string(20, 'a')},
+        {"Vale", "Vale"},
+    };
+    for (const auto& c : cases) {
+        store.SetString(keys::PlayerName, c.stored);
+        EXPECT_EQ(RaceSettings::Load().playerName, c.read) << c.stored.substr(0, 40);
+    }
+}
+
 TEST_F(Settings, UnknownNamesAndOddCountsLeaveSaneValues) {
     store.SetString(keys::RaceType, "Demolition");
     store.SetString(keys::AiDifficulty, "Custom");  // stored by the menu, never read back

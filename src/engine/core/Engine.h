@@ -58,6 +58,11 @@ public:
     // Scenes.
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+    std::vector<std::string> sceneNames() const {
+        std::vector<std::string> names;
+        for (const auto& [name, builder] : builders_) names.push_back(name);
+        return names;
+    }
     void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
     const std::vector<std::string>& buildList() const { return buildList_; }
     // Replaces the active scene at the end of this frame.

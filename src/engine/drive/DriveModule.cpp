@@ -2,6 +2,7 @@
 #include "engine/drive/DriveModule.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +63,11 @@ std::optional<float> FillOf(const GameObject& g) {
     if (auto* s = g.GetComponent<Slider>()) return s->value();
     if (auto* i = g.GetComponent<Image>()) return i->fillAmount();
     return std::nullopt;
+}
+
+// The parser has checked that the word fits a float.
+float Float(const DriveCommand& cmd, std::size_t word) {
+    return static_cast<float>(cmd.value(word));
 }
 
 std::string Number(double v) {
@@ -194,12 +200,12 @@ DriveModule::Result DriveModule::Run(const DriveCommand& cmd) {
         return Press(cmd, point_);
     }
     if (verb == "tap") {
-        return Press(cmd, phase_ == 0 ? glm::vec2{std::stof(w[1]), std::stof(w[2])} * screen : point_);
+        return Press(cmd, phase_ == 0 ? glm::vec2{Float(cmd, 1), Float(cmd, 2)} * screen : point_);
     }
     if (verb == "drag") {
-        const glm::vec2 from = glm::vec2{std::stof(w[1]), std::stof(w[2])} * screen;
-        const glm::vec2 to = glm::vec2{std::stof(w[3]), std::stof(w[4])} * screen;
-        const double seconds = std::stod(w[5]);
+        const glm::vec2 from = glm::vec2{Float(cmd, 1), Float(cmd, 2)} * screen;
+        const glm::vec2 to = glm::vec2{Float(cmd, 3), Float(cmd, 4)} * screen;
+        const double seconds = cmd.value(5);
         if (phase_ == 0) {
             input_->PressPointer(from);
             startedAt_ = Time::unscaledTime;
@@ -254,7 +260,7 @@ DriveModule::Result DriveModule::Run(const DriveCommand& cmd) {
             if (!slider) return Fail(cmd, w[1] + " is not a slider");
             const float range = slider->maxValue - slider->minValue;
             const float n =
-                range == 0.0f ? 0.0f : std::clamp((std::stof(w[2]) - slider->minValue) / range, 0.0f, 1.0f);
+                range == 0.0f ? 0.0f : std::clamp((Float(cmd, 2) - slider->minValue) / range, 0.0f, 1.0f);
             const UIRect r = Canvas::ToScreen(RectTransform::CanvasRectOf(*g));
             return Press(cmd, {r.min.x + n * r.width(), r.centre().y});
         }
@@ -265,7 +271,7 @@ DriveModule::Result DriveModule::Run(const DriveCommand& cmd) {
         if (!g) return Fail(cmd, why);
         auto* dropdown = g->GetComponent<Dropdown>();
         if (!dropdown) return Fail(cmd, w[1] + " is not a dropdown");
-        const int index = std::stoi(w[2]);
+        const int index = static_cast<int>(cmd.value(2));
         if (index >= static_cast<int>(dropdown->options.size()))
             return Fail(cmd, w[1] + " has " + std::to_string(dropdown->options.size()) + " options");
         switch (phase_) {
@@ -296,9 +302,9 @@ DriveModule::Result DriveModule::Run(const DriveCommand& cmd) {
     }
     if (verb == "set") {
         if (w[3] == "int")
-            PlayerPrefs::SetInt(w[2], std::stoi(w[4]));
+            PlayerPrefs::SetInt(w[2], static_cast<int>(cmd.value(4)));
         else if (w[3] == "float")
-            PlayerPrefs::SetFloat(w[2], std::stof(w[4]));
+            PlayerPrefs::SetFloat(w[2], Float(cmd, 4));
         else
             PlayerPrefs::SetString(w[2], w[4]);
         return Result::Next;
@@ -337,10 +343,10 @@ DriveModule::Result DriveModule::Wait(const DriveCommand& cmd) {
     if (phase_ == 0) {
         phase_ = 1;
         if (cmd.words[0] == "wait") {
-            startedAt_ = Time::unscaledTime + std::stod(cmd.words[1]);
+            startedAt_ = Time::unscaledTime + cmd.value(1);
             return startedAt_ <= Time::unscaledTime + Time::kTolerance ? Result::Next : Result::Yield;
         }
-        frameTarget_ = Time::frameCount + static_cast<std::uint64_t>(std::stoll(cmd.words[1]));
+        frameTarget_ = Time::frameCount + static_cast<std::uint64_t>(cmd.value(1));
         return frameTarget_ <= Time::frameCount ? Result::Next : Result::Yield;
     }
     if (cmd.words[0] == "wait")
@@ -351,20 +357,21 @@ DriveModule::Result DriveModule::Wait(const DriveCommand& cmd) {
 DriveModule::Result DriveModule::WaitFor(const DriveCommand& cmd) {
     const auto& w = cmd.words;
     const std::size_t fixed = w[1] == "text" ? 4 : 3;
-    const double timeout = w.size() > fixed ? std::stod(w[fixed]) : kDefaultTimeout;
+    const double timeout = w.size() > fixed ? cmd.value(fixed) : kDefaultTimeout;
     if (phase_ == 0) {
         startedAt_ = Time::unscaledTime;
         phase_ = 1;
     }
     std::string found;
     std::vector<std::string> check(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(fixed));
-    if (Holds(check, 1, found)) return Result::Next;
+    if (Holds(check, cmd.values, 1, found)) return Result::Next;
     if (Time::unscaledTime - startedAt_ >= timeout - Time::kTolerance)
         return Fail(cmd, "still not so after " + Number(timeout) + " s: " + found);
     return Result::Yield;
 }
 
-bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::string& found) {
+bool DriveModule::Holds(const std::vector<std::string>& w, const std::vector<double>& values, std::size_t at,
+                        std::string& found) {
     const std::string& what = w[at];
     Engine* e = Engine::Current();
     if (what == "scene") {
@@ -374,7 +381,7 @@ bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::
     }
     if (what == "timescale") {
         found = "the time scale is " + Number(Time::timeScale);
-        return std::abs(Time::timeScale - std::stod(w[at + 1])) <= 1e-4;
+        return std::abs(Time::timeScale - values[at + 1]) <= 1e-4;
     }
     if (what == "log") {
         found = "no log line contains " + Quoted(w[at + 1]);
@@ -400,12 +407,12 @@ bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::
             const float v = PlayerPrefs::GetFloat(key);
             stored = "float " + Number(v);
             if (what == "pref") {
-                try {
-                    const double want = std::stod(w[at + 2]);
-                    equal = std::abs(v - want) <= 1e-4 * std::max(1.0, std::abs(want));
-                } catch (const std::exception&) {
-                    equal = false;
-                }
+                // VALUE may be any text here: a stored float equals only a number.
+                const std::string& text = w[at + 2];
+                double want = 0.0;
+                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), want);
+                equal = ec == std::errc() && end == text.data() + text.size() &&
+                        std::abs(v - want) <= 1e-4 * std::max(1.0, std::abs(want));
             }
         } else {
             const std::string v = PlayerPrefs::GetString(key);
@@ -467,7 +474,7 @@ bool DriveModule::Holds(const std::vector<std::string>& w, std::size_t at, std::
     if (what == "fill") {
         auto fill = FillOf(*g);
         found = fill ? "the fill is " + Number(*fill) : w[at + 1] + " has no image or slider";
-        return fill && std::abs(*fill - std::stod(w[at + 2])) <= 0.001;
+        return fill && std::abs(*fill - values[at + 2]) <= 0.001;
     }
     found = "cannot check " + what;
     return false;
@@ -529,7 +536,7 @@ bool DriveModule::ButtonsReachable(std::string& found) {
 
 DriveModule::Result DriveModule::Expect(const DriveCommand& cmd) {
     std::string found;
-    return Holds(cmd.words, 1, found) ? Result::Next : Fail(cmd, found);
+    return Holds(cmd.words, cmd.values, 1, found) ? Result::Next : Fail(cmd, found);
 }
 
 void DriveModule::Dump() {

@@ -55,7 +55,9 @@ class DriveModule : public EngineModule {
     std::optional<glm::vec2> ScreenPoint(const DriveCommand& cmd, const std::string& target,
                                          std::string& why);
     // Checks a condition for wait-for and expect; `found` says what was there instead.
-    bool Holds(const std::vector<std::string>& words, std::size_t at, std::string& found);
+    // `values` are the numbers the parser read from `words`.
+    bool Holds(const std::vector<std::string>& words, const std::vector<double>& values, std::size_t at,
+               std::string& found);
     bool ButtonsReachable(std::string& found);
     void Dump();
 

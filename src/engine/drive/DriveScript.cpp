@@ -2,6 +2,7 @@
 #include "engine/drive/DriveScript.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -21,27 +22,67 @@ std::map<std::string, DriveExpectation>& Registered() {
     return registered;
 }
 
-bool IsNumber(const std::string& s) {
-    if (s.empty()) return false;
-    try {
-        std::size_t used = 0;
-        std::stod(s, &used);
-        return used == s.size();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+// What a number in a script stands for decides the range it must lie in.
+enum class Number {
+    Float,     // stored or used as a float (a pref, a slider value): finite, normal or zero
+    Viewport,  // a float from 0 to 1 across the screen
+    Seconds,   // a duration or timeout: finite and not negative
+    Double,    // compared as a double (a fill, a time scale): finite, normal or zero
+    Count,     // an int from 0 (frames, an option index)
+    Int,       // any int
+};
 
-bool IsInt(const std::string& s) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
+// Parses all of `s` as `kind`, or says what is wrong with it.
+std::string Parse(const std::string& s, Number kind, double& out) {
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    const std::string quoted = "\"" + s + "\"";
+    if (kind == Number::Count || kind == Number::Int) {
+        int v = 0;
+        auto [p, ec] = std::from_chars(first, last, v);
+        if (ec == std::errc::result_out_of_range) return quoted + " is out of range for an int";
+        if (ec != std::errc() || p != last)
+            return quoted + (kind == Number::Count ? " is not a count" : " is not an int");
+        if (kind == Number::Count && v < 0) return quoted + " is not a count";
+        out = v;
+        return {};
+    }
+    // from_chars takes no leading '+', which a hand-written script may have.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
+    double v = 0.0;
+    std::errc ec{};
+    const char* p = first;
+    if (kind == Number::Double || kind == Number::Seconds) {
+        auto r = std::from_chars(first, last, v);
+        ec = r.ec;
+        p = r.ptr;
+        if (ec == std::errc() && p == last && v != 0.0 && !std::isnormal(v))
+            ec = std::errc::result_out_of_range;
+    } else {
+        float f = 0.0f;
+        auto r = std::from_chars(first, last, f);
+        ec = r.ec;
+        p = r.ptr;
+        if (ec == std::errc() && p == last && f != 0.0f && !std::isnormal(f))
+            ec = std::errc::result_out_of_range;
+        v = f;
+    }
+    if (s.empty() || p != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return quoted + " is not a number";
+    if (ec == std::errc::result_out_of_range) return quoted + " is out of range";
+    if (!std::isfinite(v)) return quoted + " is not a finite number";
+    if (kind == Number::Viewport && (v < 0.0 || v > 1.0))
+        return quoted + " is not a viewport coordinate from 0 to 1";
+    if (kind == Number::Seconds && v < 0.0) return quoted + " is not a duration";
+    out = v;
+    return {};
 }
 
 // What is wrong with a command, or an empty string.
-std::string Check(const std::vector<std::string>& w) {
+std::string Check(const std::vector<std::string>& w, std::vector<double>& values) {
     const std::string& verb = w[0];
     const std::size_t n = w.size() - 1;
+    values.assign(w.size(), 0.0);
     auto count = [&](std::size_t lo, std::size_t hi) -> std::string {
         if (n < lo || n > hi)
             return verb + " takes " +
@@ -49,18 +90,18 @@ std::string Check(const std::vector<std::string>& w) {
                    " argument" + (hi == 1 ? "" : "s") + ", not " + std::to_string(n);
         return {};
     };
-    auto numbers = [&](std::size_t from, std::size_t to) -> std::string {
+    auto numbers = [&](std::size_t from, std::size_t to, Number kind) -> std::string {
         for (std::size_t i = from; i <= to && i <= n; ++i)
-            if (!IsNumber(w[i])) return "\"" + w[i] + "\" is not a number";
+            if (std::string e = Parse(w[i], kind, values[i]); !e.empty()) return e;
         return {};
     };
     if (verb == "wait") {
         if (auto e = count(1, 1); !e.empty()) return e;
-        return numbers(1, 1);
+        return numbers(1, 1, Number::Seconds);
     }
     if (verb == "wait-frames") {
         if (auto e = count(1, 1); !e.empty()) return e;
-        return IsInt(w[1]) && std::stoi(w[1]) >= 0 ? "" : "\"" + w[1] + "\" is not a frame count";
+        return numbers(1, 1, Number::Count);
     }
     if (verb == "wait-for") {
         if (n < 2) return "wait-for needs scene, active or text and what to wait for";
@@ -70,16 +111,17 @@ std::string Check(const std::vector<std::string>& w) {
         if (n != fixed && n != fixed + 1)
             return "wait-for " + what + " takes " + std::to_string(fixed - 1) +
                    " argument(s) and an optional timeout";
-        return n == fixed + 1 ? numbers(n, n) : "";
+        return n == fixed + 1 ? numbers(n, n, Number::Seconds) : "";
     }
     if (verb == "click" || verb == "toggle") return count(1, 1);
     if (verb == "tap") {
         if (auto e = count(2, 2); !e.empty()) return e;
-        return numbers(1, 2);
+        return numbers(1, 2, Number::Viewport);
     }
     if (verb == "drag") {
         if (auto e = count(5, 5); !e.empty()) return e;
-        return numbers(1, 5);
+        if (auto e = numbers(1, 4, Number::Viewport); !e.empty()) return e;
+        return numbers(5, 5, Number::Seconds);
     }
     if (verb == "key" || verb == "keydown" || verb == "keyup") {
         if (auto e = count(1, 1); !e.empty()) return e;
@@ -88,11 +130,11 @@ std::string Check(const std::vector<std::string>& w) {
     if (verb == "type") return count(2, 2);
     if (verb == "slide") {
         if (auto e = count(2, 2); !e.empty()) return e;
-        return numbers(2, 2);
+        return numbers(2, 2, Number::Float);
     }
     if (verb == "choose") {
         if (auto e = count(2, 2); !e.empty()) return e;
-        return IsInt(w[2]) && std::stoi(w[2]) >= 0 ? "" : "\"" + w[2] + "\" is not an option index";
+        return numbers(2, 2, Number::Count);
     }
     if (verb == "expect") {
         if (n >= 1 && w[1] == "buttons-reachable")
@@ -106,11 +148,11 @@ std::string Check(const std::vector<std::string>& w) {
         if (what == "text" || what == "pref") return n == 3 ? "" : "expect " + what + " takes two arguments";
         if (what == "fill") {
             if (n != 3) return "expect fill takes a target and a value";
-            return numbers(3, 3);
+            return numbers(3, 3, Number::Double);
         }
         if (what == "timescale") {
             if (n != 2) return "expect timescale takes a value";
-            return numbers(2, 2);
+            return numbers(2, 2, Number::Double);
         }
         if (const DriveExpectation* x = DriveScript::FindExpectation(what)) {
             const std::size_t args = n - 1;
@@ -125,8 +167,8 @@ std::string Check(const std::vector<std::string>& w) {
     }
     if (verb == "set") {
         if (n != 4 || w[1] != "pref") return "set takes: pref KEY int|float|string VALUE";
-        if (w[3] == "int") return IsInt(w[4]) ? "" : "\"" + w[4] + "\" is not an int";
-        if (w[3] == "float") return IsNumber(w[4]) ? "" : "\"" + w[4] + "\" is not a number";
+        if (w[3] == "int") return numbers(4, 4, Number::Int);
+        if (w[3] == "float") return numbers(4, 4, Number::Float);
         if (w[3] == "string") return "";
         return "a pref is int, float or string, not \"" + w[3] + "\"";
     }
@@ -205,7 +247,7 @@ DriveScript DriveScript::FromString(const std::string& text, const std::string& 
         } catch (const DriveScriptError& e) {
             throw DriveScriptError(name + ":" + std::to_string(number) + ": " + e.what() + ": " + cmd.source);
         }
-        if (std::string problem = Check(cmd.words); !problem.empty())
+        if (std::string problem = Check(cmd.words, cmd.values); !problem.empty())
             throw DriveScriptError(name + ":" + std::to_string(number) + ": " + problem + ": " + cmd.source);
         script.commands_.push_back(std::move(cmd));
     }

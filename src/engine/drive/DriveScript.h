@@ -1,5 +1,6 @@
 // A drive script parsed into commands. Parsing checks every line up front (verb, argument count,
-// numbers, key names), so a typo fails before the game runs rather than half-way through.
+// numbers and their range, key names), so a typo fails before the game runs rather than half-way
+// through, and the run reads the numbers parsed here.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,10 @@ struct DriveCommand {
     int line = 0;                    // 1-based line in the file
     std::string source;              // the line as written, for messages
     std::vector<std::string> words;  // verb first; quotes removed
+    // The value of every word the verb reads as a number, parsed once when the script is read
+    // (0 for the other words), so running a line never parses or fails on a number.
+    std::vector<double> values;
+    double value(std::size_t word) const { return word < values.size() ? values[word] : 0.0; }
 };
 
 // A check that a layer above the engine teaches `expect` (the engine knows nothing of SDKs):

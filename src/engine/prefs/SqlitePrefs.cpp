@@ -590,10 +590,14 @@ class SqlitePrefs::Checkpointer {
     // big every commit asks again: a checkpoint only lets the WAL start over if it copied all of
     // it, which happens in the first gap between commits longer than the checkpoint.
     static int OnCommit(void* self, sqlite3* writer, const char*, int walPages) {
+        auto* c = static_cast<Checkpointer*>(self);
         if (walPages >= kWalPagesLimit) {
+            // A background copy still under way holds the checkpoint lock, and a second checkpoint
+            // gives up at once: on a machine whose disk is busy the WAL would go on growing. Wait
+            // for it (it is not woken again while the WAL is this big), then finish the copy here.
+            c->WaitIdle();
             sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         } else if (walPages >= kCheckpointPages) {
-            auto* c = static_cast<Checkpointer*>(self);
             {
                 std::lock_guard lock(c->mutex_);
                 c->due_ = true;
@@ -609,17 +613,28 @@ class SqlitePrefs::Checkpointer {
             wake_.wait(lock, [this] { return due_ || stop_; });
             if (stop_) return;
             due_ = false;
+            busy_ = true;
             lock.unlock();
             // PASSIVE never waits for the game's writes; whatever it cannot copy now waits for the next one.
             sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             lock.lock();
+            busy_ = false;
+            idle_.notify_all();
         }
+    }
+
+    // At most the busy timeout: a copy that takes longer leaves this commit's check to the next.
+    void WaitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait_for(lock, std::chrono::milliseconds(kBusyTimeoutMs), [this] { return !busy_; });
     }
 
     sqlite3* db_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     bool due_ = false;
+    bool busy_ = false;  // a checkpoint is under way on the background connection
     bool stop_ = false;
     std::thread thread_;
 };

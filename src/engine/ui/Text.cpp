@@ -1,9 +1,11 @@
-// Text layout (lines, wrapping, alignment) into one quad per glyph from the font atlas.
+// Text layout (lines, wrapping, alignment) into one quad per glyph from the font atlas, kept
+// until the text or its rect changes.
 #include "engine/ui/Text.h"
 
 #include <cmath>
 #include <optional>
 
+#include "engine/platform/Screen.h"
 #include "engine/ui/Font.h"
 
 namespace ks {
@@ -114,48 +116,73 @@ float Text::MeasureLine(const std::string& utf8, int pixelSize, bool bold) {
     return w;
 }
 
+bool Text::LayoutIsCurrent(const UIRect& screen, float scale) const {
+    const Layout* l = &layout_;
+    return laidOut_ && l->screen.min == screen.min && l->screen.max == screen.max && l->scale == scale &&
+           l->fontSize == fontSize && l->bold == bold && l->alignment == alignment && l->wrap == wrap &&
+           l->caretIndex == caretIndex && l->screenSize == glm::ivec2{Screen::width, Screen::height} &&
+           l->effectDistance == effectDistance && l->text == text;
+}
+
 void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     Font* font = display ? Font::Display() : bold ? Font::Bold() : Font::Regular();
     if (!font || (text.empty() && caretIndex < 0)) return;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
     const Font::Atlas& atlas = font->AtlasFor(pixelSize);
-    const std::u32string chars = DecodeUtf8(text);
-    const std::vector<Line> lines = BreakLines(chars, atlas, screen.width(), wrap);
+    if (!LayoutIsCurrent(screen, scale)) {
+        ++layouts_;
+        laidOut_ = true;
+        Layout& made = layout_;  // kept, so a text that changes every frame reuses its buffers
+        made.glyphs.clear();
+        made.caretAt.reset();
+        made.text = text;
+        made.screen = screen;
+        made.scale = scale;
+        made.fontSize = fontSize;
+        made.bold = bold;
+        made.alignment = alignment;
+        made.wrap = wrap;
+        made.caretIndex = caretIndex;
+        made.effectDistance = effectDistance;
 
-    const int a = static_cast<int>(alignment);
-    const int column = a % 3, row = a / 3;
-    const float blockHeight = atlas.lineHeight * static_cast<float>(lines.size());
-    float top = screen.min.y;
-    if (row == 1) top = screen.min.y + (screen.height() - blockHeight) * 0.5f;
-    if (row == 2) top = screen.max.y - blockHeight;
+        const std::u32string chars = DecodeUtf8(text);
+        const std::vector<Line> lines = BreakLines(chars, atlas, screen.width(), wrap);
+        const int a = static_cast<int>(alignment);
+        const int column = a % 3, row = a / 3;
+        const float blockHeight = atlas.lineHeight * static_cast<float>(lines.size());
+        float top = screen.min.y;
+        if (row == 1) top = screen.min.y + (screen.height() - blockHeight) * 0.5f;
+        if (row == 2) top = screen.max.y - blockHeight;
 
-    struct Placed {
-        glm::vec2 min, max, uvMin, uvMax;
-    };
-    std::vector<Placed> glyphs;
-    glyphs.reserve(chars.size());
-    std::optional<glm::vec2> caretAt;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const Line& line = lines[l];
-        float x = screen.min.x;
-        if (column == 1) x = screen.min.x + (screen.width() - line.width) * 0.5f;
-        if (column == 2) x = screen.max.x - line.width;
-        x = std::round(x);
-        const float baseline = std::round(top + atlas.ascent + atlas.lineHeight * static_cast<float>(l));
-        for (std::size_t i = line.begin; i <= line.end; ++i) {
-            if (caretIndex >= 0 && static_cast<std::size_t>(caretIndex) == i)
-                caretAt = glm::vec2{x, baseline};
-            if (i == line.end) break;
-            const Font::Glyph* g = atlas.Find(chars[i]);
-            if (!g) continue;
-            if (g->offsetMax.x > g->offsetMin.x)
-                glyphs.push_back({{x + g->offsetMin.x, baseline + g->offsetMin.y},
-                                  {x + g->offsetMax.x, baseline + g->offsetMax.y},
-                                  g->uvMin,
-                                  g->uvMax});
-            x += g->advance;
+        const float width = static_cast<float>(Screen::width), height = static_cast<float>(Screen::height);
+        const float margin = std::max(1.0f, std::round(effectDistance * scale));
+        made.screenSize = {Screen::width, Screen::height};
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const Line& line = lines[l];
+            float x = screen.min.x;
+            if (column == 1) x = screen.min.x + (screen.width() - line.width) * 0.5f;
+            if (column == 2) x = screen.max.x - line.width;
+            x = std::round(x);
+            const float baseline = std::round(top + atlas.ascent + atlas.lineHeight * static_cast<float>(l));
+            for (std::size_t i = line.begin; i <= line.end; ++i) {
+                if (caretIndex >= 0 && static_cast<std::size_t>(caretIndex) == i)
+                    made.caretAt = glm::vec2{x, baseline};
+                if (i == line.end) break;
+                const Font::Glyph* g = atlas.Find(chars[i]);
+                if (!g) continue;
+                const glm::vec2 min{x + g->offsetMin.x, baseline + g->offsetMin.y};
+                const glm::vec2 max{x + g->offsetMax.x, baseline + g->offsetMax.y};
+                // Glyphs off the screen are never seen (with the effect's offset as margin).
+                const bool seen = max.x >= -margin && max.y >= -margin && min.x <= width + margin &&
+                                  min.y <= height + margin;
+                if (g->offsetMax.x > g->offsetMin.x && seen)
+                    made.glyphs.push_back({min, max, g->uvMin, g->uvMax});
+                x += g->advance;
+            }
         }
     }
+    const std::vector<Placed>& glyphs = layout_.glyphs;
+    const std::optional<glm::vec2>& caretAt = layout_.caretAt;
 
     auto emit = [&](glm::vec2 offset, glm::vec4 c) {
         for (const Placed& p : glyphs) {

@@ -3,7 +3,9 @@
 // raycast targets by default, so they never take a click from what they sit on.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Theme.h"
@@ -40,10 +42,40 @@ class Text : public Graphic {
     // A caret before this code point (InputField sets it while focused); -1 for none.
     int caretIndex = -1;
 
+    // Lays the text out again only when it, its rect, its size or its alignment changed since
+    // the last draw; otherwise it adds the quads of the last layout. Glyphs off the screen are
+    // left out, so a long text costs only what shows.
     void Draw(DrawList2D& list, const UIRect& screen, float scale) const override;
+    // How many times this label has been laid out (for tests of the cache above).
+    int layouts() const { return layouts_; }
 
     // The width of one line of `utf8` at a pixel size (no wrapping), in pixels.
     static float MeasureLine(const std::string& utf8, int pixelSize, bool bold);
+
+  private:
+    struct Placed {
+        glm::vec2 min, max, uvMin, uvMax;
+    };
+    // What the last layout was made from, and what it made.
+    struct Layout {
+        std::string text;
+        UIRect screen;
+        float scale = 0.0f;
+        int fontSize = 0;
+        bool bold = false;
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        bool wrap = true;
+        int caretIndex = -1;
+        float effectDistance = 0.0f;
+        glm::ivec2 screenSize{0};
+        std::vector<Placed> glyphs;  // those on the screen
+        std::optional<glm::vec2> caretAt;
+    };
+    bool LayoutIsCurrent(const UIRect& screen, float scale) const;
+
+    mutable Layout layout_;
+    mutable bool laidOut_ = false;
+    mutable int layouts_ = 0;
 };
 
 // UTF-8 helpers shared by the text widgets. Invalid bytes decode as U+FFFD.

@@ -207,7 +207,7 @@ void UIModule::Draw(DrawList2D& list) const {
 void UIModule::EndFrame() {
     DrawList2D& list = DrawList2D::Overlay();
     list.Clear();
-    Draw(list);
+    if (drawsOverlay) Draw(list);
 }
 
 }  // namespace ks

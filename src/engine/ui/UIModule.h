@@ -47,6 +47,10 @@ class UIModule : public EngineModule {
     PointerHandler* selected() const { return selected_.get(); }
     void SetSelected(PointerHandler* handler);
 
+    // Off where nothing draws the overlay (the headless backend): the frame then lays out no
+    // glyphs and fills no quads, whatever the labels hold.
+    bool drawsOverlay = true;
+
     void BeginFrame() override;
     void EndFrame() override;
     void Draw(DrawList2D& list) const;

@@ -15,6 +15,17 @@ constexpr std::array<const char*, kRaceTypeCount> kRaceTypeNames = {
     "Circuit", "LapKnockout", "TimeTrial", "SpeedTrap", "Checkpoints", "Elimination", "Drift"};
 constexpr std::array<const char*, 4> kDifficultyNames = {"Custom", "Easy", "Medium", "Hard"};
 
+// The first `limit` characters of UTF-8 `text`: the cut falls before a lead byte, never inside a
+// character's continuation bytes.
+std::string FirstCharacters(const std::string& text, int limit) {
+    int characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (!continuation && ++characters > limit) return text.substr(0, i);
+    }
+    return text;
+}
+
 }  // namespace
 
 const char* RaceTypeName(RaceType type) {
@@ -53,7 +64,8 @@ RaceSettings RaceSettings::Load(const RaceSettings& defaults) {
     s.opponents = std::clamp(PlayerPrefs::GetInt(keys::Opponents, s.opponents), 0, kMaxOpponents);
     s.laps = std::max(1, PlayerPrefs::GetInt(keys::Laps, s.laps));
     if (PlayerPrefs::HasKey(keys::PlayerName)) {
-        const std::string name = PlayerPrefs::GetString(keys::PlayerName);
+        const std::string name =
+            FirstCharacters(PlayerPrefs::GetString(keys::PlayerName), kMaxPlayerNameLength);
         if (!name.empty()) s.playerName = name;
     }
     if (!PlayerPrefs::HasKey(keys::MobileControlType)) PlayerPrefs::SetString(keys::MobileControlType, "Touch");

@@ -15,6 +15,9 @@ enum class ControlType { Touch, Tilt };
 
 inline constexpr int kRaceTypeCount = 7;
 inline constexpr int kMaxOpponents = 5;
+// The longest player name, in characters (code points), that a race shows: a longer stored one is
+// cut there, at a character boundary.
+inline constexpr int kMaxPlayerNameLength = 20;
 
 const char* RaceTypeName(RaceType type);
 std::optional<RaceType> RaceTypeFromName(std::string_view name);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/drive/DriveModule.h"
+#include "engine/drive/Monkey.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/platform/Application.h"
@@ -277,6 +278,77 @@ TEST(DriveParse, ParseErrorsNameTheLine) {
     }
     EXPECT_EQ(DriveScript::Split(R"(expect text title "say \"hi\"")"),
               (std::vector<std::string>{"expect", "text", "title", "say \"hi\""}));
+}
+
+// Every number is read when the script is, so a value the run could not use stops the script with
+// its line before the game starts, never half-way through it.
+TEST(DriveParse, NumbersThatDoNotFitAreRefusedWithTheLine) {
+    const char* bad[] = {
+        "tap 1e39 0.5",
+        "tap 0.5 nan",
+        "tap 1.5 0.5",
+        "drag 0 0 1 1 inf",
+        "drag 0 0 3.5e38 1 1",
+        "drag 0 0 1 1 -1",
+        "slide Volume 1e39",
+        "slide Volume 3.5e38",
+        "slide Volume 1e-45",
+        "set pref a float 1e39",
+        "set pref a float -nan",
+        "set pref a float 1e-40",
+        "set pref a int 3000000000",
+        "wait nan",
+        "wait inf",
+        "wait 1e400",
+        "wait -2",
+        "wait-for scene Menu nan",
+        "wait-for text t x inf",
+        "wait-frames 99999999999",
+        "choose Quality 1.5",
+        "expect fill Bar 1e-320",
+        "expect timescale nan",
+        "tap 0.5 0x1",
+    };
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        try {
+            DriveScript::FromString(std::string("wait 1\n") + line + "\n", "x.drive");
+            ADD_FAILURE() << "accepted";
+        } catch (const DriveScriptError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("x.drive:2: ", 0), 0u) << e.what();
+        }
+    }
+    const DriveScript ok = DriveScript::FromString(
+        "set pref a float 3.4e38\nset pref b float -1.2e-38\ntap 0 1\ndrag 0 0.25 1 0.75 +2\nwait 0\n"
+        "wait-for scene Menu 1e300\nset pref c int -2147483648\nchoose Quality 2\n");
+    const auto& c = ok.commands();
+    EXPECT_FLOAT_EQ(static_cast<float>(c[0].value(4)), 3.4e38f);
+    EXPECT_FLOAT_EQ(static_cast<float>(c[1].value(4)), -1.2e-38f);
+    EXPECT_EQ(c[2].values, (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(c[3].values, (std::vector<double>{0, 0, 0.25, 1, 0.75, 2}));
+    EXPECT_EQ(c[5].value(3), 1e300);
+    EXPECT_EQ(c[6].value(4), -2147483648.0);
+    EXPECT_EQ(c[7].value(2), 2.0);
+}
+
+// The monkey's scripts are valid drive scripts, a seed always names the same one, and over a few
+// seeds it does all a player can: taps, drags, the keys that matter, held keys and scene loads.
+TEST(DriveMonkey, EverySeedGivesOneValidScriptThatDoesItAll) {
+    const std::vector<std::string> scenes = {"Menu", "Play", "Garage \"2\""};
+    EXPECT_EQ(MonkeyScript(7, 30, scenes), MonkeyScript(7, 30, scenes));
+    EXPECT_NE(MonkeyScript(7, 30, scenes), MonkeyScript(8, 30, scenes));
+    std::string all;
+    for (std::uint64_t seed = 0; seed < 50; ++seed) {
+        const std::string text = MonkeyScript(seed, 30, scenes, {"Menu"});
+        SCOPED_TRACE(text.substr(0, text.find('\n')));
+        const DriveScript script = DriveScript::FromString(text, "monkey.drive");
+        ASSERT_EQ(script.commands().back().words[0], "quit");
+        all += text;
+    }
+    for (const char* line : {"\ntap ", "\ndrag ", "\nkey Escape", "\nkey Left", "\nkey Right", "\nkey Up",
+                             "\nkey Down", "\nkey F3", "\nkey F11", "\nkeydown ", "\nload \"Menu\"",
+                             "\nload \"Garage \\\"2\\\"\"", "\nfocus lost"})
+        EXPECT_NE(all.find(line), std::string::npos) << line;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and what the overlay receives.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -466,6 +468,50 @@ TEST_F(UI, TextWrapsAtWordsInsideItsRect) {
         maxY = std::max(maxY, q.max.y);
     }
     EXPECT_GT(maxY - minY, 2.0f * 22.0f);  // three lines or more
+}
+
+// A label is laid out again only when what it shows or where changes; the same glyphs are drawn
+// between. Headless, nothing is laid out at all.
+TEST_F(UI, TextIsLaidOutAgainOnlyWhenItOrItsRectChanges) {
+    GameObject& g = canvas->AddChild("Clock");
+    auto& rt = g.AddComponent<RectTransform>();
+    rt.sizeDelta = {300, 60};
+    Text& t = g.AddComponent<Text>();
+    t.text = "0:12.5";
+    t.effect = Text::Effect::Shadow;
+    engine.Step(kFrame);
+    const std::vector<Quad2D> first = DrawList2D::Overlay().quads();
+    ASSERT_EQ(first.size(), 2u * 6u);  // the shadow and the fill of each glyph
+    for (int i = 0; i < 5; ++i) engine.Step(kFrame);
+    EXPECT_EQ(t.layouts(), 1);
+    ASSERT_EQ(DrawList2D::Overlay().quads().size(), first.size());
+    EXPECT_EQ(DrawList2D::Overlay().quads()[3].min, first[3].min);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the text", [&] { t.text = "0:12.6"; }},
+        {"the rect", [&] { rt.sizeDelta = {320, 60}; }},
+        {"the size", [&] { t.fontSize = 30; }},
+        {"the alignment", [&] { t.alignment = TextAnchor::UpperLeft; }},
+        {"the caret", [&] { t.caretIndex = 2; }},
+    };
+    int layouts = t.layouts();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        engine.Step(kFrame);
+        engine.Step(kFrame);
+        EXPECT_EQ(t.layouts(), ++layouts);
+    }
+
+    ui->drawsOverlay = false;
+    t.text = std::string(100000, 'W');
+    engine.Step(kFrame);
+    EXPECT_TRUE(DrawList2D::Overlay().quads().empty());
+    EXPECT_EQ(t.layouts(), layouts);
 }
 
 TEST(UIFonts, AMissingFontFileIsAnErrorThatNamesIt) {
