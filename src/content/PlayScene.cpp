@@ -52,6 +52,7 @@
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
 #include "kit/hud/RaceHUD.h"
+#include "kit/hud/RiderTags.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
@@ -310,22 +311,6 @@ void BuildAnimatedGate(GameObject& level, const LevelSite& site) {
     gate.AddComponent<Animationtriger>().gate = &animator;
 }
 
-kit::Racer& AddOpponent(Scene& scene, int slot, int bike, const GridSlot& grid, kit::AiDifficulty difficulty) {
-    auto& root = scene.CreateObject("Opponent" + std::to_string(slot));
-    root.SetTag("Opponent");
-    auto& model = root.AddChild("Model");
-    BuildBike(bike, model);
-    auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
-    controller.Place(grid.position, grid.forward);
-    auto& racer = root.AddComponent<kit::Racer>();
-    racer.displayName = RiderName(slot);
-    auto& ai = root.AddComponent<kit::AIRider>();
-    ai.difficulty = difficulty;
-    ai.laneBias = (slot % 2 == 0 ? -1.0f : 1.0f) * 0.8f;
-    ai.paceVariation = 0.015f * static_cast<float>((slot * 7) % 5 - 2);
-    return racer;
-}
-
 // The level has just been built: race it. The director runs the countdown, the places and the
 // field by the level's rules, under which the finish gate finishes the riders and ends the race.
 void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Parts& parts) {
@@ -347,7 +332,9 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     const int opponents = std::min(plan.opponents, static_cast<int>(site.opponentGrid.size()));
     for (int i = 0; i < opponents; ++i) {
         const int bike = (parts.chosen + 1 + i * 3) % count;
-        auto& racer = AddOpponent(scene, i, bike, site.opponentGrid[static_cast<std::size_t>(i)], plan.difficulty);
+        auto& racer = AddRider(scene, "Opponent" + std::to_string(i), site.opponentGrid[static_cast<std::size_t>(i)],
+                               bike, RiderName(i), false, i);
+        AddOpponentAI(racer, i, plan.difficulty);
         director.racers.emplace_back(&racer);
     }
     if (auto* player = parts.player.get()) {
@@ -632,6 +619,7 @@ void RegisterPlayScene(Engine& engine) {
         }
         gm.level = static_cast<int>(plans.size()) - 1;
 
+        scene.CreateObject("RiderTags").AddComponent<kit::RiderTags>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = parts->settings.controlType;
         hud.showResults = false;  // the level's own panels tell the outcome

@@ -22,6 +22,7 @@
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
 #include "kit/hud/RaceHUD.h"
+#include "kit/hud/RiderTags.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
@@ -56,26 +57,6 @@ class RaceMusic : public Component {
     }
 };
 
-// One bike on the grid: the model under a physics root, tagged, with its racer.
-kit::Racer& AddRider(Scene& scene, const Course& course, int slot, int bike, const std::string& name,
-                     bool isPlayer) {
-    auto& root = scene.CreateObject(isPlayer ? "PlayerBike" : "Opponent" + std::to_string(slot));
-    root.SetTag(isPlayer ? "Player" : "Opponent");
-    const GridSlot grid = course.GridSlotAt(slot);
-    auto& model = root.AddChild("Model");
-    const BikeModel built = BuildBike(bike, model);
-    if (isPlayer) {
-        PaintAsInTheGarage(built, bike);
-        Log::Info("The player rides {}.", GarageLookOf(bike));
-    }
-    auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
-    controller.Place(grid.position, grid.forward);
-    auto& racer = root.AddComponent<kit::Racer>();
-    racer.displayName = name;
-    racer.isPlayer = isPlayer;
-    return racer;
-}
-
 }  // namespace
 
 void RegisterTrackScene(Engine& engine) {
@@ -102,15 +83,14 @@ void RegisterTrackScene(Engine& engine) {
 
         for (int i = 0; i < opponents; ++i) {
             const int bike = (chosen + 1 + i * 3) % count;
-            auto& racer = AddRider(scene, course, i, bike, RiderName(i), false);
-            auto& ai = racer.gameObject().AddComponent<kit::AIRider>();
-            ai.difficulty = settings.aiDifficulty;
-            ai.laneBias = (i % 2 == 0 ? -1.0f : 1.0f) * 0.8f;
-            ai.paceVariation = 0.015f * static_cast<float>((i * 7) % 5 - 2);
+            auto& racer = AddRider(scene, "Opponent" + std::to_string(i), course.GridSlotAt(i), bike, RiderName(i),
+                                   false, i);
+            AddOpponentAI(racer, i, settings.aiDifficulty);
             director.racers.emplace_back(&racer);
         }
         // The player starts from the back of the field.
-        auto& player = AddRider(scene, course, opponents, chosen, settings.playerName, true);
+        auto& player =
+            AddRider(scene, "PlayerBike", course.GridSlotAt(opponents), chosen, settings.playerName, true);
         if (TrackAutopilot()) {
             auto& ai = player.gameObject().AddComponent<kit::AIRider>();
             ai.difficulty = kit::AiDifficulty::Hard;
@@ -130,6 +110,7 @@ void RegisterTrackScene(Engine& engine) {
         chase.target = Ref<kit::BikeController>(player.gameObject().GetComponent<kit::BikeController>());
 
         directorObject.AddComponent<RaceMusic>();
+        scene.CreateObject("RiderTags").AddComponent<kit::RiderTags>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = settings.controlType;
         auto backToGarage = [] { SceneManager::LoadScene(scenes::MainMenu); };

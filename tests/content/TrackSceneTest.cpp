@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "audio/soundsManager.h"
+#include "content/RaceField.h"
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
 #include "engine/render/MeshRenderer.h"
 #include "kit/KitKeys.h"
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Theme.h"
 #include "kit/hud/RaceHUD.h"
+#include "kit/race/Racer.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
 #include "state/Keys.h"
@@ -52,6 +56,43 @@ TEST_F(TrackScene, TheStoredOptionsMakeTheRace) {
     EXPECT_EQ(kit::RaceDirector::instance->racers.size(), 5u);
     ASSERT_TRUE(kit::RaceHUD::instance);
     EXPECT_EQ(kit::RaceHUD::instance->controlType, kit::ControlType::Tilt);
+}
+
+// The colours a rider's helmet mesh is drawn in.
+bool HelmetIs(GameObject& bike, glm::vec4 colour) {
+    for (MeshRenderer* r : bike.GetComponentsInChildren<MeshRenderer>()) {
+        if (r->gameObject().name() != "Head") continue;
+        for (glm::vec4 c : r->mesh->colors)
+            if (glm::distance(c, colour) < 1e-4f) return true;
+    }
+    return false;
+}
+
+TEST_F(TrackScene, RivalsWearTheirOwnColoursAndTheirNamesFloatOverThemUpClose) {
+    store.SetInt(kit::keys::Opponents, 5);
+    Open();
+    for (int i = 0; i < 5; ++i) {
+        GameObject* rival = GameObject::Find("Opponent" + std::to_string(i));
+        ASSERT_TRUE(rival);
+        EXPECT_TRUE(HelmetIs(*rival, RivalLivery(i).rider.helmet)) << i;
+        if (i > 0) {
+            EXPECT_FALSE(HelmetIs(*rival, RivalLivery(i - 1).rider.helmet)) << i;
+        }
+    }
+    EXPECT_TRUE(HelmetIs(*GameObject::Find("PlayerBike"), RiderLook{}.helmet));
+
+    Frames(2);
+    GameObject* tags = GameObject::Find("RiderTags");
+    ASSERT_TRUE(tags);
+    int shown = 0;
+    bool playerMarked = false;
+    for (Text* tag : tags->GetComponentsInChildren<Text>()) {
+        ++shown;
+        if (tag->text == kit::RaceDirector::instance->racers.back()->displayName)
+            playerMarked = tag->colour.r == Theme::accent.r && tag->colour.g == Theme::accent.g;
+    }
+    EXPECT_GE(shown, 2);  // the grid is close: the rivals ahead and the player
+    EXPECT_TRUE(playerMarked);
 }
 
 TEST_F(TrackScene, ATimeTrialIsRiddenAloneOnTheChosenBike) {
