@@ -108,6 +108,12 @@ void RegisterTrackScene(Engine& engine) {
         cameraObject.AddComponent<AudioListener>();
         auto& chase = cameraObject.AddComponent<kit::ChaseCamera>();
         chase.target = Ref<kit::BikeController>(player.gameObject().GetComponent<kit::BikeController>());
+        // The player's race done (finished or out), the camera stops chasing and watches.
+        auto settle = [chaseRef = Ref<kit::ChaseCamera>(&chase)](kit::Racer& racer) {
+            if (auto* camera = chaseRef.get(); camera && racer.isPlayer) camera->Settle();
+        };
+        director.racerFinished.AddListener(settle);
+        director.racerEliminated.AddListener(settle);
 
         directorObject.AddComponent<RaceMusic>();
         scene.CreateObject("RiderTags").AddComponent<kit::RiderTags>();
