@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
@@ -16,6 +17,7 @@ namespace ks::kit {
 namespace {
 constexpr glm::vec2 kTagSize{220.0f, 26.0f};
 constexpr int kTagFont = 18;
+constexpr float kLift = 8.0f;  // canvas units between the helmet and the tag
 }  // namespace
 
 void RiderTags::Awake() {
@@ -39,9 +41,11 @@ RiderTags::Tag& RiderTags::TagFor(Racer& racer) {
     tag.node = &MakeNode(*canvas_, "tag", {{0.0f, 0.0f}, kTagSize, {0.0f, 0.0f}});
     tag.rect = tag.node->GetComponent<RectTransform>();
     tag.rect->pivot = {0.5f, 0.0f};
-    tag.label = &AddText(*tag.node, racer.displayName, kTagFont, true, TextAnchor::LowerCenter,
+    tag.label = &AddText(*tag.node, racer.isPlayer ? Arrow::down : racer.displayName, kTagFont, true,
+                         TextAnchor::LowerCenter,
                          racer.isPlayer ? Theme::accent : Theme::text);
     tag.label->wrap = false;
+    tag.width = Text::MeasureLine(tag.label->text, kTagFont, true) + 8.0f;
     tag.label->effect = Text::Effect::Outline;
     tag.node->SetActive(false);
     tags_.push_back(tag);
@@ -61,6 +65,7 @@ void RiderTags::LateUpdate() {
     Camera* camera = Camera::main();
     if (!director || !camera || !canvas_) return;
     const glm::vec2 canvasSize = Canvas::canvasRect().size();
+    shown_.clear();
     for (const Ref<Racer>& ref : director->racers) {
         Racer* racer = ref.get();
         if (!racer || !racer->gameObject().activeInHierarchy()) continue;
@@ -69,8 +74,24 @@ void RiderTags::LateUpdate() {
         const float opacity = Opacity(view.z);  // z: metres in front of the camera; behind is <= 0
         if (opacity <= 0.0f || view.x < -0.1f || view.x > 1.1f || view.y < -0.1f || view.y > 1.1f) continue;
         Tag& tag = TagFor(*racer);
-        tag.rect->anchoredPosition = glm::vec2(view) * canvasSize;
+        tag.distance = view.z;
+        tag.at = glm::vec2(view) * canvasSize + glm::vec2(0.0f, kLift);
         tag.label->colour.a = opacity;
+        shown_.push_back(&tag);
+    }
+    // Nearest first, and a tag that would cover a nearer one's waits until the pack spreads out.
+    std::sort(shown_.begin(), shown_.end(), [](const Tag* a, const Tag* b) { return a->distance < b->distance; });
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        Tag& tag = *shown_[i];
+        bool covered = false;
+        for (std::size_t j = 0; j < i && !covered; ++j) {
+            const Tag& nearer = *shown_[j];
+            if (!nearer.node->activeSelf()) continue;
+            covered = std::abs(tag.at.x - nearer.at.x) < (tag.width + nearer.width) * 0.5f &&
+                      std::abs(tag.at.y - nearer.at.y) < kTagSize.y;
+        }
+        if (covered) continue;
+        tag.rect->anchoredPosition = tag.at;
         tag.node->SetActive(true);
     }
 }
