@@ -51,6 +51,7 @@
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
+#include "kit/bike/RiderEars.h"
 #include "kit/hud/RaceHUD.h"
 #include "kit/hud/RiderTags.h"
 #include "kit/input/PlayerInput.h"
@@ -576,8 +577,11 @@ void RegisterPlayScene(Engine& engine) {
         auto& cameraObject = scene.CreateObject("Main Camera");
         cameraObject.SetTag("MainCamera");
         cameraObject.AddComponent<Camera>();
-        cameraObject.AddComponent<AudioListener>();
         cameraObject.AddComponent<kit::ChaseCamera>().target =
+            Ref<kit::BikeController>(parts->player->GetComponent<kit::BikeController>());
+        auto& ears = scene.CreateObject("RiderEars");
+        ears.AddComponent<AudioListener>();
+        ears.AddComponent<kit::RiderEars>().target =
             Ref<kit::BikeController>(parts->player->GetComponent<kit::BikeController>());
         parts->mainCamera = &cameraObject;
         auto& listenerOnly = scene.CreateObject("AudioListenerOnly");

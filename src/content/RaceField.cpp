@@ -4,6 +4,7 @@
 
 #include "content/GarageCatalogue.h"
 #include "content/GarageTextures.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -78,6 +79,8 @@ constexpr std::array<glm::vec4, 8> kRivalColours = {
     glm::vec4{0.98f, 0.46f, 0.08f, 1.0f}, glm::vec4{0.46f, 0.30f, 0.90f, 1.0f},
 };
 
+constexpr float kRivalNear = 1.5f;  // metres within which a rival's bike is heard at full volume
+
 glm::vec4 Shade(glm::vec4 c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 }  // namespace
@@ -123,6 +126,9 @@ kit::Racer& AddRider(Scene& scene, const std::string& objectName, const GridSlot
     }
     auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
     controller.Place(grid.position, grid.forward);
+    // The player hears from their own seat: a rival is as loud only when right alongside.
+    if (!isPlayer)
+        for (AudioSource* source : root.GetComponentsInChildren<AudioSource>(true)) source->minDistance = kRivalNear;
     auto& racer = root.AddComponent<kit::Racer>();
     racer.displayName = displayName;
     racer.isPlayer = isPlayer;

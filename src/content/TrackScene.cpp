@@ -21,6 +21,7 @@
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
+#include "kit/bike/RiderEars.h"
 #include "kit/hud/RaceHUD.h"
 #include "kit/hud/RiderTags.h"
 #include "kit/input/PlayerInput.h"
@@ -105,9 +106,11 @@ void RegisterTrackScene(Engine& engine) {
         auto& cameraObject = scene.CreateObject("Main Camera");
         cameraObject.SetTag("MainCamera");
         cameraObject.AddComponent<Camera>();
-        cameraObject.AddComponent<AudioListener>();
         auto& chase = cameraObject.AddComponent<kit::ChaseCamera>();
         chase.target = Ref<kit::BikeController>(player.gameObject().GetComponent<kit::BikeController>());
+        auto& ears = scene.CreateObject("RiderEars");
+        ears.AddComponent<AudioListener>();
+        ears.AddComponent<kit::RiderEars>().target = chase.target;
         // The player's race done (finished or out), the camera stops chasing and watches.
         auto settle = [chaseRef = Ref<kit::ChaseCamera>(&chase)](kit::Racer& racer) {
             if (auto* camera = chaseRef.get(); camera && racer.isPlayer) camera->Settle();

@@ -6,6 +6,8 @@
 #include "content/RaceField.h"
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/MeshRenderer.h"
 #include "kit/KitKeys.h"
 #include "kit/ai/AIRider.h"
@@ -92,6 +94,21 @@ TEST_F(TrackScene, RivalsWearTheirOwnColoursAndTheirNamesFloatOverThemUpClose) {
     }
     EXPECT_GE(shown, 2);  // the grid is close: a rival ahead and the player's marker
     EXPECT_TRUE(playerMarked);
+}
+
+TEST_F(TrackScene, TheRaceIsHeardFromTheRidersSeat) {
+    store.SetInt(kit::keys::Opponents, 2);
+    Open();
+    Frames(3);
+    auto* audio = AudioModule::Of(&engine);
+    ASSERT_TRUE(audio);
+    AudioListener* ears = audio->listener();
+    ASSERT_TRUE(ears);
+    const glm::vec3 seat = GameObject::Find("PlayerBike")->GetComponent<kit::BikeController>()->visualPosition();
+    EXPECT_LT(glm::distance(ears->transform().position(), seat), 1.5f);
+    // A rival alongside is heard at full volume only within a stride, so the player's engine leads.
+    for (AudioSource* source : GameObject::Find("Opponent0")->GetComponentsInChildren<AudioSource>(true))
+        EXPECT_LT(source->minDistance, 2.0f);
 }
 
 TEST_F(TrackScene, ATimeTrialIsRiddenAloneOnTheChosenBike) {
