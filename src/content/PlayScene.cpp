@@ -52,6 +52,7 @@
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
 #include "kit/bike/RiderEars.h"
+#include "kit/hud/CountdownBeeps.h"
 #include "kit/hud/RaceHUD.h"
 #include "kit/hud/RiderTags.h"
 #include "kit/input/PlayerInput.h"
@@ -624,6 +625,7 @@ void RegisterPlayScene(Engine& engine) {
         gm.level = static_cast<int>(plans.size()) - 1;
 
         scene.CreateObject("RiderTags").AddComponent<kit::RiderTags>();
+        scene.CreateObject("CountdownBeeps").AddComponent<kit::CountdownBeeps>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = parts->settings.controlType;
         hud.showResults = false;  // the level's own panels tell the outcome

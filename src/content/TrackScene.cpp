@@ -22,6 +22,7 @@
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
 #include "kit/bike/RiderEars.h"
+#include "kit/hud/CountdownBeeps.h"
 #include "kit/hud/RaceHUD.h"
 #include "kit/hud/RiderTags.h"
 #include "kit/input/PlayerInput.h"
@@ -120,6 +121,7 @@ void RegisterTrackScene(Engine& engine) {
 
         directorObject.AddComponent<RaceMusic>();
         scene.CreateObject("RiderTags").AddComponent<kit::RiderTags>();
+        scene.CreateObject("CountdownBeeps").AddComponent<kit::CountdownBeeps>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = settings.controlType;
         auto backToGarage = [] { SceneManager::LoadScene(scenes::MainMenu); };

@@ -14,6 +14,7 @@
 #include "kit/bike/BikeController.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
+#include "kit/hud/CountdownBeeps.h"
 #include "kit/hud/RaceHUD.h"
 #include "kit/race/Racer.h"
 #include "kit/input/PlayerInput.h"
@@ -109,6 +110,17 @@ TEST_F(TrackScene, TheRaceIsHeardFromTheRidersSeat) {
     // A rival alongside is heard at full volume only within a stride, so the player's engine leads.
     for (AudioSource* source : GameObject::Find("Opponent0")->GetComponentsInChildren<AudioSource>(true))
         EXPECT_LT(source->minDistance, 2.0f);
+}
+
+TEST_F(TrackScene, TheCountdownBeepsOnThreeTwoOneAndGo) {
+    Open();
+    auto* beeps = GameObject::Find("CountdownBeeps")->GetComponent<kit::CountdownBeeps>();
+    ASSERT_TRUE(beeps);
+    engine.RunFor(5.0);
+    EXPECT_EQ(kit::RaceDirector::instance->phase(), kit::RacePhase::Racing);
+    EXPECT_EQ(beeps->beeps(), 4);
+    EXPECT_NE(kit::CountdownBeeps::BeepFor(0), kit::CountdownBeeps::BeepFor(1));
+    EXPECT_FALSE(kit::CountdownBeeps::BeepFor(-1));
 }
 
 TEST_F(TrackScene, ATimeTrialIsRiddenAloneOnTheChosenBike) {
