@@ -343,6 +343,13 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
         if (auto* bike = player->GetComponent<kit::BikeController>()) bike->Place(player->transform().position(), Forward(*player));
     }
     if (auto* racer = parts.playerRacer.get()) director.racers.emplace_back(racer);
+    // The player's race done, the camera stops chasing and watches the bike ride on.
+    if (GameObject* camera = parts.mainCamera.get())
+        if (auto* chase = camera->GetComponent<kit::ChaseCamera>()) {
+            director.racerFinished.AddListener([chaseRef = Ref<kit::ChaseCamera>(chase)](kit::Racer& racer) {
+                if (auto* c = chaseRef.get(); c && racer.isPlayer) c->Settle();
+            });
+        }
 
     // The trigger objects go by the name of the component that judges them.
     if (GameObject* gate = site.finishGate) {
