@@ -52,7 +52,10 @@
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
+#include "kit/bike/RiderEars.h"
+#include "kit/hud/CountdownBeeps.h"
 #include "kit/hud/RaceHUD.h"
+#include "kit/hud/RiderTags.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
@@ -313,22 +316,6 @@ void BuildAnimatedGate(GameObject& level, const LevelSite& site) {
     gate.AddComponent<Animationtriger>().gate = &animator;
 }
 
-kit::Racer& AddOpponent(Scene& scene, int slot, int bike, const GridSlot& grid, kit::AiDifficulty difficulty) {
-    auto& root = scene.CreateObject("Opponent" + std::to_string(slot));
-    root.SetTag("Opponent");
-    auto& model = root.AddChild("Model");
-    BuildBike(bike, model);
-    auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
-    controller.Place(grid.position, grid.forward);
-    auto& racer = root.AddComponent<kit::Racer>();
-    racer.displayName = RiderName(slot);
-    auto& ai = root.AddComponent<kit::AIRider>();
-    ai.difficulty = difficulty;
-    ai.laneBias = (slot % 2 == 0 ? -1.0f : 1.0f) * 0.8f;
-    ai.paceVariation = 0.015f * static_cast<float>((slot * 7) % 5 - 2);
-    return racer;
-}
-
 // The level has just been built: race it. The director runs the countdown, the places and the
 // field by the level's rules, under which the finish gate finishes the riders and ends the race.
 void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Parts& parts) {
@@ -350,13 +337,22 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     const int opponents = std::min(plan.opponents, static_cast<int>(site.opponentGrid.size()));
     for (int i = 0; i < opponents; ++i) {
         const int bike = (parts.chosen + 1 + i * 3) % count;
-        auto& racer = AddOpponent(scene, i, bike, site.opponentGrid[static_cast<std::size_t>(i)], plan.difficulty);
+        auto& racer = AddRider(scene, "Opponent" + std::to_string(i), site.opponentGrid[static_cast<std::size_t>(i)],
+                               bike, RiderName(i), false, i);
+        AddOpponentAI(racer, i, plan.difficulty);
         director.racers.emplace_back(&racer);
     }
     if (auto* player = parts.player.get()) {
         if (auto* bike = player->GetComponent<kit::BikeController>()) bike->Place(player->transform().position(), Forward(*player));
     }
     if (auto* racer = parts.playerRacer.get()) director.racers.emplace_back(racer);
+    // The player's race done, the camera stops chasing and watches the bike ride on.
+    if (GameObject* camera = parts.mainCamera.get())
+        if (auto* chase = camera->GetComponent<kit::ChaseCamera>()) {
+            director.racerFinished.AddListener([chaseRef = Ref<kit::ChaseCamera>(chase)](kit::Racer& racer) {
+                if (auto* c = chaseRef.get(); c && racer.isPlayer) c->Settle();
+            });
+        }
 
     // The trigger objects go by the name of the component that judges them.
     if (GameObject* gate = site.finishGate) {
@@ -594,8 +590,11 @@ void RegisterPlayScene(Engine& engine) {
         auto& cameraObject = scene.CreateObject("Main Camera");
         cameraObject.SetTag("MainCamera");
         cameraObject.AddComponent<Camera>();
-        cameraObject.AddComponent<AudioListener>();
         cameraObject.AddComponent<kit::ChaseCamera>().target =
+            Ref<kit::BikeController>(parts->player->GetComponent<kit::BikeController>());
+        auto& ears = scene.CreateObject("RiderEars");
+        ears.AddComponent<AudioListener>();
+        ears.AddComponent<kit::RiderEars>().target =
             Ref<kit::BikeController>(parts->player->GetComponent<kit::BikeController>());
         parts->mainCamera = &cameraObject;
         auto& listenerOnly = scene.CreateObject("AudioListenerOnly");
@@ -637,6 +636,8 @@ void RegisterPlayScene(Engine& engine) {
         }
         gm.level = static_cast<int>(plans.size()) - 1;
 
+        scene.CreateObject("RiderTags").AddComponent<kit::RiderTags>();
+        scene.CreateObject("CountdownBeeps").AddComponent<kit::CountdownBeeps>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = parts->settings.controlType;
         hud.showResults = false;  // the level's own panels tell the outcome

@@ -6,7 +6,17 @@
 #include <string>
 
 #include "content/models/Bikes.h"
+#include "content/models/Rider.h"
+#include "content/track/Course.h"
+#include "kit/ai/AIRider.h"
 #include "kit/bike/BikeControl.h"
+
+namespace ks {
+class Scene;
+}
+namespace ks::kit {
+class Racer;
+}
 
 namespace ks::content {
 
@@ -17,6 +27,25 @@ void PaintAsInTheGarage(const BikeModel& model, int bike);
 std::string GarageLookOf(int bike);
 // An AI rider's name on the grid, for slot 0 onwards (the names repeat past the last).
 const char* RiderName(int slot);
+
+// A rival's own colours, for slot 0 onwards: a bike colour, a garage paint laid in it, and the
+// rider's suit and helmet to match, so that no two riders next to each other on the grid look alike.
+struct Livery {
+    glm::vec4 colour{1.0f};
+    int paint = -1;  // into the garage's paints; -1 for the bike's own
+    RiderLook rider;
+};
+Livery RivalLivery(int slot);
+// Paints `model` and dresses its rider in `livery`.
+void Wear(const BikeModel& model, const Livery& livery);
+
+// One bike on the grid: the model under a physics root named `objectName` and tagged "Player" or
+// "Opponent", placed on `grid`, with its racer. The player's bike wears its garage paint; a rival
+// wears RivalLivery(livery).
+kit::Racer& AddRider(Scene& scene, const std::string& objectName, const GridSlot& grid, int bike,
+                     const std::string& displayName, bool isPlayer, int livery = 0);
+// The AI that rides a rival from slot `slot`: its lane on the road and its own small pace edge.
+kit::AIRider& AddOpponentAI(kit::Racer& racer, int slot, kit::AiDifficulty difficulty);
 
 void SetTrackAutopilot(bool on);
 bool TrackAutopilot();

@@ -22,7 +22,10 @@
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
+#include "kit/bike/RiderEars.h"
+#include "kit/hud/CountdownBeeps.h"
 #include "kit/hud/RaceHUD.h"
+#include "kit/hud/RiderTags.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
@@ -66,27 +69,6 @@ class RaceMusic : public Component {
     }
 };
 
-// One bike on the grid: the model under a physics root, tagged, with its racer.
-kit::Racer& AddRider(Scene& scene, const Course& course, int slot, int bike, const std::string& name,
-                     bool isPlayer) {
-    auto& root = scene.CreateObject(isPlayer ? "PlayerBike" : "Opponent" + std::to_string(slot));
-    root.SetTag(isPlayer ? "Player" : "Opponent");
-    const GridSlot grid = course.GridSlotAt(slot);
-    auto& model = root.AddChild("Model");
-    const BikeModel built = BuildBike(bike, model);
-    if (isPlayer) {
-        PaintAsInTheGarage(built, bike);
-        Log::Info("The player rides {}.", GarageLookOf(bike));
-    }
-    auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
-    controller.Place(grid.position, grid.forward);
-    auto& racer = root.AddComponent<kit::Racer>();
-    racer.displayName = name;
-    racer.bikeName = BikeName(bike);
-    racer.isPlayer = isPlayer;
-    return racer;
-}
-
 }  // namespace
 
 void RegisterTrackScene(Engine& engine) {
@@ -115,15 +97,14 @@ void RegisterTrackScene(Engine& engine) {
 
         for (int i = 0; i < opponents; ++i) {
             const int bike = (chosen + 1 + i * 3) % count;
-            auto& racer = AddRider(scene, course, i, bike, RiderName(i), false);
-            auto& ai = racer.gameObject().AddComponent<kit::AIRider>();
-            ai.difficulty = settings.aiDifficulty;
-            ai.laneBias = (i % 2 == 0 ? -1.0f : 1.0f) * 0.8f;
-            ai.paceVariation = 0.015f * static_cast<float>((i * 7) % 5 - 2);
+            auto& racer = AddRider(scene, "Opponent" + std::to_string(i), course.GridSlotAt(i), bike, RiderName(i),
+                                   false, i);
+            AddOpponentAI(racer, i, settings.aiDifficulty);
             director.racers.emplace_back(&racer);
         }
         // The player starts from the back of the field.
-        auto& player = AddRider(scene, course, opponents, chosen, settings.playerName, true);
+        auto& player =
+            AddRider(scene, "PlayerBike", course.GridSlotAt(opponents), chosen, settings.playerName, true);
         if (TrackAutopilot()) {
             auto& ai = player.gameObject().AddComponent<kit::AIRider>();
             ai.difficulty = kit::AiDifficulty::Hard;
@@ -138,11 +119,21 @@ void RegisterTrackScene(Engine& engine) {
         auto& cameraObject = scene.CreateObject("Main Camera");
         cameraObject.SetTag("MainCamera");
         cameraObject.AddComponent<Camera>();
-        cameraObject.AddComponent<AudioListener>();
         auto& chase = cameraObject.AddComponent<kit::ChaseCamera>();
         chase.target = Ref<kit::BikeController>(player.gameObject().GetComponent<kit::BikeController>());
+        auto& ears = scene.CreateObject("RiderEars");
+        ears.AddComponent<AudioListener>();
+        ears.AddComponent<kit::RiderEars>().target = chase.target;
+        // The player's race done (finished or out), the camera stops chasing and watches.
+        auto settle = [chaseRef = Ref<kit::ChaseCamera>(&chase)](kit::Racer& racer) {
+            if (auto* camera = chaseRef.get(); camera && racer.isPlayer) camera->Settle();
+        };
+        director.racerFinished.AddListener(settle);
+        director.racerEliminated.AddListener(settle);
 
         directorObject.AddComponent<RaceMusic>();
+        scene.CreateObject("RiderTags").AddComponent<kit::RiderTags>();
+        scene.CreateObject("CountdownBeeps").AddComponent<kit::CountdownBeeps>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = settings.controlType;
         AddFrameRateReadout(scene);

@@ -44,7 +44,7 @@ using kit::RaceAction;
 
 // How the status line names each action, in RaceAction order.
 constexpr std::array<const char*, KeyBindings::kActions> kActionLabels = {"Throttle", "Brake", "Steer left",
-                                                                          "Steer right", "Reset"};
+                                                                          "Steer right", "Reset", "Look back"};
 
 std::optional<RaceAction> ActionAt(std::int32_t action) {
     if (action < 0 || action >= static_cast<std::int32_t>(KeyBindings::kActions)) return std::nullopt;
@@ -243,9 +243,11 @@ void MenuManager::ShowSoundSwitches() {
 // ---------------------------------------------------------------- the race keys
 
 Button* MenuManager::BindButton(std::int32_t action) const {
+    // Look-back keeps its default key: the controls row has no place for it yet.
     const std::array<const Ref<Button>*, KeyBindings::kActions> buttons = {
-        &bindThrottle, &bindBrake, &bindSteerLeft, &bindSteerRight, &bindReset};
-    return ActionAt(action) ? buttons[static_cast<std::size_t>(action)]->get() : nullptr;
+        &bindThrottle, &bindBrake, &bindSteerLeft, &bindSteerRight, &bindReset, nullptr};
+    const Ref<Button>* button = ActionAt(action) ? buttons[static_cast<std::size_t>(action)] : nullptr;
+    return button ? button->get() : nullptr;
 }
 
 void MenuManager::ShowKeyBindings() {

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "audio/soundsManager.h"
+#include "content/RaceField.h"
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/MeshRenderer.h"
 #include "kit/KitKeys.h"
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Theme.h"
+#include "kit/hud/CountdownBeeps.h"
 #include "kit/hud/RaceHUD.h"
+#include "kit/race/Racer.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
@@ -53,6 +60,68 @@ TEST_F(TrackScene, TheStoredOptionsMakeTheRace) {
     EXPECT_EQ(kit::RaceDirector::instance->racers.size(), 5u);
     ASSERT_TRUE(kit::RaceHUD::instance);
     EXPECT_EQ(kit::RaceHUD::instance->controlType, kit::ControlType::Tilt);
+}
+
+// The colours a rider's helmet mesh is drawn in.
+bool HelmetIs(GameObject& bike, glm::vec4 colour) {
+    for (MeshRenderer* r : bike.GetComponentsInChildren<MeshRenderer>()) {
+        if (r->gameObject().name() != "Head") continue;
+        for (glm::vec4 c : r->mesh->colors)
+            if (glm::distance(c, colour) < 1e-4f) return true;
+    }
+    return false;
+}
+
+TEST_F(TrackScene, RivalsWearTheirOwnColoursAndTheirNamesFloatOverThemUpClose) {
+    store.SetInt(kit::keys::Opponents, 5);
+    Open();
+    for (int i = 0; i < 5; ++i) {
+        GameObject* rival = GameObject::Find("Opponent" + std::to_string(i));
+        ASSERT_TRUE(rival);
+        EXPECT_TRUE(HelmetIs(*rival, RivalLivery(i).rider.helmet)) << i;
+        if (i > 0) {
+            EXPECT_FALSE(HelmetIs(*rival, RivalLivery(i - 1).rider.helmet)) << i;
+        }
+    }
+    EXPECT_TRUE(HelmetIs(*GameObject::Find("PlayerBike"), RiderLook{}.helmet));
+
+    Frames(2);
+    GameObject* tags = GameObject::Find("RiderTags");
+    ASSERT_TRUE(tags);
+    int shown = 0;
+    bool playerMarked = false;
+    for (Text* tag : tags->GetComponentsInChildren<Text>()) {
+        ++shown;
+        if (tag->colour.r == Theme::accent.r && tag->colour.g == Theme::accent.g) playerMarked = true;
+    }
+    EXPECT_GE(shown, 2);  // the grid is close: a rival ahead and the player's marker
+    EXPECT_TRUE(playerMarked);
+}
+
+TEST_F(TrackScene, TheRaceIsHeardFromTheRidersSeat) {
+    store.SetInt(kit::keys::Opponents, 2);
+    Open();
+    Frames(3);
+    auto* audio = AudioModule::Of(&engine);
+    ASSERT_TRUE(audio);
+    AudioListener* ears = audio->listener();
+    ASSERT_TRUE(ears);
+    const glm::vec3 seat = GameObject::Find("PlayerBike")->GetComponent<kit::BikeController>()->visualPosition();
+    EXPECT_LT(glm::distance(ears->transform().position(), seat), 1.5f);
+    // A rival alongside is heard at full volume only within a stride, so the player's engine leads.
+    for (AudioSource* source : GameObject::Find("Opponent0")->GetComponentsInChildren<AudioSource>(true))
+        EXPECT_LT(source->minDistance, 2.0f);
+}
+
+TEST_F(TrackScene, TheCountdownBeepsOnThreeTwoOneAndGo) {
+    Open();
+    auto* beeps = GameObject::Find("CountdownBeeps")->GetComponent<kit::CountdownBeeps>();
+    ASSERT_TRUE(beeps);
+    engine.RunFor(5.0);
+    EXPECT_EQ(kit::RaceDirector::instance->phase(), kit::RacePhase::Racing);
+    EXPECT_EQ(beeps->beeps(), 4);
+    EXPECT_NE(kit::CountdownBeeps::BeepFor(0), kit::CountdownBeeps::BeepFor(1));
+    EXPECT_FALSE(kit::CountdownBeeps::BeepFor(-1));
 }
 
 TEST_F(TrackScene, ATimeTrialIsRiddenAloneOnTheChosenBike) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/GarageCatalogue.h"
+#include "content/RaceField.h"
 #include "content/models/Bikes.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -27,27 +27,6 @@ class GateCounter : public Component {
         ++race->entriesOf[&body];
     }
 };
-
-// The bike as the garage sells it.
-kit::BikeStats StatsOf(int bike) {
-    const auto& vehicles = GarageCatalogue::Game().vehicles;
-    if (bike < 0 || bike >= static_cast<int>(vehicles.size())) return {};
-    const auto& v = vehicles[static_cast<std::size_t>(bike)];
-    return {v.speed, v.acceleration, v.handling, v.braking};
-}
-
-kit::Racer& AddRider(Scene& scene, const GridSlot& slot, int bike, const std::string& name, bool isPlayer) {
-    auto& root = scene.CreateObject(isPlayer ? "PlayerBike" : name);
-    root.SetTag(isPlayer ? "Player" : "Opponent");
-    auto& model = root.AddChild("Model");
-    BuildBike(bike, model);
-    auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
-    controller.Place(slot.position, slot.forward);
-    auto& racer = root.AddComponent<kit::Racer>();
-    racer.displayName = name;
-    racer.isPlayer = isPlayer;
-    return racer;
-}
 
 }  // namespace
 
@@ -75,12 +54,9 @@ void StartLevelRace(Scene& scene, int number, Environment environment, bool auto
 
     const int bikes = BikeCount();
     for (int i = 0; i < plan.opponents; ++i) {
-        auto& racer = AddRider(scene, race.site.opponentGrid[std::size_t(i)],
-                               (playerBike + 1 + i * 3) % bikes, "Opponent" + std::to_string(i), false);
-        auto& ai = racer.gameObject().AddComponent<kit::AIRider>();
-        ai.difficulty = plan.difficulty;
-        ai.laneBias = (i % 2 == 0 ? -1.0f : 1.0f) * 0.8f;
-        ai.paceVariation = 0.015f * static_cast<float>((i * 7) % 5 - 2);
+        auto& racer = AddRider(scene, "Opponent" + std::to_string(i), race.site.opponentGrid[std::size_t(i)],
+                               (playerBike + 1 + i * 3) % bikes, RiderName(i), false, i);
+        AddOpponentAI(racer, i, plan.difficulty);
         director.racers.emplace_back(&racer);
         race.opponents.push_back(&racer);
     }
@@ -90,7 +66,7 @@ void StartLevelRace(Scene& scene, int number, Environment environment, bool auto
         slot.position = spawn->transform().position();
         slot.forward = spawn->transform().forward();
     }
-    auto& player = AddRider(scene, slot, playerBike, "Player", true);
+    auto& player = AddRider(scene, "PlayerBike", slot, playerBike, "Player", true);
     if (autopilot) {
         auto& ai = player.gameObject().AddComponent<kit::AIRider>();
         ai.difficulty = kit::AiDifficulty::Hard;

@@ -18,10 +18,7 @@ namespace {
 
 using namespace shapes;
 
-constexpr glm::vec4 kLeather{0.10f, 0.15f, 0.32f, 1.0f};
-constexpr glm::vec4 kStripe{0.99f, 0.64f, 0.07f, 1.0f};
 constexpr glm::vec4 kBoot{0.06f, 0.06f, 0.07f, 1.0f};
-constexpr glm::vec4 kHelmet{0.96f, 0.96f, 0.96f, 1.0f};
 constexpr glm::vec4 kVisor{0.05f, 0.07f, 0.10f, 1.0f};
 
 constexpr float kTorsoLength = 0.52f;
@@ -68,20 +65,26 @@ AnimationClipPtr LeanClip(const char* name, float side) {
     return clip;
 }
 
-}  // namespace
+// The fit the rider was shaped to, kept so that it can be dressed again in other colours.
+class RiderShape : public Component {
+  public:
+    RiderFit fit;
+};
 
-GameObject& BuildRider(GameObject& parent, const RiderFit& fit) {
-    GameObject& rider = parent.AddChild("Rider");
-    rider.SetTag("NP");
-    auto material = Material::Create();
-    material->name = "Rider";
-    material->specular = 0.3f;
+struct RiderMeshes {
+    std::shared_ptr<Mesh> hips, torso, head;
+    glm::vec3 hip{0.0f}, neck{0.0f};
+};
 
+RiderMeshes ShapeRider(const RiderFit& fit, const RiderLook& look) {
+    const glm::vec4 kLeather = look.suit, kStripe = look.stripe, kHelmet = look.helmet;
+    RiderMeshes out;
     const float pitch = glm::radians(TorsoPitch(fit));
     const glm::vec3 up{0.0f, std::cos(pitch), std::sin(pitch)};
     const glm::vec3 shoulders = fit.hip + up * kTorsoLength;
     const glm::vec3 neck = shoulders + up * 0.06f;
-
+    out.hip = fit.hip;
+    out.neck = neck;
     // Pelvis and legs stay with the bike.
     {
         Builder b;
@@ -96,13 +99,10 @@ GameObject& BuildRider(GameObject& parent, const RiderFit& fit) {
             Limb(b, knee, peg, 0.12f, kLeather);
             b.Add(UnitBox(), kBoot, Place(peg + glm::vec3(0.0f, -0.04f, 0.06f), {0.10f, 0.12f, 0.24f}));
         }
-        GameObject& hips = rider.AddChild("Hips");
-        hips.AddComponent<MeshRenderer>(b.Build(), material);
+        out.hips = b.Build();
     }
 
     // Torso and arms turn together about the hips.
-    GameObject& torso = rider.AddChild("Torso");
-    torso.transform().SetLocalPosition(fit.hip);
     {
         Builder b;
         b.origin = glm::translate(glm::mat4(1.0f), -fit.hip);
@@ -121,12 +121,10 @@ GameObject& BuildRider(GameObject& parent, const RiderFit& fit) {
             Limb(b, elbow, hand, 0.09f, kLeather);
             b.Add(UnitSphere(), kBoot, Place(hand, glm::vec3(0.10f)));
         }
-        torso.AddComponent<MeshRenderer>(b.Build(), material);
+        out.torso = b.Build();
     }
 
     // Helmet with visor and a stripe over the crown.
-    GameObject& head = torso.AddChild("Head");
-    head.transform().SetLocalPosition(neck - fit.hip);
     {
         Builder b;
         const glm::vec3 centre{0.0f, 0.15f, 0.05f};
@@ -134,8 +132,30 @@ GameObject& BuildRider(GameObject& parent, const RiderFit& fit) {
         b.Add(UnitSphere(), kHelmet, Place(centre, {0.28f, 0.29f, 0.32f}));
         b.Add(UnitSphere(), kStripe, Place(centre + glm::vec3(0, 0.005f, -0.005f), {0.06f, 0.295f, 0.322f}));
         b.Add(UnitSphere(), kVisor, Place(centre + glm::vec3(0, 0.015f, 0.07f), {0.24f, 0.11f, 0.20f}));
-        head.AddComponent<MeshRenderer>(b.Build(), material);
+        out.head = b.Build();
     }
+
+    return out;
+}
+
+}  // namespace
+
+GameObject& BuildRider(GameObject& parent, const RiderFit& fit, const RiderLook& look) {
+    GameObject& rider = parent.AddChild("Rider");
+    rider.SetTag("NP");
+    rider.AddComponent<RiderShape>().fit = fit;
+    auto material = Material::Create();
+    material->name = "Rider";
+    material->specular = 0.3f;
+
+    const RiderMeshes meshes = ShapeRider(fit, look);
+    rider.AddChild("Hips").AddComponent<MeshRenderer>(meshes.hips, material);
+    GameObject& torso = rider.AddChild("Torso");
+    torso.transform().SetLocalPosition(meshes.hip);
+    torso.AddComponent<MeshRenderer>(meshes.torso, material);
+    GameObject& head = torso.AddChild("Head");
+    head.transform().SetLocalPosition(meshes.neck - meshes.hip);
+    head.AddComponent<MeshRenderer>(meshes.head, material);
 
     // Centre pose with left and right leans laid over it by the two turning parameters.
     auto centre = std::make_shared<AnimationClip>("Centre");
@@ -145,6 +165,22 @@ GameObject& BuildRider(GameObject& parent, const RiderFit& fit) {
     animator.AddDirectBlend("Lean", centre, {{"TurningL", LeanClip("LeanLeft", 1.0f)},
                                               {"TurningR", LeanClip("LeanRight", -1.0f)}});
     return rider;
+}
+
+bool DressRider(GameObject& rider, const RiderLook& look) {
+    const auto* shape = rider.GetComponent<RiderShape>();
+    GameObject* hips = rider.FindChild("Hips");
+    GameObject* torso = rider.FindChild("Torso");
+    GameObject* head = torso ? torso->FindChild("Head") : nullptr;
+    auto* hipsMesh = hips ? hips->GetComponent<MeshRenderer>() : nullptr;
+    auto* torsoMesh = torso ? torso->GetComponent<MeshRenderer>() : nullptr;
+    auto* headMesh = head ? head->GetComponent<MeshRenderer>() : nullptr;
+    if (!shape || !hipsMesh || !torsoMesh || !headMesh) return false;
+    const RiderMeshes meshes = ShapeRider(shape->fit, look);
+    hipsMesh->mesh = meshes.hips;
+    torsoMesh->mesh = meshes.torso;
+    headMesh->mesh = meshes.head;
+    return true;
 }
 
 }  // namespace ks::content

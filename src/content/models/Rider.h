@@ -20,6 +20,15 @@ struct RiderFit {
 inline constexpr float kTorsoLean = 16.0f;
 inline constexpr float kHeadLean = 10.0f;
 
-GameObject& BuildRider(GameObject& parent, const RiderFit& fit);
+// The rider's colours: leathers, the stripe down the back and over the helmet, and the helmet shell.
+struct RiderLook {
+    glm::vec4 suit{0.10f, 0.15f, 0.32f, 1.0f};
+    glm::vec4 stripe{0.99f, 0.64f, 0.07f, 1.0f};
+    glm::vec4 helmet{0.96f, 0.96f, 0.96f, 1.0f};
+};
+
+GameObject& BuildRider(GameObject& parent, const RiderFit& fit, const RiderLook& look = {});
+// Puts `rider` (as BuildRider made it) in other colours; false for anything else.
+bool DressRider(GameObject& rider, const RiderLook& look);
 
 }  // namespace ks::content

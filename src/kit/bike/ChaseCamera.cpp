@@ -8,9 +8,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "kit/bike/BikeController.h"
+#include "kit/input/TouchControls.h"
 
 namespace ks::kit {
 namespace {
@@ -27,17 +29,46 @@ void Spring(glm::vec3& value, glm::vec3& velocity, const glm::vec3& goal, float 
 }
 
 const int kRayMask = ~(1 << BikeController::kLayer);
+// Above the rider's helmet and behind the seat, clear of the bike's own colliders.
+constexpr float kPivotHeight = 1.7f, kPivotBack = 0.9f;
 
 }  // namespace
 
-void ChaseCamera::Awake() { camera_ = gameObject().GetComponent<Camera>(); }
+void ChaseCamera::Awake() {
+    camera_ = gameObject().GetComponent<Camera>();
+    if (readLookBack) keys_ = KeyBindings::Load();
+}
+
+glm::vec3 ChaseCamera::Unblocked(const glm::vec3& pivot, const glm::vec3& wanted, float margin) {
+    const glm::vec3 span = wanted - pivot;
+    const float length = glm::length(span);
+    if (length < 1e-3f) return wanted;
+    const glm::vec3 dir = span / length;
+    // Every layer, bikes too: a rival right behind is in the way as much as a wall is.
+    const auto hit = Physics::Raycast(Ray{pivot, dir}, length + margin);
+    if (!hit) return wanted;
+    return pivot + dir * std::clamp(hit->distance - margin, 0.0f, length);
+}
+
+bool ChaseCamera::LookBackHeld() const {
+    if (!readLookBack) return false;
+    return keys_.Held(RaceAction::LookBack) || Input::GetGamepadButton(GamepadButton::RightShoulder) ||
+           TouchControls::Current().lookBack;
+}
+
+void ChaseCamera::Settle() {
+    if (settled_) return;
+    settled_ = true;
+    settlePoint_ = position_;
+}
 
 bool ChaseCamera::Desired(glm::vec3& position, glm::vec3& look, glm::vec3& up) const {
     const BikeController* bike = target ? target.get() : BikeController::instance.get();
     if (!bike) return false;
     const glm::vec3 base = bike->visualPosition();
-    position = base - heading_ * distance + glm::vec3(0.0f, height, 0.0f);
-    look = base + heading_ * lookAhead + glm::vec3(0.0f, lookHeight, 0.0f);
+    const glm::vec3 behind = lookingBack_ ? -heading_ : heading_;
+    position = base - behind * distance + glm::vec3(0.0f, height, 0.0f);
+    look = base + behind * lookAhead + glm::vec3(0.0f, lookHeight, 0.0f);
     const glm::vec3 view = glm::normalize(look - position);
     const float roll = glm::radians(bike->lean() * leanShare);
     up = glm::angleAxis(-roll, view) * glm::vec3(0.0f, 1.0f, 0.0f);
@@ -46,6 +77,12 @@ bool ChaseCamera::Desired(glm::vec3& position, glm::vec3& look, glm::vec3& up) c
 
 void ChaseCamera::Apply(const glm::vec3& position, const glm::vec3& look, const glm::vec3& up) {
     glm::vec3 p = position;
+    if (const BikeController* bike = target ? target.get() : BikeController::instance.get()) {
+        const glm::vec3 toCamera{p.x - lastBase_.x, 0.0f, p.z - lastBase_.z};
+        const glm::vec3 back = glm::length(toCamera) > 1e-3f ? glm::normalize(toCamera) : -heading_;
+        const glm::vec3 pivot = bike->visualPosition() + back * kPivotBack + glm::vec3(0.0f, kPivotHeight, 0.0f);
+        p = Unblocked(pivot, p, obstacleMargin);
+    }
     // Never under the ground: find it below the camera, or below the bike for a camera in a bank.
     const glm::vec3 probe = p + glm::vec3(0.0f, 3.0f, 0.0f);
     if (auto hit = Physics::Raycast(Ray{probe, {0.0f, -1.0f, 0.0f}}, 3.0f + groundClearance + 50.0f, kRayMask))
@@ -80,6 +117,35 @@ void ChaseCamera::LateUpdate() {
         return;
     }
     const float dt = std::max(Time::deltaTime, 0.0f);
+
+    // Looking back (or forward again) is a cut, not a swing.
+    if (const bool back = LookBackHeld(); back != lookingBack_) {
+        lookingBack_ = back;
+        glm::vec3 position, look, up;
+        if (Desired(position, look, up)) {
+            position_ = position;
+            look_ = look;
+            velocity_ = lookVelocity_ = glm::vec3(0.0f);
+            lastBase_ = bike->visualPosition();
+            if (settled_) settlePoint_ = position;
+            Apply(position_, look_, up);
+            return;
+        }
+    }
+
+    if (settled_) {
+        // Watch the bike from where the race ended; move up behind it only when it is far off.
+        const glm::vec3 base = bike->visualPosition();
+        if (glm::distance(settlePoint_, base) > settleRange) {
+            glm::vec3 position, look, up;
+            if (Desired(position, look, up)) settlePoint_ = position;
+        }
+        Spring(position_, velocity_, settlePoint_, followTime * 4.0f, dt);
+        Spring(look_, lookVelocity_, base + glm::vec3(0.0f, lookHeight, 0.0f), followTime, dt);
+        lastBase_ = base;
+        Apply(position_, look_, glm::vec3(0.0f, 1.0f, 0.0f));
+        return;
+    }
 
     // The heading follows the bike's nose quickly and its travel a little, so a slide shows.
     const glm::vec3 fwd = bike->transform().forward();

@@ -1,6 +1,9 @@
 // The race camera: behind and above the target bike on a critically damped spring, looking a little
 // ahead, leaning a touch with the bike, widening its view with speed, kept off the ground, and
-// snapped back behind the bike whenever the bike is placed (grid, respawn).
+// snapped back behind the bike whenever the bike is placed (grid, respawn). Nothing comes between
+// the rider and the camera: a rider or the scenery in the way pulls the camera in in front of it.
+// Holding look-back (its key, the pad's right shoulder or the touch button) shows the road behind;
+// once the race is done the camera settles where it is and watches the bike ride on.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -9,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "kit/input/KeyBindings.h"
 
 namespace ks {
 class Camera;
@@ -31,6 +35,17 @@ class ChaseCamera : public Component {
     float extraFieldOfView = 12.0f;  // added at the bike's top speed
     float leanShare = 0.25f;     // of the bike's lean that the camera rolls with
     float groundClearance = 0.6f;
+    float obstacleMargin = 0.35f;  // kept between the camera and what blocks its view
+    float settleRange = 30.0f;     // a settled camera moves up behind the bike once it is this far
+    bool readLookBack = true;      // off for a camera that is not the player's
+
+    // The race is over for the bike: stop chasing, hold here and watch it.
+    void Settle();
+    bool settled() const { return settled_; }
+    bool lookingBack() const { return lookingBack_; }
+    // Where the camera may stand on the way from `pivot` (by the rider's head) to `wanted`:
+    // just short of the first rider or piece of scenery between them, else `wanted`.
+    static glm::vec3 Unblocked(const glm::vec3& pivot, const glm::vec3& wanted, float margin);
 
     // Put the camera where it wants to be at once (also done on the first frame and after a Place).
     void Snap();
@@ -41,6 +56,7 @@ class ChaseCamera : public Component {
   private:
     bool Desired(glm::vec3& position, glm::vec3& look, glm::vec3& up) const;
     void Apply(const glm::vec3& position, const glm::vec3& look, const glm::vec3& up);
+    bool LookBackHeld() const;
 
     Ref<Camera> camera_;
     glm::vec3 position_{0.0f};
@@ -50,6 +66,10 @@ class ChaseCamera : public Component {
     glm::vec3 heading_{0.0f, 0.0f, 1.0f};
     glm::vec3 lastBase_{0.0f};
     bool snapped_ = false;
+    bool settled_ = false;
+    bool lookingBack_ = false;
+    glm::vec3 settlePoint_{0.0f};
+    KeyBindings keys_ = KeyBindings::Defaults();
     std::uint32_t seenPlace_ = 0;
     const BikeController* seenTarget_ = nullptr;
 };

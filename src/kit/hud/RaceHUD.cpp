@@ -199,6 +199,11 @@ void RaceHUD::BuildControls(GameObject& panel) {
     brakeButton =
         &MakeTouchButton(panel, "brakeButton", "BRAKE", kBottomRight,
                          {-kMargin - kTouchSize - kTouchGap, kMargin}, false, &TouchControls::brake);
+    // Held: the camera looks behind. Small, over the brake, out of the thumbs' way.
+    GameObject& lookBack = MakeTouchButton(panel, "lookBackButton", "REAR", kBottomRight,
+                                           {-kMargin - kTouchSize - kTouchGap, kMargin + kTouchSize + kTouchGap},
+                                           false, &TouchControls::lookBack);
+    lookBack.GetComponent<RectTransform>()->sizeDelta = glm::vec2(kTouchSize * 0.6f);
 
     // Tilt: where the phone leans, in the place the steering buttons would take.
     tiltGauge = &MakeNode(panel, "tiltGauge",

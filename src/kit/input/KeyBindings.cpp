@@ -14,7 +14,7 @@ namespace ks::kit {
 namespace {
 
 constexpr std::array<const char*, KeyBindings::kActions> kActionNames = {"Throttle", "Brake", "SteerLeft",
-                                                                         "SteerRight", "Reset"};
+                                                                         "SteerRight", "Reset", "LookBack"};
 
 std::size_t Index(RaceAction action) {
     return static_cast<std::size_t>(action);
@@ -29,6 +29,7 @@ KeyBindings KeyBindings::Defaults() {
     b.keys_[Index(RaceAction::SteerLeft)] = {KeyCode::A, KeyCode::LeftArrow, KeyCode::None};
     b.keys_[Index(RaceAction::SteerRight)] = {KeyCode::D, KeyCode::RightArrow, KeyCode::None};
     b.keys_[Index(RaceAction::Reset)] = {KeyCode::R, KeyCode::None, KeyCode::None};
+    b.keys_[Index(RaceAction::LookBack)] = {KeyCode::C, KeyCode::None, KeyCode::None};
     return b;
 }
 

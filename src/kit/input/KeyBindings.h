@@ -1,6 +1,6 @@
 // The race keys as the player set them: up to three keys an action, stored by name in the
-// preferences ("KeyBindingThrottle" = "w Up"). The defaults are WASD and the arrows; keys are read
-// by their place on the keyboard, so the defaults suit every layout.
+// preferences ("KeyBindingThrottle" = "w Up"). The defaults are WASD and the arrows, R to reset and
+// C to look back; keys are read by their place on the keyboard, so the defaults suit every layout.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace ks::kit {
 
-enum class RaceAction { Throttle, Brake, SteerLeft, SteerRight, Reset, Count };
+enum class RaceAction { Throttle, Brake, SteerLeft, SteerRight, Reset, LookBack, Count };
 
 class KeyBindings {
   public:

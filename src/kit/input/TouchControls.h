@@ -9,6 +9,7 @@ struct TouchControls {
     bool right = false;
     bool brake = false;
     bool accelerate = false;
+    bool lookBack = false;  // the chase camera shows behind while held
 
     static TouchControls& Current() {
         static TouchControls held;
