@@ -67,7 +67,8 @@ void LoadAndSettle(benchmark::State& state, const char* scene, int frames, bool 
             const auto now = Clock::now();
             longest = std::max(longest, Ms(now - frameStart));
             auto* director = kit::RaceDirector::instance.get();
-            if (ready == 0.0 && director && director->phase() == kit::RacePhase::Countdown) ready = Ms(now - start);
+            if (ready == 0.0 && director && director->phase() == kit::RacePhase::Countdown)
+                ready = Ms(now - start);
             if (paced) std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
             frameStart = Clock::now();
         }
