@@ -166,22 +166,22 @@ std::shared_ptr<AudioClip> MakeRaceMusicAlt() {
                 0.55f);
 }
 
-// The three loops take a good part of a second to make: StartMusic() puts each on a worker of
-// its own, and the first use waits for what is left. Without it, the first use makes them there.
-using ClipFuture = std::shared_future<std::shared_ptr<AudioClip>>;
-
-struct MusicJobs {
-    ClipFuture menu, race, raceAlt;
+// The three loops take about 150 ms to make: StartMusic() makes them on one worker (one, so the
+// launch's first frame keeps the other cores), and the first use waits for what is left. Without
+// it, the first use makes them there.
+struct MusicLoops {
+    std::shared_ptr<AudioClip> menu, race, raceAlt;
 };
 
-MusicJobs& Music(std::launch how) {
+std::shared_future<MusicLoops> Music(std::launch how) {
     static std::mutex mutex;
-    static std::optional<MusicJobs> jobs;
+    static std::optional<std::shared_future<MusicLoops>> loops;
     std::lock_guard lock(mutex);
-    if (!jobs)
-        jobs = MusicJobs{std::async(how, MakeMenuMusic).share(), std::async(how, MakeRaceMusic).share(),
-                         std::async(how, MakeRaceMusicAlt).share()};
-    return *jobs;
+    if (!loops)
+        loops = std::async(how, [] {
+                    return MusicLoops{MakeMenuMusic(), MakeRaceMusic(), MakeRaceMusicAlt()};
+                }).share();
+    return *loops;
 }
 
 }  // namespace
@@ -191,15 +191,15 @@ void StartMusic() {
 }
 
 std::shared_ptr<AudioClip> MenuMusic() {
-    return Music(std::launch::deferred).menu.get();
+    return Music(std::launch::deferred).get().menu;
 }
 
 std::shared_ptr<AudioClip> RaceMusic() {
-    return Music(std::launch::deferred).race.get();
+    return Music(std::launch::deferred).get().race;
 }
 
 std::shared_ptr<AudioClip> RaceMusicAlt() {
-    return Music(std::launch::deferred).raceAlt.get();
+    return Music(std::launch::deferred).get().raceAlt;
 }
 
 std::shared_ptr<AudioClip> Win() {
