@@ -8,7 +8,7 @@
 
 namespace ks::content::sounds {
 
-// Starts making the music loops on worker threads, so the scene that first plays them need not
+// Starts making the music loops on a worker thread, so the scene that first plays them need not
 // wait. Call once, early at start-up; the clips are the same whether it was called or not.
 void StartMusic();
 
