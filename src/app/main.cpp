@@ -2,6 +2,7 @@
 // scenes and runs the game loop.
 #include "content/SaveProblemBanner.h"
 #include "content/Scenes.h"
+#include "content/Sounds.h"
 #include "content/TrackScene.h"
 #include "engine/app/WindowBackend.h"
 #include "engine/core/Engine.h"
@@ -102,6 +103,8 @@ int Run(const Options& opt) {
     PlayerPrefs::Use(prefs.get());
     analytics::Analytics::Open(dataDir);
     analytics::Analytics::RegisterDriveExpectation();  // before the drive script is parsed
+
+    content::sounds::StartMusic();  // on workers while the window opens and the first scenes load
 
     // The window outlives the engine: the renderer's GPU objects belong to its context.
     std::unique_ptr<WindowBackend> window;

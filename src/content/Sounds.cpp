@@ -3,6 +3,9 @@
 #include "content/Sounds.h"
 
 #include <array>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/Synth.h"
@@ -115,57 +118,88 @@ std::shared_ptr<AudioClip> Make(const char* name, std::vector<float> samples, fl
     return Synth(kRate).Clip(name, std::move(samples));
 }
 
+std::shared_ptr<AudioClip> MakeMenuMusic() {
+    // C - Am - F - G, twice, the second time ending on G7 colour in the arpeggio.
+    return Make("MenuMusic",
+                Loop(11, 100.0f,
+                     {{48, {64, 67, 72}},
+                      {45, {64, 69, 72}},
+                      {41, {65, 69, 72}},
+                      {43, {62, 67, 71}},
+                      {48, {64, 67, 72}},
+                      {45, {64, 69, 72}},
+                      {41, {65, 69, 72}},
+                      {43, {62, 65, 71}}},
+                     false),
+                0.55f);
+}
+
+std::shared_ptr<AudioClip> MakeRaceMusic() {
+    // Am - F - C - G: the classic lift that keeps pushing forward.
+    return Make("RaceMusic",
+                Loop(23, 128.0f,
+                     {{45, {69, 72, 76}},
+                      {41, {69, 72, 77}},
+                      {48, {67, 72, 76}},
+                      {43, {67, 71, 74}},
+                      {45, {69, 72, 76}},
+                      {41, {69, 72, 77}},
+                      {48, {67, 72, 76}},
+                      {40, {68, 71, 76}}},
+                     true),
+                0.55f);
+}
+
+std::shared_ptr<AudioClip> MakeRaceMusicAlt() {
+    // Dm - Bb - F - C, a fourth up from the main race loop.
+    return Make("RaceMusicAlt",
+                Loop(37, 132.0f,
+                     {{38, {62, 65, 69}},
+                      {46, {62, 65, 70}},
+                      {41, {60, 65, 69}},
+                      {36, {60, 64, 67}},
+                      {38, {62, 65, 69}},
+                      {46, {62, 65, 70}},
+                      {41, {60, 65, 69}},
+                      {45, {61, 64, 69}}},
+                     true),
+                0.55f);
+}
+
+// The three loops take about 150 ms to make: StartMusic() makes them on one worker (one, so the
+// launch's first frame keeps the other cores), and the first use waits for what is left. Without
+// it, the first use makes them there.
+struct MusicLoops {
+    std::shared_ptr<AudioClip> menu, race, raceAlt;
+};
+
+std::shared_future<MusicLoops> Music(std::launch how) {
+    static std::mutex mutex;
+    static std::optional<std::shared_future<MusicLoops>> loops;
+    std::lock_guard lock(mutex);
+    if (!loops)
+        loops = std::async(how, [] {
+                    return MusicLoops{MakeMenuMusic(), MakeRaceMusic(), MakeRaceMusicAlt()};
+                }).share();
+    return *loops;
+}
+
 }  // namespace
 
+void StartMusic() {
+    Music(std::launch::async);
+}
+
 std::shared_ptr<AudioClip> MenuMusic() {
-    // C - Am - F - G, twice, the second time ending on G7 colour in the arpeggio.
-    static const auto clip = Make("MenuMusic",
-                                  Loop(11, 100.0f,
-                                       {{48, {64, 67, 72}},
-                                        {45, {64, 69, 72}},
-                                        {41, {65, 69, 72}},
-                                        {43, {62, 67, 71}},
-                                        {48, {64, 67, 72}},
-                                        {45, {64, 69, 72}},
-                                        {41, {65, 69, 72}},
-                                        {43, {62, 65, 71}}},
-                                       false),
-                                  0.55f);
-    return clip;
+    return Music(std::launch::deferred).get().menu;
 }
 
 std::shared_ptr<AudioClip> RaceMusic() {
-    // Am - F - C - G: the classic lift that keeps pushing forward.
-    static const auto clip = Make("RaceMusic",
-                                  Loop(23, 128.0f,
-                                       {{45, {69, 72, 76}},
-                                        {41, {69, 72, 77}},
-                                        {48, {67, 72, 76}},
-                                        {43, {67, 71, 74}},
-                                        {45, {69, 72, 76}},
-                                        {41, {69, 72, 77}},
-                                        {48, {67, 72, 76}},
-                                        {40, {68, 71, 76}}},
-                                       true),
-                                  0.55f);
-    return clip;
+    return Music(std::launch::deferred).get().race;
 }
 
 std::shared_ptr<AudioClip> RaceMusicAlt() {
-    // Dm - Bb - F - C, a fourth up from the main race loop.
-    static const auto clip = Make("RaceMusicAlt",
-                                  Loop(37, 132.0f,
-                                       {{38, {62, 65, 69}},
-                                        {46, {62, 65, 70}},
-                                        {41, {60, 65, 69}},
-                                        {36, {60, 64, 67}},
-                                        {38, {62, 65, 69}},
-                                        {46, {62, 65, 70}},
-                                        {41, {60, 65, 69}},
-                                        {45, {61, 64, 69}}},
-                                       true),
-                                  0.55f);
-    return clip;
+    return Music(std::launch::deferred).get().raceAlt;
 }
 
 std::shared_ptr<AudioClip> Win() {

@@ -8,6 +8,10 @@
 
 namespace ks::content::sounds {
 
+// Starts making the music loops on a worker thread, so the scene that first plays them need not
+// wait. Call once, early at start-up; the clips are the same whether it was called or not.
+void StartMusic();
+
 // Music loops: each ends where it begins, so a looping source plays them without a seam.
 std::shared_ptr<AudioClip> MenuMusic();     // "MenuMusic": relaxed, 100 bpm, C major
 std::shared_ptr<AudioClip> RaceMusic();     // "RaceMusic": driving, 128 bpm, A minor

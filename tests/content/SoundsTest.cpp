@@ -35,6 +35,17 @@ TEST(SynthesizedSounds, MusicLoopsSeamlesslyAtAModerateLevel) {
     }
 }
 
+// Starting the workers after the clips were made (or twice) must not make them again: sources
+// already holding a clip and the sound manager must keep sharing one.
+TEST(SynthesizedSounds, StartingTheMusicLateChangesNoClip) {
+    auto menu = sounds::MenuMusic();
+    sounds::StartMusic();
+    sounds::StartMusic();
+    EXPECT_EQ(sounds::MenuMusic().get(), menu.get());
+    EXPECT_EQ(sounds::RaceMusic().get(), sounds::RaceMusic().get());
+    EXPECT_EQ(sounds::RaceMusic()->name(), "RaceMusic");
+}
+
 TEST(SynthesizedSounds, EffectsAreShortAndCarryTheNamesTheScenesPlay) {
     struct Case {
         std::shared_ptr<AudioClip> (*make)();

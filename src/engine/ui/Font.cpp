@@ -61,7 +61,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
 
     // Grow the atlas until everything fits; a glyph takes about size x 0.7 size pixels.
     int side = 128;
-    while (side * side < static_cast<int>(codepoints.size()) * pixelSize * pixelSize && side < 4096)
+    while (side * side < static_cast<int>(codepoints.size()) * pixelSize * pixelSize * 7 / 10 && side < 4096)
         side *= 2;
     std::vector<unsigned char> alpha;
     for (;; side *= 2) {

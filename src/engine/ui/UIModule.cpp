@@ -54,14 +54,24 @@ UIModule::UIModule() {
     if (Engine* e = Engine::Current(); e && !e->GetModule<InputModule>()) e->AddModule<InputModule>();
 }
 
+// Bold sizes the first scenes do not show but a race does: its captions (18), the touch buttons'
+// labels (24, 44) and the countdown's figures (160, the largest text in the game, about a
+// 2048-pixel atlas). Baked one a frame after the first frame, while the title card holds.
+namespace {
+std::vector<int> g_laterBoldSizes;
+}  // namespace
+
 void UIModule::PrewarmFonts() {
     if (!Font::defaultsLoaded()) return;
     const float scale = Canvas::scaleFactor();
     auto px = [scale](int size) {
         return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
     };
-    for (int size : {Theme::titleSize, Theme::buttonSize, Theme::hudSize}) Font::Bold()->AtlasFor(px(size));
+    for (int size : {Theme::titleSize, Theme::buttonSize, Theme::hudSize, Theme::bodySize})
+        Font::Bold()->AtlasFor(px(size));
     Font::Regular()->AtlasFor(px(Theme::bodySize));
+    g_laterBoldSizes.clear();
+    for (int size : {160, 44, 24, 18}) g_laterBoldSizes.push_back(px(size));
 }
 
 UIModule* UIModule::Find() {
@@ -207,7 +217,14 @@ void UIModule::Draw(DrawList2D& list) const {
 void UIModule::EndFrame() {
     DrawList2D& list = DrawList2D::Overlay();
     list.Clear();
-    if (drawsOverlay) Draw(list);
+    if (drawsOverlay) {
+        Draw(list);
+        // The race HUD's sizes, one a frame after the first: a headless run draws none of them.
+        if (!g_laterBoldSizes.empty() && Font::defaultsLoaded()) {
+            Font::Bold()->AtlasFor(g_laterBoldSizes.back());
+            g_laterBoldSizes.pop_back();
+        }
+    }
 }
 
 }  // namespace ks

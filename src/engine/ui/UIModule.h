@@ -23,7 +23,8 @@ class UIModule : public EngineModule {
     UIModule();
 
     // Bakes the theme's text sizes at the current screen scale, so the first menu or HUD shown
-    // does not stall a frame baking atlases (tens of ms at large sizes). Call at start-up.
+    // does not stall a frame baking atlases (tens of ms at large sizes). Call at start-up. The
+    // race's other sizes follow one a frame from the end of the first frame, so it is not delayed.
     static void PrewarmFonts();
 
     // The running engine's UI module, or null.
