@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -452,6 +454,25 @@ void Character(Parts& parts, const Kind& k, const Frame& f, int index) {
     }
 }
 
+// Beyond this a bike and its rider stand under 25 pixels tall at 720p and a cell of the far level
+// is under two pixels wide, so merging the vertices in it moves the outline by less than a pixel.
+constexpr float kFarDistance = 40.0f;
+constexpr float kFarCell = 0.12f;  // metres: vertices closer than this merge in the far level
+
+// The far level: every mesh of the bike and its rider, lighter, on the same renderers (so the
+// wheels still spin, the rider still leans and repainting still repaints it).
+void AddFarLevel(GameObject& root) {
+    auto& lod = root.AddComponent<LodGroup>();
+    lod.distances = {kFarDistance};
+    std::unordered_map<const Mesh*, std::shared_ptr<Mesh>> far;
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
+        if (!r->mesh) continue;
+        auto& simple = far[r->mesh.get()];
+        if (!simple) simple = SimplifiedMesh(*r->mesh, kFarCell);
+        lod.Add(*r, {r->mesh, simple});
+    }
+}
+
 Bounds Union(const Bounds& a, const Bounds& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
 
 GameObject& MeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
@@ -552,6 +573,7 @@ BikeModel BuildBike(int index, GameObject& parent) {
     fit.grip = k.grip;
     fit.peg = k.peg;
     model.rider = &BuildRider(root, fit);
+    AddFarLevel(root);
     return model;
 }
 
