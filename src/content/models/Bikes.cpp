@@ -454,22 +454,28 @@ void Character(Parts& parts, const Kind& k, const Frame& f, int index) {
     }
 }
 
-// Beyond this a bike and its rider stand under 25 pixels tall at 720p and a cell of the far level
-// is under two pixels wide, so merging the vertices in it moves the outline by less than a pixel.
-constexpr float kFarDistance = 40.0f;
-constexpr float kFarCell = 0.12f;  // metres: vertices closer than this merge in the far level
+// The lighter levels: from each distance on, vertices closer than the cell merge. A cell is kept
+// to 0.003 of the distance, under two pixels at 720p, so the merge moves an outline by less than a
+// pixel and the switch cannot be seen; beyond 40 m a bike stands under 25 pixels tall.
+struct LighterLevel {
+    float distance, cell;
+};
+constexpr LighterLevel kLighterLevels[] = {{14.0f, 0.042f}, {40.0f, 0.12f}};
 
-// The far level: every mesh of the bike and its rider, lighter, on the same renderers (so the
+// The lighter levels of every mesh of the bike and its rider, on the same renderers (so the
 // wheels still spin, the rider still leans and repainting still repaints it).
-void AddFarLevel(GameObject& root) {
+void AddLevelsOfDetail(GameObject& root) {
     auto& lod = root.AddComponent<LodGroup>();
-    lod.distances = {kFarDistance};
-    std::unordered_map<const Mesh*, std::shared_ptr<Mesh>> far;
+    for (const LighterLevel& level : kLighterLevels) lod.distances.push_back(level.distance);
+    std::unordered_map<const Mesh*, std::vector<std::shared_ptr<Mesh>>> made;  // shared meshes once
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
         if (!r->mesh) continue;
-        auto& simple = far[r->mesh.get()];
-        if (!simple) simple = SimplifiedMesh(*r->mesh, kFarCell);
-        lod.Add(*r, {r->mesh, simple});
+        auto& levels = made[r->mesh.get()];
+        if (levels.empty()) {
+            levels.push_back(r->mesh);
+            for (const LighterLevel& level : kLighterLevels) levels.push_back(SimplifiedMesh(*r->mesh, level.cell));
+        }
+        lod.Add(*r, levels);
     }
 }
 
@@ -573,7 +579,7 @@ BikeModel BuildBike(int index, GameObject& parent) {
     fit.grip = k.grip;
     fit.peg = k.peg;
     model.rider = &BuildRider(root, fit);
-    AddFarLevel(root);
+    AddLevelsOfDetail(root);
     return model;
 }
 

@@ -230,17 +230,22 @@ TEST_F(BikesTest, FarLevelIsAFractionOfTheTrianglesInTheSameSpace) {
         };
         const std::size_t full = triangles();
         const Bounds nearBox = Extent(*bike.root);
-        lod->Show(1);
-        const std::size_t far = triangles();
-        const Bounds farBox = Extent(*bike.root);
-        std::printf("%-14s %6zu -> %5zu triangles\n", BikeName(i).c_str(), full, far);
-        EXPECT_LT(far * 5, full);
-        EXPECT_LT(glm::length(nearBox.min - farBox.min) + glm::length(nearBox.max - farBox.max), 0.1f);
-        for (MeshRenderer* r : bike.root->GetComponentsInChildren<MeshRenderer>()) {
-            if (r->mesh) {
-                EXPECT_TRUE(r->mesh->IsValid()) << r->gameObject().path();
+        std::size_t previous = full;
+        for (int level = 1; level <= 2; ++level) {
+            lod->Show(level);
+            const std::size_t fewer = triangles();
+            const Bounds box = Extent(*bike.root);
+            std::printf("%-14s level %d: %6zu -> %5zu triangles\n", BikeName(i).c_str(), level, full, fewer);
+            EXPECT_LT(fewer * 3 / 2, previous);
+            EXPECT_LT(glm::length(nearBox.min - box.min) + glm::length(nearBox.max - box.max), 0.1f);
+            for (MeshRenderer* r : bike.root->GetComponentsInChildren<MeshRenderer>()) {
+                if (r->mesh) {
+                    EXPECT_TRUE(r->mesh->IsValid()) << r->gameObject().path();
+                }
             }
+            previous = fewer;
         }
+        EXPECT_LT(previous * 5, full);  // the far level
         lod->Show(0);
         EXPECT_EQ(triangles(), full);
         Object::Destroy(&parent);
