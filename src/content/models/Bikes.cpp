@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -452,6 +454,31 @@ void Character(Parts& parts, const Kind& k, const Frame& f, int index) {
     }
 }
 
+// The lighter levels: from each distance on, vertices closer than the cell merge. A cell is kept
+// to 0.003 of the distance, under two pixels at 720p, so the merge moves an outline by less than a
+// pixel and the switch cannot be seen; beyond 40 m a bike stands under 25 pixels tall.
+struct LighterLevel {
+    float distance, cell;
+};
+constexpr LighterLevel kLighterLevels[] = {{14.0f, 0.042f}, {40.0f, 0.12f}};
+
+// The lighter levels of every mesh of the bike and its rider, on the same renderers (so the
+// wheels still spin, the rider still leans and repainting still repaints it).
+void AddLevelsOfDetail(GameObject& root) {
+    auto& lod = root.AddComponent<LodGroup>();
+    for (const LighterLevel& level : kLighterLevels) lod.distances.push_back(level.distance);
+    std::unordered_map<const Mesh*, std::vector<std::shared_ptr<Mesh>>> made;  // shared meshes once
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
+        if (!r->mesh) continue;
+        auto& levels = made[r->mesh.get()];
+        if (levels.empty()) {
+            levels.push_back(r->mesh);
+            for (const LighterLevel& level : kLighterLevels) levels.push_back(SimplifiedMesh(*r->mesh, level.cell));
+        }
+        lod.Add(*r, levels);
+    }
+}
+
 Bounds Union(const Bounds& a, const Bounds& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
 
 GameObject& MeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
@@ -552,6 +579,7 @@ BikeModel BuildBike(int index, GameObject& parent) {
     fit.grip = k.grip;
     fit.peg = k.peg;
     model.rider = &BuildRider(root, fit);
+    AddLevelsOfDetail(root);
     return model;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/track/CourseDressing.h"
@@ -313,6 +314,66 @@ void BuildStartAndFinish(const kit::RacePath& path, Course& course, GameObject& 
     }
 }
 
+// The course's meshes are cut into square cells of this size on the ground, so the frustum drops
+// whatever lies behind the camera or beyond the fog instead of drawing a whole lap for a glimpse.
+constexpr float kChunkSize = 120.0f;
+
+// Splits each of the course's big meshes into one mesh per cell (each triangle goes to the cell
+// its centre lies in, vertices unchanged, so the pieces meet exactly): the first cell stays on the
+// mesh's own renderer, the others go on new children "<name>Chunk<k>" with the same material.
+// Only what is drawn is cut; colliders keep their own copies of the whole.
+void ChunkMeshes(GameObject& root) {
+    struct Cell {
+        std::shared_ptr<Mesh> mesh;
+        std::vector<std::uint32_t> remap;
+    };
+    for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true)) {
+        const std::shared_ptr<Mesh> whole = renderer->mesh;
+        if (!whole || !whole->IsValid()) continue;
+        const Bounds b = whole->bounds();
+        if (std::max(b.max.x - b.min.x, b.max.z - b.min.z) <= kChunkSize * 1.5f) continue;
+        const std::size_t n = whole->vertices.size();
+        const bool normals = whole->normals.size() == n, uv = whole->uv.size() == n,
+                   colours = whole->colors.size() == n;
+        std::map<std::pair<int, int>, Cell> cells;  // ordered, so the pieces come out the same each run
+        for (std::size_t t = 0; t + 2 < whole->indices.size(); t += 3) {
+            const std::uint32_t* tri = &whole->indices[t];
+            const glm::vec3 centre = (whole->vertices[tri[0]] + whole->vertices[tri[1]] + whole->vertices[tri[2]]) / 3.0f;
+            Cell& cell = cells[{int(std::floor(centre.x / kChunkSize)), int(std::floor(centre.z / kChunkSize))}];
+            if (!cell.mesh) {
+                cell.mesh = std::make_shared<Mesh>();
+                cell.remap.assign(n, UINT32_MAX);
+            }
+            Mesh& m = *cell.mesh;
+            for (int k = 0; k < 3; ++k) {
+                std::uint32_t& to = cell.remap[tri[k]];
+                if (to == UINT32_MAX) {
+                    to = std::uint32_t(m.vertices.size());
+                    m.vertices.push_back(whole->vertices[tri[k]]);
+                    if (normals) m.normals.push_back(whole->normals[tri[k]]);
+                    if (uv) m.uv.push_back(whole->uv[tri[k]]);
+                    if (colours) m.colors.push_back(whole->colors[tri[k]]);
+                }
+                m.indices.push_back(to);
+            }
+        }
+        if (cells.size() < 2) continue;
+        GameObject& owner = renderer->gameObject();
+        int k = 0;
+        for (auto& [at, cell] : cells) {
+            cell.remap = {};
+            auto piece = Finished(cell.mesh);
+            if (k++ == 0) {
+                renderer->mesh = piece;
+                continue;
+            }
+            auto& copy = owner.AddChild(owner.name() + "Chunk" + std::to_string(k - 1))
+                             .AddComponent<MeshRenderer>(piece, renderer->material());
+            copy.castShadows = false;
+        }
+    }
+}
+
 }  // namespace
 
 float VergeWidth(Environment environment) {
@@ -390,6 +451,7 @@ Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
     BuildBarriers(desc, *path, ground, root);
     BuildStartAndFinish(*path, course, root);
     if (environment.dress) environment.dress(desc, *path, ground, root, course.props);
+    ChunkMeshes(root);
     // The course is merged into a few large meshes whose blob shadows would be discs across the
     // whole map: only what rides on it casts one, laid on the road by its own wheels.
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->castShadows = false;

@@ -9,12 +9,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdio>
 #include <set>
 
 using namespace ks;
@@ -205,6 +207,49 @@ TEST_F(BikesTest, KindsDifferInSize) {
         for (std::size_t b = a + 1; b < all.size(); ++b)
             EXPECT_GT(glm::length((all[a].max - all[a].min) - (all[b].max - all[b].min)), 0.02f)
                 << BikeName(int(a)) << " and " << BikeName(int(b));
+}
+
+}  // namespace
+
+namespace {
+
+// Every bike and its rider: the far level has a small share of the triangles and still fills the
+// same space, so the switch changes what the player sees by a pixel at most.
+TEST_F(BikesTest, FarLevelIsAFractionOfTheTrianglesInTheSameSpace) {
+    for (int i = 0; i < BikeCount(); ++i) {
+        SCOPED_TRACE(BikeName(i));
+        GameObject& parent = GameObject::Create("Stand");
+        const BikeModel bike = BuildBike(i, parent);
+        auto* lod = bike.root->GetComponent<LodGroup>();
+        ASSERT_NE(lod, nullptr);
+        auto triangles = [&] {
+            std::size_t n = 0;
+            for (MeshRenderer* r : bike.root->GetComponentsInChildren<MeshRenderer>())
+                if (r->mesh) n += r->mesh->indices.size() / 3;
+            return n;
+        };
+        const std::size_t full = triangles();
+        const Bounds nearBox = Extent(*bike.root);
+        std::size_t previous = full;
+        for (int level = 1; level <= 2; ++level) {
+            lod->Show(level);
+            const std::size_t fewer = triangles();
+            const Bounds box = Extent(*bike.root);
+            std::printf("%-14s level %d: %6zu -> %5zu triangles\n", BikeName(i).c_str(), level, full, fewer);
+            EXPECT_LT(fewer * 3 / 2, previous);
+            EXPECT_LT(glm::length(nearBox.min - box.min) + glm::length(nearBox.max - box.max), 0.1f);
+            for (MeshRenderer* r : bike.root->GetComponentsInChildren<MeshRenderer>()) {
+                if (r->mesh) {
+                    EXPECT_TRUE(r->mesh->IsValid()) << r->gameObject().path();
+                }
+            }
+            previous = fewer;
+        }
+        EXPECT_LT(previous * 5, full);  // the far level
+        lod->Show(0);
+        EXPECT_EQ(triangles(), full);
+        Object::Destroy(&parent);
+    }
 }
 
 }  // namespace
