@@ -1,7 +1,6 @@
 // Every race type played out on the race scene, headless: three AI difficulties, an empty and a
 // full field, and three players: the autopilot, a player who never touches the controls and a
-// novice who holds the throttle and never steers, with the steering assist off (and, on a circuit,
-// on). Every race must end with the results panel, and
+// novice who holds the throttle and never steers, with the steering assist off and on. Every race must end with the results panel, and
 // no bike may ever go below the world's floor. The table of race times is printed for the record.
 #include <gtest/gtest.h>
 
@@ -102,7 +101,7 @@ TEST_P(RaceBatch, EveryRaceEndsWithItsResultsAndNoBikeBelowTheFloor) {
     for (kit::AiDifficulty difficulty :
          {kit::AiDifficulty::Easy, kit::AiDifficulty::Medium, kit::AiDifficulty::Hard})
         for (int opponents : {0, 5})
-            for (Rider rider : {Rider::Autopilot, Rider::Idle, Rider::Novice}) {
+            for (Rider rider : {Rider::Autopilot, Rider::Idle, Rider::Novice, Rider::AssistedNovice}) {
                 // A time trial is ridden alone: the field and its pace do not come into it.
                 if (GetParam() == kit::RaceType::TimeTrial &&
                     (opponents > 0 || difficulty != kit::AiDifficulty::Easy))
