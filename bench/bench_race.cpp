@@ -59,4 +59,25 @@ void BM_RaceOverFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceOverFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frame with the player's own controls holding the throttle, the steering assist off (0)
+// or on (1): what the assist adds to a frame.
+void BM_RaceFramePlayer(benchmark::State& state) {
+    Log::Init({.console = false});
+    MemoryPrefs prefs;
+    PlayerPrefs::Use(&prefs);
+    prefs.SetInt(kit::keys::Opponents, 5);
+    prefs.SetInt(kit::keys::Laps, 50);
+    prefs.SetString(kit::keys::AutoAcceleration, "True");
+    prefs.SetString(kit::keys::SteeringAssist, state.range(0) ? "True" : "False");
+    {
+        Engine engine;
+        content::RegisterScenes(engine);
+        engine.LoadScene(content::kRaceTrackScene);
+        engine.RunFor(12.0);
+        for (auto _ : state) engine.Step(1.0 / 60);
+    }
+    PlayerPrefs::Use(nullptr);
+}
+BENCHMARK(BM_RaceFramePlayer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -200,6 +200,7 @@ void BuildPlayer(Scene& scene, Parts& parts) {
         auto& input = root.AddComponent<kit::PlayerInput>();
         input.controlType = parts.settings.controlType;
         input.autoAcceleration = parts.settings.autoAcceleration;
+        input.assist.enabled = parts.settings.steeringAssist;
         Ref<CharacterAnimator> leanRef(&lean);
         input.leftTurnDown.AddListener([leanRef] { if (auto* l = leanRef.get()) l->LefttTurnDown(); });
         input.leftTurnUp.AddListener([leanRef] { if (auto* l = leanRef.get()) l->LefttTurnUp(); });
@@ -344,6 +345,9 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     }
     if (auto* player = parts.player.get()) {
         if (auto* bike = player->GetComponent<kit::BikeController>()) bike->Place(player->transform().position(), Forward(*player));
+        // A player who never chose rides with the assist on the first levels only.
+        if (auto* input = player->GetComponent<kit::PlayerInput>(); input && !keys::Has(keys::SteeringAssist))
+            input->assist.enabled = plan.number <= 2;
     }
     if (auto* racer = parts.playerRacer.get()) director.racers.emplace_back(racer);
     // The player's race done, the camera stops chasing and watches the bike ride on.

@@ -184,7 +184,7 @@ void BuildSettingsPanel(GameObject& settingsPanel, MenuManager& menu) {
     MakeLabel(card, "SoundTitle", "PICTURE & SOUND", At(right, kTop, {kColumn, 28.0f}), Theme::bodySize, true,
               TextAnchor::MiddleLeft, Theme::accent);
 
-    // ---- the rider: name, steering, automatic acceleration
+    // ---- the rider: name, steering, automatic acceleration, the steering assist
     Caption(card, "NameCaption", "NAME", left, captionY(0), kColumn);
     menu.playerName =
         &MakeInputField(card, "playerName", "Your name", At(left, controlY(0), {kColumn, kControl}), 12);
@@ -204,9 +204,12 @@ void BuildSettingsPanel(GameObject& settingsPanel, MenuManager& menu) {
     menu.mobileTouchSteer = &touch;
     menu.mobileTiltSteer = &tilt;
 
-    Caption(card, "AccelerationCaption", "ACCELERATION", left, captionY(2), kColumn);
+    // The two riding aids side by side; the longer label takes two lines.
+    Caption(card, "AccelerationCaption", "RIDING AIDS", left, captionY(2), kColumn);
     menu.mobileAutoAcceleration = &MakeToggle(card, "mobileAutoAcceleration", "Accelerate automatically",
-                                              At(left, controlY(2), {kColumn, kControl}));
+                                              At(left, controlY(2), {half, kControl}));
+    menu.steeringAssist = &MakeToggle(card, "steeringAssist", "Steering assist",
+                                      At(left + half + 20.0f, controlY(2), {half, kControl}));
 
     // ---- picture and sound: graphics quality first, so its list opens down over the rows below it
     // and covers them whole; then master volume and the sound manager's switches

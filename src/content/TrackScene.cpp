@@ -113,6 +113,7 @@ void RegisterTrackScene(Engine& engine) {
             auto& input = player.gameObject().AddComponent<kit::PlayerInput>();
             input.controlType = settings.controlType;
             input.autoAcceleration = settings.autoAcceleration;
+            input.assist.enabled = settings.steeringAssist;
         }
         director.racers.emplace_back(&player);
 

@@ -12,6 +12,8 @@ inline constexpr const char* MasterVolume = "MasterVolume";
 inline constexpr const char* PlayerName = "PlayerName";
 inline constexpr const char* AutoAcceleration = "AutoAcceleration";
 inline constexpr const char* MobileControlType = "MobileControlType";
+// "True" or "False": the steering assist for beginners; absent reads as on, as a new player is one.
+inline constexpr const char* SteeringAssist = "SteeringAssist";
 inline constexpr const char* RaceType = "RaceType";
 inline constexpr const char* AiDifficulty = "AiDifficulty";
 inline constexpr const char* Opponents = "Opponents";

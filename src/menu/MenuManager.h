@@ -138,6 +138,7 @@ class MenuManager : public ks::Component {
     ks::Ref<ks::Toggle> mobileTouchSteer;        // needed by the steering handlers
     ks::Ref<ks::Toggle> mobileTiltSteer;         // needed by the steering handlers
     ks::Ref<ks::Toggle> mobileAutoAcceleration;  // needed by ToggleAutoAccel
+    ks::Ref<ks::Toggle> steeringAssist;          // optional: the beginners' steering assist
     ks::Ref<ks::Toggle> soundSwitch;             // optional: the sound manager's sound switch
     ks::Ref<ks::Toggle> musicSwitch;             // optional: its music switch
     ks::Ref<ks::Text> volumeText;                // optional: the volume in percent
@@ -224,6 +225,7 @@ class MenuManager : public ks::Component {
     void ToggleTouchControl(bool b);
     void ToggleTiltControl(bool b);
     void ToggleAutoAccel();
+    void ToggleSteeringAssist();
     // The sound manager's switches, shown beside the volume.
     void ToggleSound(bool on);
     void ToggleMusic(bool on);

@@ -122,6 +122,7 @@ void MenuManager::LoadSettings() {
         playerName->SetTextWithoutNotify(keys::Get(keys::PlayerName));
     if (mobileAutoAcceleration)
         mobileAutoAcceleration->SetIsOnWithoutNotify(keys::Get(keys::AutoAcceleration) == "True");
+    if (steeringAssist) steeringAssist->SetIsOnWithoutNotify(keys::Get(keys::SteeringAssist) != "False");
     const std::string steering = keys::Get(keys::MobileControlType);
     if (mobileTouchSteer) mobileTouchSteer->SetIsOnWithoutNotify(steering == "Touch");
     if (mobileTiltSteer) mobileTiltSteer->SetIsOnWithoutNotify(steering == "Tilt");
@@ -148,6 +149,10 @@ void MenuManager::AttachSettingsListeners() {
     if (mobileAutoAcceleration)
         mobileAutoAcceleration->onValueChanged.AddListener([self](bool) {
             if (self) self->ToggleAutoAccel();
+        });
+    if (steeringAssist)
+        steeringAssist->onValueChanged.AddListener([self](bool) {
+            if (self) self->ToggleSteeringAssist();
         });
 }
 
@@ -200,6 +205,11 @@ void MenuManager::ToggleTiltControl(bool) {
 void MenuManager::ToggleAutoAccel() {
     if (mobileAutoAcceleration)
         keys::Set(keys::AutoAcceleration, mobileAutoAcceleration->isOn() ? "True" : "False");
+}
+
+// Stored either way once touched: from then on the player has chosen, on every level.
+void MenuManager::ToggleSteeringAssist() {
+    if (steeringAssist) keys::Set(keys::SteeringAssist, steeringAssist->isOn() ? "True" : "False");
 }
 
 // ---------------------------------------------------------------- the sound manager's switches

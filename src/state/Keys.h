@@ -58,6 +58,7 @@ inline constexpr IntKey GraphicLevel{"GraphicLevel", 0};  // applied only when p
 inline constexpr StringKey PlayerName{ks::kit::keys::PlayerName};
 inline constexpr StringKey AutoAcceleration{ks::kit::keys::AutoAcceleration};    // "True" or "False"
 inline constexpr StringKey MobileControlType{ks::kit::keys::MobileControlType};  // "Touch" or "Tilt"
+inline constexpr StringKey SteeringAssist{ks::kit::keys::SteeringAssist};        // "True", "False"; absent: on
 inline constexpr StringKey PlayerVehicle{"PlayerVehicle"};
 inline constexpr StringKey RaceType{ks::kit::keys::RaceType};
 inline constexpr StringKey AiDifficulty{ks::kit::keys::AiDifficulty};

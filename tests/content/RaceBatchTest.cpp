@@ -1,6 +1,6 @@
 // Every race type played out on the race scene, headless: three AI difficulties, an empty and a
 // full field, and three players: the autopilot, a player who never touches the controls and a
-// novice who holds the throttle and never steers. Every race must end with the results panel, and
+// novice who holds the throttle and never steers, with the steering assist off and on. Every race must end with the results panel, and
 // no bike may ever go below the world's floor. The table of race times is printed for the record.
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@
 namespace ks::content {
 namespace {
 
-enum class Rider { Autopilot, Idle, Novice };
+enum class Rider { Autopilot, Idle, Novice, AssistedNovice };
 const char* NameOf(Rider r) {
-    return r == Rider::Autopilot ? "autopilot" : r == Rider::Idle ? "idle" : "novice";
+    return r == Rider::Autopilot ? "autopilot" : r == Rider::Idle ? "idle" : r == Rider::Novice ? "novice" : "assisted";
 }
 
 struct Outcome {
@@ -32,6 +32,8 @@ struct Outcome {
     double time = 0.0;       // race seconds when it ended
     float lowest = 1e9f;     // the lowest any bike went, metres over the road's nearest point
     int respawns = 0;        // of the opponents
+    int playerRespawns = 0;
+    double playerTime = 0.0; // race seconds when the player crossed the line; 0 if they did not
     int outOfTime = 0;       // opponents whose clock ran out (checkpoints)
     float bestScore = 0.0f;  // the opponents' best (speed trap, drift)
     std::string result;      // the player's
@@ -57,9 +59,10 @@ class RaceScene : public test::GameFixture {
         Outcome out;
         kit::RaceDirector* race = kit::RaceDirector::instance.get();
         if (!race) return out;
-        if (rider == Rider::Novice)
-            if (auto* input = GameObject::FindWithTag("Player")->GetComponent<kit::PlayerInput>())
-                input->autoAcceleration = true;
+        if (auto* input = GameObject::FindWithTag("Player")->GetComponent<kit::PlayerInput>()) {
+            input->autoAcceleration = rider == Rider::Novice || rider == Rider::AssistedNovice;
+            input->assist.enabled = rider == Rider::AssistedNovice;
+        }
         std::vector<bool> fading(race->racers.size(), false);
         constexpr double kStep = 1.0 / 50.0;
         for (double t = 0.0; t < 900.0; t += kStep) {
@@ -69,7 +72,7 @@ class RaceScene : public test::GameFixture {
                 const float road = race->path->Project(r->transform().position(), r->distance).point.y;
                 out.lowest = std::min(out.lowest, r->transform().position().y - road);
                 const bool fade = r->respawnTimer >= 0.0f;
-                if (fade && !fading[i] && !r->isPlayer) ++out.respawns;
+                if (fade && !fading[i]) ++(r->isPlayer ? out.playerRespawns : out.respawns);
                 fading[i] = fade;
             }
             const kit::RaceHUD* hud = kit::RaceHUD::instance.get();
@@ -80,8 +83,10 @@ class RaceScene : public test::GameFixture {
         }
         out.time = race->raceTime();
         for (const auto& r : race->racers) {
-            if (r->isPlayer)
+            if (r->isPlayer) {
                 out.result = race->ResultText(*r);
+                if (r->finished) out.playerTime = r->finishTime;
+            }
             else if (r->eliminated && type == kit::RaceType::Checkpoints)
                 ++out.outOfTime;
             if (!r->isPlayer) out.bestScore = std::max(out.bestScore, r->score);
@@ -96,7 +101,7 @@ TEST_P(RaceBatch, EveryRaceEndsWithItsResultsAndNoBikeBelowTheFloor) {
     for (kit::AiDifficulty difficulty :
          {kit::AiDifficulty::Easy, kit::AiDifficulty::Medium, kit::AiDifficulty::Hard})
         for (int opponents : {0, 5})
-            for (Rider rider : {Rider::Autopilot, Rider::Idle, Rider::Novice}) {
+            for (Rider rider : {Rider::Autopilot, Rider::Idle, Rider::Novice, Rider::AssistedNovice}) {
                 // A time trial is ridden alone: the field and its pace do not come into it.
                 if (GetParam() == kit::RaceType::TimeTrial &&
                     (opponents > 0 || difficulty != kit::AiDifficulty::Easy))
@@ -107,9 +112,10 @@ TEST_P(RaceBatch, EveryRaceEndsWithItsResultsAndNoBikeBelowTheFloor) {
                 SCOPED_TRACE(what);
                 const Outcome o = Play(GetParam(), difficulty, opponents, rider);
                 std::printf(
-                    "%-36s ended %d at %6.1f s, player %-10s lowest %5.1f m, AI respawns %2d, out of time "
-                    "%d, best %.0f\n",
-                    what.c_str(), o.ended, o.time, o.result.c_str(), o.lowest, o.respawns, o.outOfTime,
+                    "%-36s ended %d at %6.1f s, player %-10s (%3d respawns) lowest %5.1f m, AI respawns %2d, "
+                    "out of time %d, best %.0f\n",
+                    what.c_str(), o.ended, o.time, o.result.c_str(), o.playerRespawns, o.lowest, o.respawns,
+                    o.outOfTime,
                     o.bestScore);
                 EXPECT_TRUE(o.ended);
                 // Off the road the ground may lie a few metres lower; deeper than the director's
@@ -125,6 +131,22 @@ TEST_F(RaceScene, HardRidersDriftForPointsWithoutFallingOff) {
     ASSERT_TRUE(o.ended);
     EXPECT_LE(o.respawns, 6) << "five riders, three laps";
     EXPECT_GT(o.bestScore, 200.0f);
+}
+
+// A newcomer who only holds the throttle finishes the first race with the assist on: three laps of
+// the circuit in under four minutes, whatever the field.
+TEST_F(RaceScene, AssistedNoviceFinishesThreeLapsInUnderFourMinutes) {
+    store.SetInt(kit::keys::Laps, 3);
+    for (kit::AiDifficulty difficulty : {kit::AiDifficulty::Easy, kit::AiDifficulty::Hard})
+        for (int opponents : {0, 5}) {
+            SCOPED_TRACE(fmt::format("vs {} {}", opponents, kit::AiDifficultyName(difficulty)));
+            const Outcome o = Play(kit::RaceType::Circuit, difficulty, opponents, Rider::AssistedNovice);
+            std::printf("assisted novice vs %d %-6s finished at %6.1f s, %d respawns, %s\n", opponents,
+                        kit::AiDifficultyName(difficulty), o.playerTime, o.playerRespawns, o.result.c_str());
+            ASSERT_TRUE(o.ended);
+            EXPECT_GT(o.playerTime, 0.0) << "the novice crossed the line";
+            EXPECT_LT(o.playerTime, 240.0);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RaceBatch,

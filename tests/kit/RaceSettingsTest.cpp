@@ -54,11 +54,13 @@ TEST_F(Settings, EveryKnownNameIsReadBack) {
     }
     store.SetString(keys::MobileControlType, "Tilt");
     store.SetString(keys::AutoAcceleration, "True");
+    store.SetString(keys::SteeringAssist, "False");
     store.SetString(keys::PlayerName, "Vale");
     store.SetFloat(keys::MasterVolume, 0.25f);
     const RaceSettings s = RaceSettings::Load();
     EXPECT_EQ(s.controlType, ControlType::Tilt);
     EXPECT_TRUE(s.autoAcceleration);
+    EXPECT_FALSE(s.steeringAssist);
     EXPECT_EQ(s.playerName, "Vale");
     EXPECT_FLOAT_EQ(s.masterVolume, 0.25f);
 }
@@ -89,6 +91,7 @@ TEST_F(Settings, UnknownNamesAndOddCountsLeaveSaneValues) {
     store.SetString(keys::AiDifficulty, "Custom");  // stored by the menu, never read back
     store.SetString(keys::MobileControlType, "Joystick");
     store.SetString(keys::AutoAcceleration, "yes");
+    store.SetString(keys::SteeringAssist, "off");
     store.SetInt(keys::Opponents, 40);
     store.SetInt(keys::Laps, 0);
     RaceSettings mine;
@@ -100,6 +103,7 @@ TEST_F(Settings, UnknownNamesAndOddCountsLeaveSaneValues) {
     EXPECT_EQ(s.aiDifficulty, AiDifficulty::Easy);
     EXPECT_EQ(s.controlType, ControlType::Tilt);
     EXPECT_FALSE(s.autoAcceleration);
+    EXPECT_TRUE(s.steeringAssist) << "a newcomer's default";
     EXPECT_EQ(s.opponents, kMaxOpponents);
     EXPECT_EQ(s.laps, 1);
     EXPECT_EQ(store.GetString(keys::MobileControlType, ""), "Joystick");  // present, so not replaced

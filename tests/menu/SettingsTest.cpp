@@ -37,12 +37,13 @@ TEST_F(Settings, AFreshInstallShowsFullVolumeNoSteeringAndStoresOnlyTheLevelInUs
     EXPECT_FALSE(m.mobileTouchSteer->isOn());
     EXPECT_FALSE(m.mobileTiltSteer->isOn());
     EXPECT_FALSE(m.mobileAutoAcceleration->isOn());
+    EXPECT_TRUE(m.steeringAssist->isOn()) << "a newcomer rides with the assist";
     EXPECT_EQ(m.playerName->text(), "");
     // The drop-down was built on its first entry, not the level in use, so that level is stored.
     EXPECT_EQ(m.graphicLevel->value(), kStartLevel);
     EXPECT_EQ(keys::Get(keys::GraphicLevel), kStartLevel);
     for (const auto* key : {keys::MasterVolume.name, keys::PlayerName.name, keys::MobileControlType.name,
-                            keys::AutoAcceleration.name})
+                            keys::AutoAcceleration.name, keys::SteeringAssist.name})
         EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
 }
 
@@ -52,6 +53,7 @@ TEST_F(Settings, StoredChoicesAreShownAndAppliedWithoutBeingWrittenBack) {
     keys::Set(keys::PlayerName, "Valentino");
     keys::Set(keys::MobileControlType, "Tilt");
     keys::Set(keys::AutoAcceleration, "True");
+    keys::Set(keys::SteeringAssist, "False");
     MenuManager& m = OpenMenu();
     EXPECT_FLOAT_EQ(m.masterVolume->value(), 0.4f);
     EXPECT_EQ(m.volumeText->text, "40%");
@@ -62,6 +64,7 @@ TEST_F(Settings, StoredChoicesAreShownAndAppliedWithoutBeingWrittenBack) {
     EXPECT_TRUE(m.mobileTiltSteer->isOn());
     EXPECT_FALSE(m.mobileTouchSteer->isOn());
     EXPECT_TRUE(m.mobileAutoAcceleration->isOn());
+    EXPECT_FALSE(m.steeringAssist->isOn());
     EXPECT_EQ(keys::Get(keys::MobileControlType), "Tilt");
 }
 
@@ -113,6 +116,11 @@ TEST_F(Settings, EachControlStoresItsChangeAtOnce) {
     EXPECT_EQ(keys::Get(keys::AutoAcceleration), "True");
     m.mobileAutoAcceleration->OnPointerClick({});
     EXPECT_EQ(keys::Get(keys::AutoAcceleration), "False");
+
+    m.steeringAssist->OnPointerClick({});
+    EXPECT_EQ(keys::Get(keys::SteeringAssist), "False");
+    m.steeringAssist->OnPointerClick({});
+    EXPECT_EQ(keys::Get(keys::SteeringAssist), "True");
 }
 
 TEST_F(Settings, TheSteeringTogglesAreATwoWayChoiceThatTheNextMenuShows) {

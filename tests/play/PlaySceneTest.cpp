@@ -87,6 +87,25 @@ TEST_F(PlayScene, TheChosenLevelIsRacedInTheStoredEnvironmentOnTheGaragesBike) {
     EXPECT_FALSE(RaceSound::instance) << "the countdown has started and called it";
 }
 
+// A player who never chose rides with the steering assist on the first three levels only; a choice
+// in the settings holds on every level.
+TEST_F(PlayScene, TheSteeringAssistIsOnForTheFirstLevelsUntilThePlayerChooses) {
+    struct Case {
+        int level;
+        const char* stored;  // nullptr: never chosen (the store cannot forget, so these come first)
+        bool on;
+    };
+    for (const Case& c : {Case{0, nullptr, true}, Case{2, nullptr, true}, Case{3, nullptr, false},
+                          Case{3, "True", true}, Case{1, "False", false}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + (c.stored ? c.stored : "absent"));
+        if (c.stored) prefs.SetString(keys::SteeringAssist.name, c.stored);
+        Open(c.level);
+        GameObject* player = GameObject::Find("player");
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->GetComponent<kit::PlayerInput>()->assist.enabled, c.on);
+    }
+}
+
 TEST_F(PlayScene, TheFinishGateOfAPursuitLevelCountsTwoPasses) {
     prefs.SetInt(keys::mode.name, 0);
     Open(5);

@@ -11,6 +11,7 @@
 #include "kit/bike/BikeController.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
+#include "kit/race/RacingLine.h"
 
 namespace ks::kit {
 
@@ -52,15 +53,7 @@ float AIRider::CornerSpeed(float distance, float speed, float slide) const {
     const float grip = CorneringOf(difficulty) * (0.85f + 0.3f * (bike_ ? bike_->stats.handling : 0.5f)) * tyres *
                        (1.0f + slide);
     const float decel = 7.0f + 4.0f * (bike_ ? bike_->stats.braking : 0.5f);
-    const float reach = std::clamp(speed * speed / (2.0f * decel) + 10.0f, 20.0f, 160.0f);
-    float best = 1e6f;
-    for (float s = 0.0f; s <= reach; s += 4.0f) {
-        const float k = std::abs(path.At(distance + s).curvature);
-        if (k < 1e-4f) continue;
-        const float corner = std::sqrt(grip / k);
-        best = std::min(best, std::sqrt(corner * corner + 2.0f * decel * s));
-    }
-    return best;
+    return BendSpeed(path, distance, speed, grip, decel);
 }
 
 float AIRider::Avoidance(const RaceDirector& director, const Racer& me) const {
@@ -122,16 +115,7 @@ void AIRider::Update() {
         const float over = distance + look + past - path.length();
         if (over > 0.0f) target = end.point + end.right * lateral_ + end.tangent * over;
     }
-    glm::vec3 to = target - t.position();
-    to.y = 0.0f;
-    glm::vec3 fwd = t.forward();
-    fwd.y = 0.0f;
-    float angle = 0.0f;
-    if (glm::length(to) > 1e-3f && glm::length(fwd) > 1e-3f) {
-        to = glm::normalize(to);
-        fwd = glm::normalize(fwd);
-        angle = glm::degrees(std::atan2(glm::cross(fwd, to).y, glm::dot(fwd, to)));  // + is to the right
-    }
+    float angle = AngleTo(t.position(), t.forward(), target);  // + is to the right
     // Sliding on purpose: into a bend, turn in harder than the line asks, so the tail steps out.
     const bool drift = director->settings.raceType == RaceType::Drift;
     const float slide = drift ? SlideOf(difficulty) : 0.0f;

@@ -11,6 +11,8 @@
 #include "engine/input/Input.h"
 #include "kit/bike/BikeController.h"
 #include "kit/input/TouchControls.h"
+#include "kit/race/RaceDirector.h"
+#include "kit/race/Racer.h"
 
 namespace ks::kit {
 namespace {
@@ -32,6 +34,7 @@ float Stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 
 void PlayerInput::Awake() {
     if (!bike) bike = gameObject().GetComponent<BikeController>();
+    if (!racer) racer = gameObject().GetComponent<Racer>();
     keys = KeyBindings::Load();
 }
 
@@ -81,10 +84,16 @@ void PlayerInput::Update() {
     control_.brake = std::clamp(brake, 0.0f, 1.0f);
     control_.steer = std::clamp(steer, -1.0f, 1.0f);
     control_.reset = keys.Pressed(RaceAction::Reset) || Input::GetGamepadButtonDown(GamepadButton::Y);
-    if (BikeController* b = bike.get()) b->control = control_;
+    BikeController* b = bike.get();
+    const Racer* me = racer.get();
+    const RaceDirector* race = RaceDirector::instance.get();
+    if (assist.enabled && b && me && me->racing() && race && race->path && race->phase() == RacePhase::Racing)
+        control_ = assist.Apply(control_, *b, *race->path, me->distance, dt);
+    if (b) b->control = control_;
 
-    const bool nowLeft = left || steer <= -kTurnThreshold;
-    const bool nowRight = right || steer >= kTurnThreshold;
+    // The lean follows the steer the bike is given, the assist's included.
+    const bool nowLeft = left || control_.steer <= -kTurnThreshold;
+    const bool nowRight = right || control_.steer >= kTurnThreshold;
     if (nowLeft != turningLeft_) {
         turningLeft_ = nowLeft;
         (nowLeft ? leftTurnDown : leftTurnUp).Invoke();

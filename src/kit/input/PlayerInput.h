@@ -7,19 +7,24 @@
 #include "engine/core/Ref.h"
 #include "kit/bike/BikeControl.h"
 #include "kit/input/KeyBindings.h"
+#include "kit/input/SteeringAssist.h"
 #include "kit/race/RaceSettings.h"
 
 namespace ks::kit {
 
 class BikeController;
+class Racer;
 
 class PlayerInput : public Component {
   public:
     // Set by the scene builder from RaceSettings.
     ControlType controlType = ControlType::Touch;
     bool autoAcceleration = false;
+    // Towards the racing line and braking for bends while racing (RaceSettings::steeringAssist).
+    SteeringAssist assist;
 
     Ref<BikeController> bike;  // the bike on this object; found at Awake when not set
+    Ref<Racer> racer;          // where it is on the course, for the assist; found at Awake when not set
     KeyBindings keys = KeyBindings::Defaults();  // read from the store at Awake
 
     // Tilt: sideways g ignored around level, and the g that gives full lock past the dead zone.

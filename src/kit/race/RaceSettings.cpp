@@ -77,6 +77,11 @@ RaceSettings RaceSettings::Load(const RaceSettings& defaults) {
         if (on == "True") s.autoAcceleration = true;
         if (on == "False") s.autoAcceleration = false;
     }
+    if (PlayerPrefs::HasKey(keys::SteeringAssist)) {
+        const std::string on = PlayerPrefs::GetString(keys::SteeringAssist);
+        if (on == "True") s.steeringAssist = true;
+        if (on == "False") s.steeringAssist = false;
+    }
     s.masterVolume = std::clamp(PlayerPrefs::GetFloat(keys::MasterVolume, 1.0f), 0.0f, 1.0f);
     return s;
 }

@@ -33,6 +33,7 @@ struct RaceSettings {
     std::string playerName = "Player";
     ControlType controlType = ControlType::Touch;
     bool autoAcceleration = false;
+    bool steeringAssist = true;  // towards the racing line and braking for bends, for beginners
     float masterVolume = 1.0f;
 
     // Reads the stored race set-up over `defaults`. Stores "Touch" under "MobileControlType" when
