@@ -466,7 +466,10 @@ constexpr LighterLevel kLighterLevels[] = {{14.0f, 0.042f}, {40.0f, 0.12f}};
 // wheels still spin, the rider still leans and repainting still repaints it).
 void AddLevelsOfDetail(GameObject& root) {
     auto& lod = root.AddComponent<LodGroup>();
-    for (const LighterLevel& level : kLighterLevels) lod.distances.push_back(level.distance);
+    for (const LighterLevel& level : kLighterLevels) {
+        lod.distances.push_back(level.distance);
+        lod.cells.push_back(level.cell);
+    }
     std::unordered_map<const Mesh*, std::vector<std::shared_ptr<Mesh>>> made;  // shared meshes once
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
         if (!r->mesh) continue;

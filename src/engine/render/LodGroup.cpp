@@ -20,13 +20,15 @@ void LodGroup::Add(MeshRenderer& renderer, std::vector<std::shared_ptr<Mesh>> le
 }
 
 void LodGroup::Show(int level) {
-    level = std::clamp(level, 0, int(distances.size()));
-    level_ = level;
-    for (Entry& e : entries_) {
-        if (!e.renderer) continue;
-        const int shown = std::min(level, int(e.levels.size()) - 1);
-        if (e.levels[std::size_t(shown)]) e.renderer->mesh = e.levels[std::size_t(shown)];
-    }
+    level_ = std::clamp(level, 0, int(distances.size()));
+    for (Entry& e : entries_) Give(e);
+}
+
+void LodGroup::Give(Entry& e) {
+    if (!e.renderer) return;
+    const int shown = std::min(level_, int(e.levels.size()) - 1);
+    if (e.levels[std::size_t(shown)]) e.renderer->mesh = e.levels[std::size_t(shown)];
+    e.shown = e.renderer->mesh;
 }
 
 int LodGroup::PickLevel(int current, float distance, const std::vector<float>& distances, float hysteresis) {
@@ -45,6 +47,13 @@ void LodGroup::LateUpdate() {
     float distance = glm::length(camera->transform().position() - transform().position());
     const float half = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f;
     distance *= std::tan(half) / std::tan(glm::radians(30.0f));
+    for (Entry& e : entries_) {
+        if (!e.renderer || e.renderer->mesh == e.shown || !e.renderer->mesh || cells.empty()) continue;
+        // Replaced from outside since the group last gave it a mesh: that mesh is the new level 0.
+        e.levels = {e.renderer->mesh};
+        for (float cell : cells) e.levels.push_back(SimplifiedMesh(*e.renderer->mesh, cell));
+        Give(e);
+    }
     const int next = PickLevel(level_, distance, distances, hysteresis);
     if (next != level_) Show(next);
 }

@@ -21,6 +21,10 @@ public:
     // view moves the limits out, as the model then looks bigger); ascending.
     std::vector<float> distances;
     float hysteresis = 0.1f;  // the band each side of a limit, as a fraction of it
+    // The merge cell of each further level (see SimplifiedMesh). When given, a renderer whose mesh
+    // is replaced from outside (a rider dressed in other colours) has its lighter levels made
+    // again from the new mesh, so the far copies never bring the old one back.
+    std::vector<float> cells;
 
     // Gives `renderer` a mesh per level; `levels[0]` should be its own. A level it has no mesh for
     // shows the nearest finer one. A renderer destroyed later is skipped.
@@ -39,7 +43,9 @@ private:
     struct Entry {
         Ref<MeshRenderer> renderer;
         std::vector<std::shared_ptr<Mesh>> levels;
+        std::shared_ptr<Mesh> shown;  // what the group last gave the renderer
     };
+    void Give(Entry& e);
     std::vector<Entry> entries_;
     int level_ = 0;
 };

@@ -80,6 +80,36 @@ TEST_F(LodGroupTest, TheMainCameraSwapsEveryRendererAndComesBackWithoutFlicker) 
     EXPECT_EQ(lod.level(), 1);
 }
 
+// A mesh replaced from outside (a rider dressed in other colours) becomes the new full level and
+// its far copy is made from it: the group never brings the old mesh back.
+TEST_F(LodGroupTest, AMeshReplacedFromOutsideIsTheOneItsFarLevelsComeFrom) {
+    auto oldMesh = Mesh::Sphere(1.0f, 24, 16);
+    GameObject& model = GameObject::Create("Model");
+    auto& part = model.AddChild("Part").AddComponent<MeshRenderer>(oldMesh, Material::Create());
+    auto& lod = model.AddComponent<LodGroup>();
+    lod.distances = {30.0f};
+    lod.cells = {0.2f};
+    lod.Add(part, {oldMesh, SimplifiedMesh(*oldMesh, 0.2f)});
+    GameObject& eye = GameObject::Create("Eye");
+    eye.SetTag("MainCamera");
+    eye.AddComponent<Camera>();
+    eye.transform().SetLocalPosition({0, 0, 10.0f});
+    engine.Step(1.0 / 60.0);
+
+    auto dressed = Mesh::Sphere(1.0f, 24, 16, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    part.mesh = dressed;
+    eye.transform().SetLocalPosition({0, 0, 40.0f});
+    engine.Step(1.0 / 60.0);
+    ASSERT_EQ(lod.level(), 1);
+    ASSERT_TRUE(part.mesh);
+    EXPECT_NE(part.mesh, oldMesh);
+    ASSERT_FALSE(part.mesh->colors.empty());
+    EXPECT_FLOAT_EQ(part.mesh->colors.front().g, 0.0f);  // the far copy wears the new colour
+    eye.transform().SetLocalPosition({0, 0, 10.0f});
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(part.mesh, dressed);
+}
+
 TEST(SimplifiedMesh, KeepsTheShapeAndColoursWithAFractionOfTheTriangles) {
     auto ball = Mesh::Sphere(1.0f, 48, 32, {0.8f, 0.1f, 0.1f, 1.0f});
     const auto far = SimplifiedMesh(*ball, 0.4f);
