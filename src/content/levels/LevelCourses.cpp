@@ -206,7 +206,7 @@ LevelDesign Design(int number) {
             Jump(legs, 2.6f);
             legs.insert(legs.end(), {{130, 60, -2}, {160}, {110, -45}, {140}});
             Jump(legs, 3.0f);
-            legs.insert(legs.end(), {{160, 20, -2}, {200}});
+            legs.insert(legs.end(), {{120, 30, -2}, {140}});
             l.course = PointToPoint(legs);
             l.pendulums = {0.3f, 0.62f};
             l.stones = {0.45f};
