@@ -153,7 +153,7 @@ LevelDesign Design(int number) {
             break;
         case 9:  // a long haul across open country
             legs = {{90},  {160, 20},     {200, 0, 3}, {120, -60, 3}, {180, 0, -2}, {130, 75, -2},
-                    {200}, {110, -45, 2}, {190, 0, 2}, {90, 35, -3},  {140}, {80, -20}};
+                    {200}, {110, -45, 2}, {190, 0, 2}, {90, 35, -3},  {140},        {80, -20}};
             l.course = PointToPoint(legs);
             l.pendulums = {0.5f};
             l.stones = {0.8f};
@@ -176,7 +176,8 @@ LevelDesign Design(int number) {
             Jump(legs, 2.2f);
             legs.insert(legs.end(), {{140, 50}, {160}});
             Jump(legs, 2.2f);
-            legs.insert(legs.end(), {{90, -50, -2}, {100, 0, -2}, {100, 45, -3}, {120, 0, -3}, {90, -35}, {120}});
+            legs.insert(legs.end(),
+                        {{90, -50, -2}, {100, 0, -2}, {100, 45, -3}, {120, 0, -3}, {90, -35}, {120}});
             l.course = PointToPoint(legs);
             l.stones = {0.35f};
             break;

@@ -35,7 +35,9 @@ struct Outcome {
 };
 
 // How good a bike is on paper, as the garage's stat bars show it.
-float StatsTotal(const GarageVehicle& v) { return v.speed + v.acceleration + v.handling + v.braking; }
+float StatsTotal(const GarageVehicle& v) {
+    return v.speed + v.acceleration + v.handling + v.braking;
+}
 
 // The best bike that the coins of levels 0 to number - 1 pay for: what a player who wins the
 // levels in order and saves for the best bike on show rides at `number`. The dearer bike is not
