@@ -8,7 +8,7 @@ TYPE ?= Release
 RELEASE ?= $(BUILD)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps configure build layers release bench asan format clean
+.PHONY: play test deps configure build layers release bench bench-render asan format clean
 
 deps:
 	bash scripts/install-deps
@@ -40,6 +40,11 @@ format:
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
+
+# The race under Xvfb at 1280x720: fps, p50 / p99 frame times, draw calls and triangles a frame.
+# Options go through ARGS, e.g. make bench-render ARGS="--levels default,0,1,2,3 --rounds 3".
+bench-render: release
+	KICKSTAND=$(BUILD)/kickstand python3 scripts/bench-render $(ARGS)
 
 asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON

@@ -1,5 +1,6 @@
-// What building a screen costs on the frame it opens: the race HUD's whole widget tree, and a
-// settings-sized panel from the themed builders.
+// What building a screen costs on the frame it opens: the race HUD's whole widget tree, a
+// settings-sized panel from the themed builders and the avatars' first draw; and a counting
+// label's step.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/ui/UIModule.h"
 #include "engine/ui/Widgets.h"
 #include "kit/hud/RaceHUD.h"
+#include "profile/NumberCounter.h"
 
 namespace {
 
@@ -63,5 +65,24 @@ void BuildSettingsPanel(benchmark::State& state) {
     }
 }
 BENCHMARK(BuildSettingsPanel)->Unit(benchmark::kMicrosecond);
+
+// The riders' avatars are drawn once, the first time the garage's profile is built: this one
+// iteration is that first draw of all six (and the glow ring).
+void DrawAvatarsOnce(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int k = 0; k < kAvatarCount; ++k) benchmark::DoNotOptimize(AvatarTexture(k).get());
+        benchmark::DoNotOptimize(GlowRingTexture().get());
+    }
+}
+BENCHMARK(DrawAvatarsOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A count's step: the format of the number and the label's text, once per 1/30 s while it runs.
+void NumberCounterFormat(benchmark::State& state) {
+    NumberCounter counter;
+    counter.locale = std::locale(std::locale::classic(), new std::numpunct<char>);
+    std::int64_t v = 1234567;
+    for (auto _ : state) benchmark::DoNotOptimize(counter.Format(++v));
+}
+BENCHMARK(NumberCounterFormat);
 
 }  // namespace

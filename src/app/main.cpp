@@ -1,5 +1,6 @@
 // kickstand: parses the command line, opens the log and the preference store, registers the
 // scenes and runs the game loop.
+#include "content/SaveProblemBanner.h"
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
 #include "engine/app/WindowBackend.h"
@@ -17,6 +18,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "kit/KitKeys.h"
+#include "profile/FPSCS.h"
 #include "sdk/ads/AdSandbox.h"
 #include "sdk/analytics/Analytics.h"
 
@@ -147,6 +149,7 @@ int Run(const Options& opt) {
         const int inputHandler =
             window ? window->AddEventHandler([&input](const SDL_Event& e) { input.HandleEvent(e); }) : 0;
         content::RegisterScenes(engine);
+        content::AddSaveProblemBanner(engine);
         std::string first = opt.scene.empty() ? engine.buildList().front() : opt.scene;
         if (!engine.HasScene(first)) {
             std::fprintf(stderr, "There is no scene called \"%s\".\n", first.c_str());
@@ -207,7 +210,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--drive", opt.drive, "Play the drive script FILE (docs/drive.md); exit 0 when it holds, 2 when not")
         ->type_name("FILE");
-    app.add_flag("--fps-report", opt.fpsReport, "Log the average frames per second every 5 seconds");
+    app.add_flag("--fps-report", opt.fpsReport,
+                 "Log the average frames per second every 5 seconds and show them in races");
     // Pins what the start-up sees of the network, so a test or a demo does not depend on the machine.
     bool offline = false;
     bool online = false;
@@ -222,6 +226,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"loaded", "load-failure", "show-failure", "skipped", "completed"}));
     CLI11_PARSE(app, argc, argv);
     ks::content::SetTrackAutopilot(autopilot);
+    FPSCS::requested = opt.fpsReport;  // the races show the readout too
     if (!adsOutcome.empty()) ks::ads::AdSandbox::Force(ks::ads::ParseOutcome(adsOutcome));
     if (offline) ks::Network::Force(ks::NetworkReachability::NotReachable);
     if (online) ks::Network::Force(ks::NetworkReachability::ReachableViaLocalAreaNetwork);

@@ -3,6 +3,7 @@
 #include "content/GarageCatalogue.h"
 #include "content/GaragePanels.h"
 #include "content/Links.h"
+#include "content/ProfilePanel.h"
 #include "content/SettingsPanels.h"
 #include "content/RewardsContent.h"
 #include "content/RewardsInfo.h"
@@ -17,6 +18,8 @@
 #include "ads/RewaredAdsEvents.h"
 #include "kit/CurrencyStore.h"
 #include "menu/MenuManager.h"
+#include "profile/NumberCounter.h"
+#include "profile/ShareApp.h"
 #include "rewards/IntegrationDailyRewards.h"
 #include "state/Keys.h"
 #include "scenes/ModeSelect.h"
@@ -255,7 +258,7 @@ void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& men
 // The canvas, back to front: the state screens' header, the state panels, the main panel over
 // them (its top bar covers the header, whose text Main leaves as it was), the settings button,
 // then the overlays and the loading screen over everything.
-void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage) {
+void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage, const Links& links) {
     GameObject& canvas = MakeCanvas(scene, "Canvas");
 
     GameObject& header = TopBar(canvas, "Header");
@@ -294,8 +297,9 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
     menu.settingsPanel = &settingsPanel;
     BackButton(settingsPanel).onClick.AddPersistentListener(Call(menu, &MenuManager::Back));
     BuildSettingsPanel(settingsPanel, menu);
+    // In the header beside the title: the settings card below fills the rest of the screen.
     Button& rewardsInfo = MakeButton(settingsPanel, "rewardsInfo", "HOW REWARDS WORK",
-                                     {{0.0f, 0.0f}, {340.0f, kSmallButton}, {kMargin, kMargin}});
+                                     {{0.0f, 1.0f}, {340.0f, kSmallButton}, {420.0f, -kMargin}});
     for (GameObject* panel : {&vehicleSelect, &trackSelect, &customize, &settingsPanel})
         panel->SetActive(false);
     stats.SetActive(false);
@@ -308,6 +312,8 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Exit));
     Title(bar, "Title", "KICKSTAND");
     menu.Score = &CoinChip(bar, "Score");
+    menu.scoreCounter = &menu.Score->gameObject().AddComponent<NumberCounter>();
+    menu.scoreCounter->locale = MenuManager::PlayerLocale();
     MakeButton(bar, "addcoins", "+500",
                {{1.0f, 0.5f},
                 {120.0f, kSmallButton},
@@ -334,11 +340,30 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage)
                      2);
     MakeRewardButton(mainPanel, "freeCoins", "FREE COINS",
                      {{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 4 * (kSmallButton + 12.0f) + 12.0f}}, 0, true);
+    // Sharing passes the game's store page on; on a desktop it lands on the clipboard, which the
+    // toast beside the button confirms.
+    const Spot shareSpot{{0.0f, 0.0f}, linkSize, {kMargin, kMargin + 5 * (kSmallButton + 12.0f) + 12.0f}};
+    Button& shareButton = MakeButton(mainPanel, "shareText", "SHARE", shareSpot);
+    GameObject& toast =
+        MakePanel(mainPanel, "ShareToast",
+                  {{0.0f, 0.0f}, {160.0f, kSmallButton}, {kMargin + linkSize.x + 12.0f, shareSpot.offset.y}},
+                  Theme::success);
+    toast.GetComponent<Image>()->raycastTarget = false;
+    auto& share = shareButton.gameObject().AddComponent<ShareApp>();
+    share.subject = "Race me in Kickstand";
+    shareButton.onClick.AddPersistentListener([target = Ref<ShareApp>(&share)] {
+        if (target) target->shareText();
+    });
+    share.body = links.rateUs;
+    share.toast = &toast;
+    share.toastText = &MakeLabel(toast, "Label", "", {{0.5f, 0.5f}, {140.0f, kSmallButton}}, Theme::bodySize,
+                                 true, TextAnchor::MiddleCenter, Theme::navy);
 
     // Over the main panel's bar and every state's header, so settings open from any screen.
     MakeButton(canvas, "Settings", "SETTINGS",
                {{1.0f, 1.0f}, {kSettingsWidth, kSmallButton}, {-kMargin, -kMargin}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::Settings));
+    menu.profilePanel = &BuildProfilePanel(scene, canvas, mainPanel);
 
     // ---- mode selection: its buttons choose a mode (wired below, once the loading panel exists)
     GameObject& modeSelection = Overlay(canvas, "ModeSelection");
@@ -432,7 +457,7 @@ void RegisterMenuScene(Engine& engine) {
         menu.rateUsUrl = links.rateUs;
         BuildShowroomVehicles(turntable, menu, garage);
         AddMenuTracks(menu, tracks);
-        BuildCanvas(scene, menu, garage);
+        BuildCanvas(scene, menu, garage, links);
 
         EnsureAdsManager();
         RewardManager& rewards = AddRewardManager(scene);

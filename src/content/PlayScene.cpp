@@ -41,6 +41,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "content/FrameRateReadout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -68,7 +69,9 @@
 #include "play/LevelRaceRules.h"
 #include "play/Level_pre_collider.h"
 #include "play/PlayerPositionSet.h"
+#include "menu/MenuManager.h"
 #include "play/RaceSound.h"
+#include "profile/NumberCounter.h"
 #include "scenes/SceneNames.h"
 #include "state/Keys.h"
 #include "state/save_data.h"
@@ -459,6 +462,7 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     constexpr float m = Theme::safeMargin;
     constexpr glm::vec2 kButtonSize{280.0f, 76.0f};
 
+    AddFrameRateReadout(scene);
     // The win rule: top centre, between the HUD's place and standings and its clock.
     auto& cutoff = canvas.AddChild("CutoffStanding");
     cutoff.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {250.0f, 96.0f}, {0.0f, -m});
@@ -520,6 +524,7 @@ void BuildPanels(Scene& scene, GameManager& gm) {
               TextAnchor::MiddleLeft, Theme::secondary);
     auto& balance = MakeLabel(info, "Currency", "0", {{0.0f, 1.0f}, {380.0f, 56.0f}, {24.0f, -182.0f}}, 44, true,
                               TextAnchor::MiddleLeft);
+    balance.gameObject().AddComponent<NumberCounter>().locale = MenuManager::PlayerLocale();
     // The spin wheel, which multiplies the reward by 2, 4 or 6: an advert opens the spin.
     auto& wheel = MakePanel(card, "SpinWheel", {{1.0f, 1.0f}, {440.0f, 300.0f}, {-40.0f, -104.0f}}, Rgb(0x000000, 0.25f));
     BuildSpinWheel(wheel);

@@ -10,6 +10,7 @@
 #include "content/RewardsContent.h"
 #include "content/StartupScenes.h"
 #include "content/TrackScene.h"
+#include "content/WeatherDemoScene.h"
 #include "content/levels/LevelContent.h"
 #include "content/levels/LevelViewerScene.h"
 #include "content/track/CourseViewerScene.h"
@@ -30,6 +31,7 @@ void RegisterScenes(Engine& engine) {
     RegisterCourseViewerScenes(engine);
     RegisterLevelViewerScenes(engine);
     RegisterHudTestScene(engine);
+    RegisterWeatherDemoScene(engine);
     RegisterStartupScenes(engine);
     RegisterMenuScene(engine);
     RegisterLevelSelectionScene(engine);

@@ -5,6 +5,7 @@
 
 #include "engine/ui/Widgets.h"
 #include "engine/render/QualitySettings.h"
+#include "kit/input/KeyBindings.h"
 #include "kit/race/RaceSettings.h"
 #include "menu/MenuManager.h"
 
@@ -63,6 +64,54 @@ Text& Caption(GameObject& card, const std::string& name, const std::string& text
     return MakeLabel(card, name, text, At(x, y, {width, 24.0f}), 18, true, alignment, Theme::secondary);
 }
 
+// The race keys: a title with what the last key press did, then a button an action showing its
+// keys, a caption over each, and the way back to the defaults at the end of that row.
+void BuildControls(GameObject& controls, MenuManager& menu) {
+    constexpr float kWidth = 960.0f;
+    constexpr float kGap = 12.0f;
+    constexpr float kResetWidth = 240.0f;
+    constexpr float kTitleWidth = 160.0f;
+    constexpr float kCaptionY = 36.0f;
+    constexpr float kButtonY = kCaptionY + 30.0f;
+    MakeLabel(controls, "ControlsTitle", "CONTROLS", At(0.0f, 0.0f, {kTitleWidth, 28.0f}), Theme::bodySize,
+              true, TextAnchor::MiddleLeft, Theme::accent);
+    menu.controlsStatus =
+        &MakeLabel(controls, "controlsStatus", "Press an action's button, then its new key.",
+                   At(kTitleWidth, 0.0f, {kWidth - kTitleWidth, 28.0f}), 18, false, TextAnchor::MiddleLeft,
+                   Theme::secondary);
+    Button& reset = MakeButton(controls, "resetControls", "Reset to defaults",
+                               At(kWidth - kResetWidth, kButtonY, {kResetWidth, kControl}));
+    if (Text* label = reset.gameObject().GetComponentInChildren<Text>(true)) label->fontSize = 20;
+    reset.onClick.AddPersistentListener(Call(menu, &MenuManager::ResetControls));
+
+    struct Action {
+        kit::RaceAction action;
+        const char* button;
+        const char* caption;
+        Ref<Button> MenuManager::*field;
+    };
+    const Action actions[] = {
+        {kit::RaceAction::Throttle, "bindThrottle", "THROTTLE", &MenuManager::bindThrottle},
+        {kit::RaceAction::Brake, "bindBrake", "BRAKE", &MenuManager::bindBrake},
+        {kit::RaceAction::SteerLeft, "bindSteerLeft", "STEER LEFT", &MenuManager::bindSteerLeft},
+        {kit::RaceAction::SteerRight, "bindSteerRight", "STEER RIGHT", &MenuManager::bindSteerRight},
+        {kit::RaceAction::Reset, "bindReset", "RESET", &MenuManager::bindReset}};
+    constexpr float kColumn = (kWidth - kResetWidth - 5.0f * kGap) / 5.0f;
+    const Ref<MenuManager> target = &menu;
+    float x = 0.0f;
+    for (const Action& a : actions) {
+        Caption(controls, std::string(a.button) + "Caption", a.caption, x, kCaptionY, kColumn);
+        // The menu fills in the keys from the store.
+        Button& bind = MakeButton(controls, a.button, "", At(x, kButtonY, {kColumn, kControl}));
+        if (Text* label = bind.gameObject().GetComponentInChildren<Text>(true)) label->fontSize = 20;
+        bind.onClick.AddPersistentListener([target, action = static_cast<std::int32_t>(a.action)] {
+            if (target) target->BindKey(action);
+        });
+        menu.*a.field = &bind;
+        x += kColumn + kGap;
+    }
+}
+
 }  // namespace
 
 void AddMenuTracks(MenuManager& menu, const TrackCatalogue& catalogue) {
@@ -110,14 +159,16 @@ void BuildRaceOptionsCard(GameObject& vehicleSelectPanel, MenuManager& menu) {
 }
 
 void BuildSettingsPanel(GameObject& settingsPanel, MenuManager& menu) {
-    // Two columns of three rows, a caption over each control. The card is centred under the header
-    // with room below it for a further row.
+    // Two columns of three rows, a caption over each control, and the race keys across the card
+    // under them. The card is centred under the header.
     constexpr float kColumn = 460.0f;
     constexpr float kSide = 40.0f;
     constexpr float kWidth = 2.0f * kColumn + 3.0f * kSide;
     constexpr float kRow = 24.0f + 6.0f + kControl + 22.0f;
     constexpr float kTop = 20.0f;
-    constexpr float kHeight = kTop + 32.0f + 3.0f * kRow + 4.0f;
+    constexpr float kControlsTop = kTop + 32.0f + 3.0f * kRow;
+    constexpr float kControlsHeight = 36.0f + 30.0f + kControl;
+    constexpr float kHeight = kControlsTop + kControlsHeight + 24.0f;
     // Opaque: the showroom's bike stays on its turntable behind it.
     const glm::vec4 solid{Theme::panel.r, Theme::panel.g, Theme::panel.b, 1.0f};
     GameObject& card =
@@ -185,6 +236,9 @@ void BuildSettingsPanel(GameObject& settingsPanel, MenuManager& menu) {
 
     // A new level's anti-aliasing and render scale show at once, not at the next start.
     menu.applyExpensiveGraphicChanges = true;
+
+    BuildControls(
+        MakeNode(card, "controls", At(kSide, kControlsTop, {kWidth - 2.0f * kSide, kControlsHeight})), menu);
 }
 
 }  // namespace ks::content

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/soundsManager.h"
+#include "content/FrameRateReadout.h"
 #include "content/RaceField.h"
 #include "content/SoundObjects.h"
 #include "content/models/Bikes.h"
@@ -41,14 +42,23 @@ class RaceMusic : public Component {
         if (auto* sounds = soundsManager::instance.get()) sounds->playMode1Sound();
         auto* director = kit::RaceDirector::instance.get();
         if (!director) return;
+        // The win sound for a place that wins this race type (a podium in a circuit race), the
+        // fail sound for any other finish, a knock-out, or a race that ended without the player.
         director->racerFinished.AddListener([](kit::Racer& racer) {
             auto* sounds = soundsManager::instance.get();
-            if (!sounds || !racer.isPlayer) return;
-            if (racer.position == 1) sounds->winpanelSound();
+            auto* race = kit::RaceDirector::instance.get();
+            if (!sounds || !race || !racer.isPlayer) return;
+            if (race->rules().Wins(*race, racer)) sounds->winpanelSound();
             else sounds->FailpanelSound();
         });
         director->racerEliminated.AddListener([](kit::Racer& racer) {
             if (auto* sounds = soundsManager::instance.get(); sounds && racer.isPlayer) sounds->FailpanelSound();
+        });
+        director->raceFinished.AddListener([] {
+            auto* sounds = soundsManager::instance.get();
+            auto* race = kit::RaceDirector::instance.get();
+            if (!sounds || !race) return;
+            if (const kit::Racer* player = race->player(); player && player->racing()) sounds->FailpanelSound();
         });
     }
     void OnDestroy() override {
@@ -72,6 +82,7 @@ kit::Racer& AddRider(Scene& scene, const Course& course, int slot, int bike, con
     controller.Place(grid.position, grid.forward);
     auto& racer = root.AddComponent<kit::Racer>();
     racer.displayName = name;
+    racer.bikeName = BikeName(bike);
     racer.isPlayer = isPlayer;
     return racer;
 }
@@ -85,7 +96,8 @@ void RegisterTrackScene(Engine& engine) {
         const kit::RaceSettings settings = kit::RaceSettings::Load();
 
         auto& world = scene.CreateObject("Course");
-        const Course course = BuildCourse(CircuitCourse(), world);
+        const CourseDesc desc = CircuitCourse();
+        const Course course = BuildCourse(desc, world);
 
         // The player's bike is the one chosen in the garage; the field rides the others.
         const int count = BikeCount();
@@ -98,6 +110,7 @@ void RegisterTrackScene(Engine& engine) {
         director.path = course.path;
         director.checkpoints = course.checkpoints;
         director.startDistance = course.startDistance;
+        director.courseName = desc.name;
         const int opponents = director.rules().Opponents(settings.opponents);
 
         for (int i = 0; i < opponents; ++i) {
@@ -132,6 +145,7 @@ void RegisterTrackScene(Engine& engine) {
         directorObject.AddComponent<RaceMusic>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
         hud.controlType = settings.controlType;
+        AddFrameRateReadout(scene);
         auto backToGarage = [] { SceneManager::LoadScene(scenes::MainMenu); };
         hud.continueRequested.AddListener(backToGarage);
         hud.quitRequested.AddListener(backToGarage);

@@ -2,6 +2,7 @@
 #include "kit/CurrencyStore.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -27,7 +28,11 @@ void CurrencyStore::Load() {
 }
 
 void CurrencyStore::Add(int n) {
-    balance = PlayerPrefs::GetInt(keys::Currency, balance) + n;
+    // The store reads a balance beyond an int as the largest int; a reward on top stays there
+    // instead of wrapping round to a debt.
+    const long long sum = static_cast<long long>(PlayerPrefs::GetInt(keys::Currency, balance)) + n;
+    balance = static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     PlayerPrefs::SetInt(keys::Currency, balance);
 }
 

@@ -13,7 +13,8 @@ class CurrencyStore {
     // Reads the stored balance; on a store with none (a fresh install) starts from the starting
     // balance, stores it and says so in the log. A stored balance below 0 loads, and is stored, as 0.
     static void Load();
-    // Adds to the stored balance (the current balance when none is stored) and stores the sum.
+    // Adds to the stored balance (the current balance when none is stored) and stores the sum,
+    // which stops at the largest int.
     static void Add(int n);
     // Pays n out of a positive balance, never below zero; the balance is stored in every case.
     // Callers compare price and balance first, so the floor only guards a caller's mistake.

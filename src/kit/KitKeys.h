@@ -2,6 +2,9 @@
 // The game's key catalogue (state/Keys.h) names these same constants.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace ks::kit::keys {
 
 inline constexpr const char* Currency = "Currency";
@@ -17,5 +20,11 @@ inline constexpr const char* Laps = "Laps";
 inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";
 // Followed by a race action's name ("KeyBindingThrottle"): the key names bound to it, e.g. "w Up".
 inline constexpr const char* KeyBindingPrefix = "KeyBinding";
+// Float: the best time trial lap in seconds on one course with one bike, e.g. "BestTime Circuit|Redline".
+inline std::string BestTime(std::string_view course, std::string_view bike) {
+    std::string key = "BestTime ";
+    key.append(course).append("|").append(bike);
+    return key;
+}
 
 }  // namespace ks::kit::keys

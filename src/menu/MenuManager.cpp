@@ -52,6 +52,8 @@ void MenuManager::Start() {
     selectedRimID = -1;
     _autoRotate = autoRotateVehicles;
     if (soundsManager::instance) soundsManager::instance->playMainMenuSound();
+    // The balance the garage opens with shows at once; later changes count.
+    if (scoreCounter) scoreCounter->ShowAtOnce(kit::CurrencyStore::balance);
     ShowSoundSwitches();
     // Coming back from level selection through its back button reopens the mode selection.
     if (save_data::Instance.ModeSelectionOn() == 1) Show(ModeSelection, true);
@@ -132,16 +134,24 @@ void MenuManager::UpdateUI() {
 
 void MenuManager::Update() {
     // Over an open prompt the back key is the prompt's cancel, so its OK never answers for another screen.
-    if (Input::GetKeyDown(KeyCode::Escape)) {
+    // A control waiting for its key takes every key, the back key included.
+    if (!CaptureKey() && Input::GetKeyDown(KeyCode::Escape)) {
         if (PromptOpen())
             ClosePromptPanel();
+        else if (profilePanel && profilePanel->activeSelf())
+            profilePanel->SetActive(false);
         else
             Back();
     }
     RotateVehicle();
     LerpStats();
     const std::string balance = std::to_string(kit::CurrencyStore::balance);
-    if (Score) Score->text = balance;
+    if (scoreCounter) {
+        if (scoreCounter->Value() != kit::CurrencyStore::balance)
+            scoreCounter->SetValue(kit::CurrencyStore::balance);
+    } else if (Score) {
+        Score->text = balance;
+    }
     if (playerCurrency) playerCurrency->text = balance;
 }
 

@@ -25,6 +25,7 @@
 #include "menu/MenuTrack.h"
 #include "menu/MenuVehicle.h"
 #include "menu/VisualUpgrade.h"
+#include "profile/NumberCounter.h"
 
 class MenuManager : public ks::Component {
   public:
@@ -60,6 +61,8 @@ class MenuManager : public ks::Component {
     ks::Ref<ks::GameObject> dailyReward;
     ks::Ref<ks::Text> playerCurrency;
     ks::Ref<ks::Text> Score;
+    ks::Ref<NumberCounter> scoreCounter;    // optional: counts Score to each new balance
+    ks::Ref<ks::GameObject> profilePanel;   // optional: the back key closes it before anything else
     ks::Ref<ks::Text> menuState;            // optional
     ks::Ref<ks::Button> nextArrow;          // optional
     ks::Ref<ks::Button> prevArrow;          // optional
@@ -136,6 +139,14 @@ class MenuManager : public ks::Component {
     ks::Ref<ks::Toggle> musicSwitch;             // optional: its music switch
     ks::Ref<ks::Text> volumeText;                // optional: the volume in percent
     bool applyExpensiveGraphicChanges = false;
+    // The race keys, one optional button an action: it shows the action's keys and, pressed, waits
+    // for a new one.
+    ks::Ref<ks::Button> bindThrottle;
+    ks::Ref<ks::Button> bindBrake;
+    ks::Ref<ks::Button> bindSteerLeft;
+    ks::Ref<ks::Button> bindSteerRight;
+    ks::Ref<ks::Button> bindReset;
+    ks::Ref<ks::Text> controlsStatus;  // optional: what the last key press did
 
     // Where the outbound links go (settings of the game, read from its data).
     std::string moreUrl;
@@ -213,6 +224,12 @@ class MenuManager : public ks::Component {
     // The sound manager's switches, shown beside the volume.
     void ToggleSound(bool on);
     void ToggleMusic(bool on);
+    // The race keys (an action is the kit's RaceAction as a number): the next key pressed becomes
+    // the action's first key; Escape cancels, the game's own keys are refused, and pressing the
+    // waiting button again cancels too. Stored at once.
+    void BindKey(std::int32_t action);
+    void ResetControls();
+    bool WaitingForKey() const { return bindingAction_ >= 0; }
 
     // The loading sequence of a race start: loads `sceneName` asynchronously and fills the loading
     // bar each frame until the new scene replaces the menu.
@@ -241,8 +258,14 @@ class MenuManager : public ks::Component {
     void LoadSettings();
     void AttachSettingsListeners();
     void ShowSoundSwitches();
+    // Binds the key pressed this frame to the waiting action; true while a key is awaited or was
+    // taken this frame, so no other reading of the keys (the back key) sees it.
+    bool CaptureKey();
+    void ShowKeyBindings();
+    ks::Button* BindButton(std::int32_t action) const;
     bool PromptOpen() const;
 
     // The state the open prompt was asked from; any other state closes it.
     State promptState_ = State::Main;
+    std::int32_t bindingAction_ = -1;  // the action waiting for its key; -1 for none
 };

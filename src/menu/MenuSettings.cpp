@@ -1,15 +1,24 @@
 // The settings panel: master volume, graphics quality, the player's name, touch or tilt steering
-// and automatic acceleration, loaded when the menu is created and stored at each change; and the
-// sound manager's sound and music switches beside the volume, so every sound setting is in one place.
+// and automatic acceleration, loaded when the menu is created and stored at each change; the
+// sound manager's sound and music switches beside the volume, so every sound setting is in one
+// place; and the race keys, each action rebound by pressing its button and then the new key.
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "audio/soundsManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/QualitySettings.h"
 #include "kit/SoundPlayer.h"
+#include "kit/input/KeyBindings.h"
 #include "menu/MenuHelpers.h"
 #include "menu/MenuManager.h"
 #include "state/Keys.h"
@@ -27,6 +36,69 @@ float Volume01(float stored) {
 
 std::string Percent(float volume) {
     return std::to_string(static_cast<int>(std::lround(Volume01(volume) * 100.0f))) + "%";
+}
+
+using kit::KeyBindings;
+using kit::RaceAction;
+
+// How the status line names each action, in RaceAction order.
+constexpr std::array<const char*, KeyBindings::kActions> kActionLabels = {"Throttle", "Brake", "Steer left",
+                                                                          "Steer right", "Reset"};
+
+std::optional<RaceAction> ActionAt(std::int32_t action) {
+    if (action < 0 || action >= static_cast<std::int32_t>(KeyBindings::kActions)) return std::nullopt;
+    return static_cast<RaceAction>(action);
+}
+
+const char* ActionLabel(RaceAction action) {
+    return kActionLabels[static_cast<std::size_t>(action)];
+}
+
+// A key as the player reads it: "W", "Up", "Left Shift".
+std::string KeyLabel(KeyCode key) {
+    const std::string name = KeyCodeName(key);
+    if (name.size() == 1)
+        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))));
+    std::string label;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(name[i])) &&
+            std::islower(static_cast<unsigned char>(name[i - 1])))
+            label += ' ';
+        label += name[i];
+    }
+    return label;
+}
+
+std::string KeysLabel(const KeyBindings::Keys& keys) {
+    std::string label;
+    for (KeyCode k : keys) {
+        if (k == KeyCode::None) continue;
+        if (!label.empty()) label += " / ";
+        label += KeyLabel(k);
+    }
+    return label.empty() ? "No key" : label;
+}
+
+bool HasKey(const KeyBindings::Keys& keys, KeyCode key) {
+    return std::ranges::find(keys, key) != keys.end();
+}
+
+bool NoKeys(const KeyBindings::Keys& keys) {
+    return std::ranges::all_of(keys, [](KeyCode k) { return k == KeyCode::None; });
+}
+
+std::optional<RaceAction> OwnerOf(const KeyBindings& bindings, KeyCode key) {
+    for (std::size_t a = 0; a < KeyBindings::kActions; ++a)
+        if (HasKey(bindings.keys(static_cast<RaceAction>(a)), key)) return static_cast<RaceAction>(a);
+    return std::nullopt;
+}
+
+// The key pressed this frame, Escape before any other; None when no key the game reads was.
+KeyCode PressedKey() {
+    if (Input::GetKeyDown(KeyCode::Escape)) return KeyCode::Escape;
+    for (int k = static_cast<int>(KeyCode::None) + 1; k < static_cast<int>(KeyCode::Count); ++k)
+        if (Input::GetKeyDown(static_cast<KeyCode>(k))) return static_cast<KeyCode>(k);
+    return KeyCode::None;
 }
 
 }  // namespace
@@ -48,6 +120,7 @@ void MenuManager::LoadSettings() {
     const std::string steering = keys::Get(keys::MobileControlType);
     if (mobileTouchSteer) mobileTouchSteer->SetIsOnWithoutNotify(steering == "Touch");
     if (mobileTiltSteer) mobileTiltSteer->SetIsOnWithoutNotify(steering == "Tilt");
+    ShowKeyBindings();
 }
 
 void MenuManager::AttachSettingsListeners() {
@@ -160,4 +233,96 @@ void MenuManager::ShowSoundSwitches() {
         const AudioSource* source = music ? music->GetComponent<AudioSource>() : nullptr;
         musicSwitch->SetIsOnWithoutNotify(!source || source->volume > 0.0f);
     }
+}
+
+// ---------------------------------------------------------------- the race keys
+
+Button* MenuManager::BindButton(std::int32_t action) const {
+    const std::array<const Ref<Button>*, KeyBindings::kActions> buttons = {
+        &bindThrottle, &bindBrake, &bindSteerLeft, &bindSteerRight, &bindReset};
+    return ActionAt(action) ? buttons[static_cast<std::size_t>(action)]->get() : nullptr;
+}
+
+void MenuManager::ShowKeyBindings() {
+    const KeyBindings bindings = KeyBindings::Load();
+    for (std::int32_t a = 0; a < static_cast<std::int32_t>(KeyBindings::kActions); ++a) {
+        Button* button = BindButton(a);
+        Text* label = button ? button->gameObject().GetComponentInChildren<Text>(true) : nullptr;
+        if (!label) continue;
+        label->text =
+            a == bindingAction_ ? "Press a key\xE2\x80\xA6" : KeysLabel(bindings.keys(*ActionAt(a)));
+    }
+}
+
+void MenuManager::BindKey(std::int32_t action) {
+    ButtonSFX();
+    const std::optional<RaceAction> chosen = ActionAt(action);
+    if (!chosen) {
+        Log::Error("There is no race action {} to bind a key to.", action);
+        return;
+    }
+    if (bindingAction_ == action) {
+        // Pressed again while it waits: the player changed their mind.
+        bindingAction_ = -1;
+        if (controlsStatus) controlsStatus->text.clear();
+    } else {
+        bindingAction_ = action;
+        if (controlsStatus)
+            controlsStatus->text = fmt::format("Press a key for {}. Escape cancels.", ActionLabel(*chosen));
+    }
+    ShowKeyBindings();
+}
+
+bool MenuManager::CaptureKey() {
+    const std::optional<RaceAction> action = ActionAt(bindingAction_);
+    if (!action) return false;
+    if (state != State::Settings) {
+        // The panel was left while a control waited: nothing is bound.
+        bindingAction_ = -1;
+        if (controlsStatus) controlsStatus->text.clear();
+        ShowKeyBindings();
+        return false;
+    }
+    const KeyCode key = PressedKey();
+    if (key == KeyCode::None) return true;
+    if (KeyBindings::Reserved(key) && key != KeyCode::Escape) {
+        // Still waiting: the next key may be one the race can have.
+        if (controlsStatus)
+            controlsStatus->text = fmt::format("{} is the game's own key. Choose another.", KeyLabel(key));
+        return true;
+    }
+
+    KeyBindings bindings = KeyBindings::Load();
+    const KeyBindings::Keys before = bindings.keys(*action);
+    std::string status;
+    if (key == KeyCode::Escape) {
+        status = fmt::format("{} keeps {}.", ActionLabel(*action), KeysLabel(before));
+    } else if (HasKey(before, key)) {
+        status = fmt::format("{} is already on {}.", ActionLabel(*action), KeyLabel(key));
+    } else {
+        const std::optional<RaceAction> from = OwnerOf(bindings, key);
+        bindings.Bind(*action, 0, key);
+        status = fmt::format("{}: {}.", ActionLabel(*action), KeysLabel(bindings.keys(*action)));
+        if (from && NoKeys(bindings.keys(*from)) && before[0] != KeyCode::None) {
+            // The key was the other action's only one: it takes the key it replaced, so every
+            // action keeps a key.
+            bindings.Bind(*from, 0, before[0]);
+            status += fmt::format(" {} moves to {}.", ActionLabel(*from), KeyLabel(before[0]));
+        } else if (from) {
+            status += fmt::format(" {} no longer has {}.", ActionLabel(*from), KeyLabel(key));
+        }
+        bindings.Save();
+    }
+    bindingAction_ = -1;
+    if (controlsStatus) controlsStatus->text = status;
+    ShowKeyBindings();
+    return true;
+}
+
+void MenuManager::ResetControls() {
+    ButtonSFX();
+    bindingAction_ = -1;
+    KeyBindings::Defaults().Save();
+    if (controlsStatus) controlsStatus->text = "Every race key is back to its default.";
+    ShowKeyBindings();
 }

@@ -17,6 +17,7 @@
 #include "kit/bike/BikeController.h"
 #include "kit/hud/RaceHUD.h"
 #include "play/LevelRaceRules.h"
+#include "profile/NumberCounter.h"
 #include "scenes/SceneNames.h"
 #include "sdk/analytics/Analytics.h"
 #include "state/Keys.h"
@@ -42,6 +43,16 @@ void SetSource(const ks::Ref<ks::AudioSource>& source, bool on) {
 
 void SetText(const ks::Ref<ks::Text>& text, int value) {
     if (auto* t = text.get()) t->text = std::to_string(value);
+}
+
+// A balance label with a NumberCounter counts to the new balance; a plain one shows it.
+void ShowBalance(const ks::Ref<ks::Text>& text, int value, bool atOnce = false) {
+    auto* t = text.get();
+    if (!t) return;
+    if (auto* counter = t->gameObject().GetComponent<NumberCounter>())
+        atOnce ? counter->ShowAtOnce(value) : counter->SetValue(value);
+    else
+        t->text = std::to_string(value);
 }
 
 // The race's own sounds fall silent when a level ends: the bike's engine, the kit's sound player
@@ -73,6 +84,8 @@ int GameManager::CurrentLevelNumber() const {
 
 void GameManager::Start() {
     instance = this;
+    // The complete panel's balance counts up from what the player had before the level.
+    ShowBalance(Currency, ks::kit::CurrencyStore::balance, true);
 
     const int mode = save_data::Instance.mode();
     const std::string path = "Environments/env" + std::to_string(mode);
@@ -235,7 +248,7 @@ ks::Sequence GameManager::Complete() {
         co_return;
     }
     SetActive(live->CompletePanel, true);
-    SetText(Currency, ks::kit::CurrencyStore::balance);
+    ShowBalance(Currency, ks::kit::CurrencyStore::balance);
     SetSource(CompletePanel.get(), true);
     SilenceRace(RaceStartSound);
     const int current = CurrentLevelNumber();
@@ -274,5 +287,5 @@ void GameManager::Reward(int k) {
     SetText(LevelRewardText, v);
     ks::kit::CurrencyStore::balance += v;
     keys::Set(keys::Currency, ks::kit::CurrencyStore::balance);
-    if (auto* t = Currency.get()) t->text = std::to_string(keys::Get(keys::Currency));
+    ShowBalance(Currency, keys::Get(keys::Currency));
 }

@@ -6,6 +6,7 @@
 #include "kit/CurrencyStore.h"
 #include "menu/MenuManager.h"
 #include "play/GameManager.h"
+#include "profile/NumberCounter.h"
 #include "scenes/LevelManager.h"
 #include "sdk/dailyrewards/DailyRewards.h"
 #include "state/Keys.h"
@@ -90,7 +91,9 @@ void RewardManager::OnEndRewardedAds() {
 void RewardManager::GrantCoins() {
     kit::CurrencyStore::balance += kCoinGrant;
     keys::Set(keys::Currency, kit::CurrencyStore::balance);
-    if (playerCurrency)
+    if (auto* counter = playerCurrency ? playerCurrency->gameObject().GetComponent<NumberCounter>() : nullptr)
+        counter->SetValue(kit::CurrencyStore::balance);  // the garage's label counts to it
+    else if (playerCurrency)
         playerCurrency->text = std::to_string(kit::CurrencyStore::balance);
     else
         Log::Info("RewardManager has no playerCurrency: the balance is not shown");
@@ -131,7 +134,10 @@ void RewardManager::Claim() {
     const int r = menu->rewardCoins[static_cast<std::size_t>(d)];
     kit::CurrencyStore::balance += c + r;
     keys::Set(keys::Currency, kit::CurrencyStore::balance);
-    if (menu->Score) menu->Score->text = std::to_string(kit::CurrencyStore::balance);
+    if (menu->scoreCounter)
+        menu->scoreCounter->SetValue(kit::CurrencyStore::balance);
+    else if (menu->Score)
+        menu->Score->text = std::to_string(kit::CurrencyStore::balance);
     keys::Set(keys::day, d + 1);
     if (auto* panel = dailyrewards::DailyRewards::instance.get()) panel->RefreshDays();
 }

@@ -64,6 +64,7 @@ inline constexpr StringKey AiDifficulty{ks::kit::keys::AiDifficulty};
 inline constexpr IntKey Opponents{ks::kit::keys::Opponents, 0};
 inline constexpr IntKey Laps{ks::kit::keys::Laps, 0};
 inline constexpr IntKey PauseOnFocusLoss{ks::kit::keys::PauseOnFocusLoss, 1};
+inline constexpr IntKey ShowFps{"ShowFps", 0};  // 1: races show the frames-per-second readout
 
 // ---- player profile
 inline constexpr IntKey setavater{"setavater", 0};

@@ -1,5 +1,6 @@
 // A real bike in a race: leaving the course or asking for a reset fades out, puts the bike back on
-// the road at the last point it passed, and fades in; speed traps and drifts score what it does.
+// the road at the last point it passed, and fades in; a finished bike stops on the road and none
+// leaves the world; speed traps and drifts score what it does.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -95,13 +96,57 @@ TEST_F(RaceOnABike, AResetComesBackAtOnceAndARideOnFinishes) {
     EXPECT_EQ(director->phase(), RacePhase::Finished);
 }
 
-TEST_F(RaceOnABike, SpeedTrapsSumTheSpeedsPassedAt) {
+// Holds the throttle open every frame, as a player's controls would.
+class FullThrottle : public Component {
+  public:
+    void Update() override { gameObject().GetComponent<BikeController>()->control.throttle = 1.0f; }
+};
+
+// Over the line a bike brakes to a stop on the road, even with the throttle still held, and waits
+// there.
+TEST_F(RaceOnABike, AFinishedBikeBrakesToAStopOnTheRoad) {
+    bike->gameObject().AddComponent<FullThrottle>();
+    engine.RunFor(1.0 + 20.0);
+    ASSERT_TRUE(racer->finished);
+    engine.RunFor(8.0);
+    EXPECT_TRUE(bike->held);
+    EXPECT_LT(std::abs(bike->speed()), 0.5f);
+    const glm::vec3 at = bike->transform().position();
+    EXPECT_LT(at.z, 150.0f + 80.0f) << "stopped within a run-out's length";
+    EXPECT_LT(std::abs(at.x), path->width() * 0.5f);
+    engine.RunFor(3.0);
+    EXPECT_LT(glm::length(bike->transform().position() - at), 0.2f);
+}
+
+// No bike ever leaves the world: under the ground or far beyond the course, racing or not, it is
+// taken back at once.
+TEST_F(RaceOnABike, ABikeUnderTheGroundOrFarAwayIsTakenBackAtOnce) {
+    Ride(1.0 + 3.0, 1.0f);
+    bike->Place({0.0f, -30.0f, 30.0f}, {0, 0, 1});  // fell through the ground
+    engine.Step(1.0 / 60);
+    EXPECT_GE(racer->respawnTimer, 0.0f) << "no second and a half of grace down there";
+    Ride(1.2, 0.0f);
+    EXPECT_GT(bike->transform().position().y, -1.0f);
+
+    Ride(20.0, 1.0f);
+    ASSERT_TRUE(racer->finished);
+    for (const glm::vec3 lost : {glm::vec3{0.0f, -200.0f, 160.0f}, glm::vec3{600.0f, 0.0f, 160.0f}}) {
+        bike->Place(lost, {0, 0, 1});
+        engine.Step(1.0 / 60);
+        const glm::vec3 back = bike->transform().position();
+        EXPECT_GT(back.y, -1.0f);
+        EXPECT_LT(std::abs(back.x), path->width() * 0.5f);
+        EXPECT_TRUE(bike->held);
+    }
+}
+
+// The straight road has its trap well along it, and the bike's own speed there is what it scores.
+TEST_F(RaceOnABike, TheSpeedTrapTakesTheBikesSpeedOnTheStraight) {
     director->settings.raceType = RaceType::SpeedTrap;
-    director->checkpoints = {40.0f, 100.0f};
     Ride(1.0 + 12.0, 1.0f);
-    EXPECT_GT(racer->lastTrapSpeed, 60.0f);  // full throttle 100 m from a standstill
-    EXPECT_GT(racer->score, racer->lastTrapSpeed);
-    EXPECT_LT(racer->score, 2.0f * racer->lastTrapSpeed);  // the first trap came at a lower speed
+    EXPECT_GT(racer->lastTrapSpeed, 60.0f);  // full throttle from a standstill
+    EXPECT_LT(racer->lastTrapSpeed, bike->topSpeed() * 3.6f + 1.0f);
+    EXPECT_FLOAT_EQ(racer->score, racer->lastTrapSpeed);  // one trap: its speed is the score
 }
 
 TEST_F(RaceOnABike, DriftPointsComeFromHeldSlides) {

@@ -12,6 +12,7 @@
 #include "kit/hud/RaceHUD.h"
 #include "kit/input/PlayerInput.h"
 #include "kit/race/RaceDirector.h"
+#include "kit/race/Racer.h"
 #include "state/Keys.h"
 #include "support/GameFixture.h"
 
@@ -88,6 +89,20 @@ TEST_F(TrackScene, ThePlayMusicRunsForTheRaceAndStopsWhenItIsLeft) {
     OpenScene(scenes::MainMenu);
     EXPECT_FALSE(sounds->mode1->activeSelf());
     EXPECT_TRUE(sounds->mainMenu->activeSelf());
+}
+
+// Second in a circuit is a podium, and a podium wins: the win sound, not the fail sound.
+TEST_F(TrackScene, SecondPlacePlaysTheWinSound) {
+    store.SetInt(kit::keys::Opponents, 3);
+    Open();
+    auto* sounds = soundsManager::instance.get();
+    auto* race = kit::RaceDirector::instance.get();
+    ASSERT_TRUE(sounds && sounds->soundSource && race);
+    sounds->failsound = nullptr;  // so that the wrong sound is heard as silence
+    race->FinishRacer(*race->racers.front());
+    race->FinishRacer(*race->player());
+    EXPECT_EQ(race->player()->position, 2);
+    EXPECT_EQ(sounds->soundSource->oneShotsPlaying(), 1u);
 }
 
 // The circuit is not flat: each bike's blob shadow lies on the road under its wheels.

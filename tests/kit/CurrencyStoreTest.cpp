@@ -1,6 +1,8 @@
 // The coin balance against the preference store: a first run, a stored balance, paying and earning.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "kit/CurrencyStore.h"
@@ -49,6 +51,13 @@ TEST_F(Currency, AStoredDebtLoadsAsZeroIsStoredAsZeroAndIsLoggedOnce) {
     CurrencyStore::Load();
     EXPECT_EQ(CurrencyStore::balance, 0);
     EXPECT_FALSE(Log::Contains("The stored coin balance was"));
+}
+
+TEST_F(Currency, AddStopsAtTheLargestBalanceInsteadOfWrapping) {
+    store.SetInt(keys::Currency, std::numeric_limits<int>::max() - 10);
+    CurrencyStore::Add(500);
+    EXPECT_EQ(CurrencyStore::balance, std::numeric_limits<int>::max());
+    EXPECT_EQ(store.GetInt(keys::Currency), std::numeric_limits<int>::max());
 }
 
 TEST_F(Currency, AddBuildsOnTheStoredBalanceNotTheOneInMemory) {

@@ -84,5 +84,16 @@ TEST_F(Settings, UnknownNamesAndOddCountsLeaveSaneValues) {
     EXPECT_EQ(store.GetString(keys::MobileControlType, ""), "Joystick");  // present, so not replaced
 }
 
+TEST_F(Settings, ACountStoredAsAnotherTypeReadsAsAbsent) {
+    store.SetString(keys::Opponents, "5");
+    store.SetFloat(keys::Laps, 4.0f);
+    RaceSettings mine;
+    mine.opponents = 2;
+    mine.laps = 6;
+    const RaceSettings s = RaceSettings::Load(mine);
+    EXPECT_EQ(s.opponents, 2);
+    EXPECT_EQ(s.laps, 6);
+}
+
 }  // namespace
 }  // namespace ks::kit

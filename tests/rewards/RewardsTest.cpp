@@ -49,6 +49,7 @@ TEST_F(Rewards, CoinGrantsAndTheDogFlagsInTheMenu) {
     Pay(2);
     EXPECT_EQ(kit::CurrencyStore::balance, 1000);
     EXPECT_EQ(keys::Get(keys::Currency), 1000);
+    Frames(60);  // the label counts to the new balance
     EXPECT_EQ(menu.Score->text, "1000");
 
     GameObject& dog1Ad = Find("Canvas/vehicleSelectPanel/Bikepanel/dog1Ad");
@@ -107,6 +108,7 @@ TEST_F(Rewards, TheDailyClaimThroughAnAdvert) {
     Pay(6);
     EXPECT_EQ(kit::CurrencyStore::balance, 50 + 1300);
     EXPECT_EQ(keys::Get(keys::Currency), 1350);
+    Frames(60);  // the label counts to the new balance
     EXPECT_EQ(menu.Score->text, "1350");
     EXPECT_EQ(keys::Get(keys::day), 3);
     EXPECT_EQ(keys::Get(keys::Coins), 1000);  // never reset by the claim

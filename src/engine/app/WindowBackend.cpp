@@ -1,6 +1,7 @@
 #include "engine/app/WindowBackend.h"
 
 #include "engine/app/ColliderView.h"
+#include "engine/app/PlatformShare.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 namespace ks {
 namespace {
@@ -87,10 +89,12 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
         }
         return true;
     };
+    Application::sharer = ShareWithPlatform;
 }
 
 WindowBackend::~WindowBackend() {
     Application::urlOpener = nullptr;
+    Application::sharer = nullptr;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -203,7 +207,10 @@ int WindowBackend::Run(Engine& engine, const RunOptions& options) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     auto fpsStart = last;
-    long fpsFrames = 0;
+    auto lastSwap = last;
+    // The report's window: the time from one swap to the next, and what the renderer drew.
+    std::vector<double> frameMs;
+    long drawCalls = 0, triangles = 0;
     while (!engine.quitRequested() && !(options.stopRequested && options.stopRequested())) {
         const auto frameStart = clock::now();
         if (!PollEvents()) break;
@@ -220,13 +227,29 @@ int WindowBackend::Run(Engine& engine, const RunOptions& options) {
         if (screenshotRequested_) TakeF12Screenshot();
         Present();
 
-        ++fpsFrames;
-        const double sinceReport = std::chrono::duration<double>(clock::now() - fpsStart).count();
-        if (options.fpsReport && sinceReport >= 5.0) {
-            Log::Info("FPS: {:.1f} ({:.2f} ms a frame over {} frames)", fpsFrames / sinceReport,
-                      1000.0 * sinceReport / fpsFrames, fpsFrames);
-            fpsStart = clock::now();
-            fpsFrames = 0;
+        if (options.fpsReport) {
+            const auto swapped = clock::now();
+            frameMs.push_back(std::chrono::duration<double, std::milli>(swapped - lastSwap).count());
+            lastSwap = swapped;
+            if (const Renderer* r = engine.GetModule<Renderer>()) {
+                drawCalls += r->stats().drawCalls;
+                triangles += r->stats().triangles;
+            }
+            const double sinceReport = std::chrono::duration<double>(swapped - fpsStart).count();
+            if (sinceReport >= 5.0) {
+                const auto n = long(frameMs.size());
+                std::sort(frameMs.begin(), frameMs.end());
+                const auto at = [&](double q) {
+                    return frameMs[std::min(frameMs.size() - 1, std::size_t(q * double(n)))];
+                };
+                Log::Info("FPS: {:.1f} ({:.2f} ms a frame over {} frames; p50 {:.1f} ms, p99 {:.1f} ms; "
+                          "{} draw calls, {} triangles a frame)",
+                          double(n) / sinceReport, 1000.0 * sinceReport / double(n), n, at(0.5), at(0.99),
+                          drawCalls / n, triangles / n);
+                fpsStart = swapped;
+                frameMs.clear();
+                drawCalls = triangles = 0;
+            }
         }
         if (options.seconds >= 0 && Time::unscaledTime >= options.seconds - Time::kTolerance) break;
         if (Application::targetFrameRate > 0) {

@@ -23,12 +23,13 @@ public:
         "No display found: set DISPLAY, run under xvfb-run, or use --headless.";
 };
 
-// The smallest window, in points. The UI keeps 720 canvas units of height and widens with the
-// window, so what overlaps is set by the width-to-height ratio: at 1000x600 (5:3) every garage,
-// level and race panel still sits clear of its neighbours; narrower, the header's coin chip meets
-// the title and the bike arrows meet SELECT.
-inline constexpr int kMinWindowWidth = 1000;
-inline constexpr int kMinWindowHeight = 600;
+// The smallest window, in points. The canvas fits its 1280x720 reference into any shape, so no
+// ratio makes panels meet; what a smaller window costs is the size of the type. At 800 points wide
+// or 450 high the UI is drawn at 0.625 of its reference size, the smallest at which the captions
+// (16 units, 10 pixels there) still read; a taller 800-wide window such as 800x600 is drawn at the
+// same size with room above and below.
+inline constexpr int kMinWindowWidth = 800;
+inline constexpr int kMinWindowHeight = 450;
 
 struct WindowOptions {
     std::string title = "Kickstand";
@@ -44,7 +45,7 @@ struct RunOptions {
     double seconds = -1.0;  // quit after this much game-loop time; negative: run until closed
     std::filesystem::path screenshot;  // written after screenshotAfter seconds, then quit
     double screenshotAfter = 0.0;
-    bool fpsReport = false;             // log the average frame rate every few seconds
+    bool fpsReport = false;  // log the frame rate, p50 / p99 frame times, draw calls and triangles every 5 s
     std::function<bool()> stopRequested;  // e.g. a signal arrived
 };
 

@@ -68,6 +68,8 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // A named message sent to the object (GameObject::SendMessage); most components ignore it.
+    virtual void OnMessage(const std::string& /*message*/) {}
 
     // Runs the sequence now up to its first wait; it resumes on later frames.
     SequenceHandle StartSequence(Sequence sequence);

@@ -401,7 +401,7 @@ void Engine::LoadScene(const std::string& name) {
         Log::Error("Scene '{}' is not registered; staying in '{}'.", name, active_->name());
         return;
     }
-    sceneRequests_.push_back({name, nullptr, Time::frameCount, nullptr});
+    sceneRequests_.push_back({name, nullptr, nullptr, 0});
 }
 
 void Engine::LoadScene(int buildIndex) {
@@ -419,7 +419,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
         Log::Error("Scene '{}' is not registered; staying in '{}'.", name, active_->name());
         return op;
     }
-    sceneRequests_.push_back({name, op, Time::frameCount, nullptr});
+    sceneRequests_.push_back({name, op, nullptr, 0});
     return op;
 }
 
@@ -440,12 +440,15 @@ void Engine::ProcessSceneRequests() {
         Switch(std::move(next));
         return;
     }
-    // Asynchronous: build on the first frame after the request, switch on the one after that.
-    const std::uint64_t age = Time::frameCount - r.requestedFrame;
-    if (!r.built && age >= 1) {
+    // Asynchronous: build at the end of the frame of the request (progress 0.9), then hold the built
+    // scene back for a frame. The caller sees 0.9 during the next frame, and that frame is drawn; the
+    // switch, the slow part (the old scene torn down, every new component woken), comes at the end of
+    // the frame after, with that picture of a nearly full bar on the screen.
+    if (!r.built) {
         r.built = Build(r.name);
+        r.builtFrame = Time::frameCount;
         r.op->progress_ = 0.9f;
-    } else if (r.built && age >= 2) {
+    } else if (Time::frameCount - r.builtFrame >= 2) {
         auto next = std::move(r.built);
         auto op = r.op;
         sceneRequests_.erase(sceneRequests_.begin());

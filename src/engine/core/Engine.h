@@ -63,7 +63,9 @@ public:
     // Replaces the active scene at the end of this frame.
     void LoadScene(const std::string& name);
     void LoadScene(int buildIndex);
-    // Replaces the active scene after at least two more frames; progress goes 0 → 0.9 → 1.
+    // Builds the scene at the end of this frame (of the next one, asked between frames; progress 0.9)
+    // and replaces the active scene at the end of the second frame after that (progress 1, done), so
+    // the frame in between is drawn showing 0.9. The current scene keeps running meanwhile.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     Scene& activeScene() { return *active_; }
     // The scene of objects kept across scene changes ("DontDestroyOnLoad").
@@ -91,8 +93,8 @@ private:
     struct SceneRequest {
         std::string name;
         std::shared_ptr<AsyncOperation> op;  // null for LoadScene
-        std::uint64_t requestedFrame = 0;
         std::unique_ptr<Scene> built;
+        std::uint64_t builtFrame = 0;
     };
     struct Invocation {
         Component* owner;

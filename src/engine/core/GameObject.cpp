@@ -46,6 +46,14 @@ void GameObject::RefreshActive(bool parentActive, std::vector<GameObject*>& turn
     for (auto& c : children_) c->RefreshActive(now, turnedOn, turnedOff);
 }
 
+void GameObject::SendMessage(const std::string& message) {
+    // A receiver may add components: walk the ones there when the message was sent.
+    std::vector<Component*> receivers;
+    for (auto& c : components_) receivers.push_back(c.get());
+    for (Component* c : receivers)
+        if (c->enabled() && !c->destroying()) c->OnMessage(message);
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

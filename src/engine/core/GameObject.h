@@ -58,6 +58,9 @@ public:
     // The path from the scene root, e.g. "Canvas/MainPanel/Play".
     std::string path() const;
 
+    // Hands `message` to every enabled component of this object; one without a receiver is fine.
+    void SendMessage(const std::string& message);
+
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);

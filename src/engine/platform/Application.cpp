@@ -23,6 +23,16 @@ bool Application::OpenURL(const std::string& url) {
     return urlOpener(url);
 }
 
+Application::ShareResult Application::ShareText(const std::string& subject, const std::string& body) {
+    if (!sharer) {
+        Log::Info("Would share \"{}\": {} (nothing to share with in this backend).", subject, body);
+        return ShareResult::Failed;
+    }
+    const ShareResult result = sharer(subject, body);
+    if (result == ShareResult::Failed) Log::Error("Sharing \"{}\" failed.", subject);
+    return result;
+}
+
 void Application::SetFocused(bool focused) {
     if (isFocused == focused) return;
     isFocused = focused;

@@ -27,8 +27,17 @@ public:
     // Reports a change of focus from the platform; fires onPause when it changes.
     static void SetFocused(bool focused);
 
+    // What became of a text handed to the platform to share.
+    enum class ShareResult {
+        Failed,  // nowhere to put it (headless) or the platform refused; logged
+        Copied,  // on the clipboard, for the player to paste (desktop)
+        Opened,  // the system's share sheet is open (phone)
+    };
+    static ShareResult ShareText(const std::string& subject, const std::string& body);
+
     // Installed by the window backend.
     static inline std::function<bool(const std::string&)> urlOpener;
+    static inline std::function<ShareResult(const std::string& subject, const std::string& body)> sharer;
 };
 
 // Services that exist only where something is drawn; null in the headless backend.

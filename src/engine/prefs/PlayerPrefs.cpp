@@ -38,5 +38,6 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     if (Store().PendingCount() != 0) PrefsModule::EnsureRunning();
 }
 void PlayerPrefs::Save() { Store().Save(); }
+SaveStatus PlayerPrefs::SaveProblem() { return Store().saveStatus(); }
 
 }  // namespace ks

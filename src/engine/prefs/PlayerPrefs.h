@@ -15,6 +15,8 @@ public:
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
     static void Save();
+    // Why progress cannot be saved at the moment (None when it can), and how often that changed.
+    static SaveStatus SaveProblem();
 
     // The program installs its store here; with none installed an in-memory one is used.
     static void Use(PrefsStore* store);

@@ -50,18 +50,75 @@ void PrefsStore::Load(std::vector<Entry> entries) {
     for (auto& e : entries) values_[e.key] = std::move(e.value);
 }
 
+const char* SaveProblemText(SaveProblem problem) {
+    switch (problem) {
+        case SaveProblem::None:
+            return "";
+        case SaveProblem::DiskFull:
+            return "Your progress can't be saved right now: the disk is full. It will be saved as soon as "
+                   "there is room.";
+        case SaveProblem::ReadOnly:
+            return "Your progress can't be saved right now: the save folder is read-only. It will be saved "
+                   "as soon as it can be written to.";
+        case SaveProblem::ReadOnlyFile:
+            return "Your progress can't be saved right now: the save file is read-only. It will be saved "
+                   "as soon as it can be written to.";
+        case SaveProblem::Unreadable:
+            return "Your progress can't be saved right now: the save file can't be read. It will be saved "
+                   "as soon as it can be.";
+        case SaveProblem::WriteFailed:
+            return "Your progress can't be saved right now: the save file can't be written. It will be "
+                   "saved as soon as it can be.";
+    }
+    return "";
+}
+
+void PrefsStore::SetProblem(SaveProblem problem) {
+    if (status_.problem == problem) return;
+    status_.problem = problem;
+    ++status_.changes;
+}
+
 void PrefsStore::Commit() {
+    BeforeCommit();
     if (pending_.empty()) return;
     std::vector<Entry> batch;
     batch.reserve(pending_.size());
     for (auto& [key, value] : pending_) batch.push_back({key, value});
-    if (WriteBatch(batch)) {
+    const SaveProblem problem = WriteBatch(batch);
+    if (problem == SaveProblem::None) {
         pending_.clear();
         if (failing_) Log::Info("Preferences are being saved again.");
         failing_ = false;
     } else if (!failing_) {
         failing_ = true;
         Log::Error("Preferences could not be saved; the game keeps them in memory and tries again.");
+    }
+    SetProblem(problem);
+}
+
+std::vector<PrefsStore::Entry> PrefsStore::Rebase(std::vector<Entry> rows,
+                                                  const std::function<bool(const Entry&)>& keep) {
+    std::vector<Entry> dropped;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (keep({it->first, it->second})) {
+            ++it;
+        } else {
+            dropped.push_back({it->first, std::move(it->second)});
+            it = pending_.erase(it);
+        }
+    }
+    values_.clear();
+    for (auto& e : rows) values_[e.key] = std::move(e.value);
+    for (const auto& [key, value] : pending_) values_[key] = value;
+    return dropped;
+}
+
+void PrefsStore::Restore(std::vector<Entry> rows) {
+    for (auto& e : rows) {
+        if (pending_.count(e.key)) continue;  // the game's own write is the newer
+        values_[e.key] = e.value;
+        pending_[e.key] = std::move(e.value);
     }
 }
 

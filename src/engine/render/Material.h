@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +30,22 @@ public:
     bool transparent = false; // alpha blended, drawn after opaque surfaces, back to front
     float specular = 0.25f;   // strength of the highlight on lit surfaces
     bool fog = true;
+
+    // A number of its own, in the order materials were made (a copy gets a new one): the
+    // renderer sorts by it so that draw order does not follow memory addresses.
+    std::uint64_t id() const { return id_.value; }
+
+private:
+    struct Id {
+        std::uint64_t value = Next();
+        Id() = default;
+        Id(const Id&) : value(Next()) {}
+        Id& operator=(const Id&) { return *this; }
+        static std::uint64_t Next() {
+            static std::atomic<std::uint64_t> next{1};
+            return next++;
+        }
+    } id_;
 };
 
 }  // namespace ks

@@ -6,15 +6,16 @@
 #include "engine/core/Event.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ks {
 
 struct QualityLevel {
     std::string name;
-    int msaaSamples = 0;          // 0: no multisampling
-    float renderScale = 1.0f;     // the 3D scene's resolution relative to the screen
-    bool shadows = true;          // blob shadows under objects that cast them
+    int msaaSamples = 0;          // 0: no multisampling; the driver's nearest count at or below it
+    float renderScale = 1.0f;     // the 3D scene's resolution relative to the screen (the HUD stays sharp)
+    float shadowDistance = 100.0f; // metres; blob shadows further from the camera are not drawn (0: none)
     float particleDensity = 1.0f; // multiplies every particle system's emission
     float drawDistance = 500.0f;  // metres; further objects are not drawn
 };
@@ -26,16 +27,30 @@ public:
     static const QualityLevel& current();
     static const QualityLevel& level(int index);  // clamped into range
     static int count();
-    // Clamps `index` into range. Without applyExpensiveChanges the render targets keep their
-    // anti-aliasing and scale until ApplyExpensiveChanges() (e.g. when a settings menu closes).
+    // Clamps `index` into range (a level outside it is logged). Without applyExpensiveChanges the
+    // render targets keep their anti-aliasing and scale until ApplyExpensiveChanges() (e.g. when a
+    // settings menu closes).
     static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
     static void ApplyExpensiveChanges() { ++targetsVersion_; }
+    // The level for a device nobody has chosen one for yet (a software renderer wants a cheaper one
+    // than a GPU); does nothing once SetQualityLevel has been called. True when it applied.
+    static bool SetDefaultLevel(int index);
+    static bool chosen() { return chosen_; }
+    static constexpr int kDefaultLevel = 2;          // "High", for a GPU
+    static constexpr int kSoftwareDefaultLevel = 1;  // "Medium": no multisampling, full resolution
     // Bumped whenever render targets should be rebuilt for the current level.
     static unsigned targetsVersion() { return targetsVersion_; }
     static inline Event<int> onChanged;
 
+    // The multisample count to use for `asked`: the largest the driver offers at or below it, 0
+    // when it offers none that low (a driver asked for 2 may give 4, which would cost double).
+    static int SamplesFor(int asked, const std::vector<int>& offered);
+    // True for a GL_RENDERER string of a CPU rasteriser (Mesa's llvmpipe or softpipe, SwiftShader).
+    static bool IsSoftwareRenderer(std::string_view glRenderer);
+
 private:
-    static inline int current_ = 2;
+    static inline int current_ = kDefaultLevel;
+    static inline bool chosen_ = false;
     static inline unsigned targetsVersion_ = 0;
 };
 

@@ -13,11 +13,14 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace ks {
 
@@ -25,7 +28,6 @@ using gl::SpriteVertex;
 using gl::UiVertex;
 
 void Renderer::Impl::Init() {
-    mesh.program = gl::Program(gl::MeshShader());
     sky.program = gl::Program(gl::SkyShader());
     sprite.program = gl::Program(gl::SpriteShader());
     ui.program = gl::Program(gl::UiShader());
@@ -61,15 +63,38 @@ void Renderer::Impl::Init() {
     cache.Init();
 
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    // The counts the driver really makes; without the query, the powers of two up to its maximum.
+    offeredSamples.clear();
+    if (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_internalformat_query")) {
+        GLint n = 0;
+        glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_NUM_SAMPLE_COUNTS, 1, &n);
+        offeredSamples.resize(std::size_t(std::max(0, n)));
+        if (n > 0) glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, n, offeredSamples.data());
+    } else {
+        for (int n = 2; n <= maxSamples; n *= 2) offeredSamples.push_back(n);
+    }
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     device = name ? name : "unknown";
-    Log::Info("Renderer: {} (OpenGL {})", device, version ? version : "?");
+    const bool software = QualitySettings::IsSoftwareRenderer(device);
+    std::string offered;
+    for (int n : offeredSamples) offered += (offered.empty() ? "" : ", ") + std::to_string(n) + "x";
+    if (offered.empty()) offered = "none";
+    // Said once: what draws, at which level, and why that level.
+    const char* why = !QualitySettings::SetDefaultLevel(software ? QualitySettings::kSoftwareDefaultLevel
+                                                                 : QualitySettings::kDefaultLevel)
+                          ? "as chosen"
+                      : software ? "the default for a software renderer, which draws on the CPU"
+                                 : "the default for a GPU";
+    Log::Info("Renderer: {} (OpenGL {}; multisampling {}); quality \"{}\", {}.", device,
+              version ? version : "?", offered, QualitySettings::current().name, why);
 }
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {mesh.program, sky.program, sprite.program, ui.program}) glDeleteProgram(p);
+    for (GLuint p : {sky.program, sprite.program, ui.program}) glDeleteProgram(p);
+    for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
+    meshPrograms.clear();
     for (GLuint* v : {&emptyVao, &spriteVao, &uiVao}) glDeleteVertexArrays(1, v);
     for (GLuint* b : {&instanceVbo, &spriteVbo, &uiVbo}) glDeleteBuffers(1, b);
     glDeleteFramebuffers(1, &sceneFbo);
@@ -83,7 +108,11 @@ void Renderer::Impl::UpdateTargets() {
     const QualityLevel& q = QualitySettings::current();
     if (targetsVersion != QualitySettings::targetsVersion()) {
         targetsVersion = QualitySettings::targetsVersion();
-        appliedSamples = std::clamp(q.msaaSamples, 0, maxSamples);
+        appliedSamples = QualitySettings::SamplesFor(std::min(q.msaaSamples, maxSamples), offeredSamples);
+        if (appliedSamples != q.msaaSamples)
+            Log::Info("\"{}\" asks for {}x multisampling; this driver offers {} at most, so {}.", q.name,
+                      q.msaaSamples, offeredSamples.empty() ? 0 : maxSamples,
+                      appliedSamples ? std::to_string(appliedSamples) + "x" : std::string("none"));
         appliedScale = std::clamp(q.renderScale, 0.25f, 2.0f);
     }
     const int w = std::max(1, int(std::lround(Screen::width * appliedScale)));
@@ -113,6 +142,15 @@ void Renderer::Impl::UpdateTargets() {
     glGenRenderbuffers(1, &sceneDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, appliedSamples, GL_RGBA8, w, h);
+    // A driver may round a count up; more samples than asked would cost fill rate nobody chose.
+    GLint made = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &made);
+    if (made > appliedSamples) {
+        Log::Warn("The driver made {} samples for {} asked; drawing without multisampling.", made,
+                  appliedSamples);
+        appliedSamples = 0;
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, appliedSamples, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -137,11 +175,20 @@ void Renderer::Impl::UpdateTargets() {
 
 void Renderer::Impl::RenderFrame() {
     stats = {};
-    UpdateTargets();
+    // A scene of cameras and UI only (a title card, a menu over a plain colour) has nothing to
+    // anti-alias or scale: it draws straight to the window.
+    const bool world = !MeshRenderer::All().empty() || !ParticleSystem::All().empty();
+    if (world) {
+        UpdateTargets();
+    } else {
+        targetW = Screen::width;
+        targetH = Screen::height;
+        targetScale = 1.0f;
+    }
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDepthFunc(GL_LEQUAL);
-    const GLuint target = sceneFbo ? sceneFbo : 0;
+    const GLuint target = world && sceneFbo ? sceneFbo : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, targetW, targetH);
     const auto cameras = Camera::allCameras();
@@ -152,7 +199,7 @@ void Renderer::Impl::RenderFrame() {
     }
     for (Camera* cam : cameras) DrawCamera(*cam, targetW, targetH, targetScale);
 
-    if (sceneFbo) {
+    if (target) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
         if (resolveFbo) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);

@@ -1,6 +1,8 @@
 // Canvas scaling and its registration with the UI module.
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UIModule.h"
@@ -8,15 +10,15 @@
 namespace ks {
 
 float Canvas::scaleFactor() {
-    return Screen::height > 0
-               ? static_cast<float>(Screen::height) / static_cast<float>(Screen::kReferenceHeight)
-               : 1.0f;
+    if (Screen::width <= 0 || Screen::height <= 0) return 1.0f;
+    const float byWidth = static_cast<float>(Screen::width) / static_cast<float>(Screen::kReferenceWidth);
+    const float byHeight = static_cast<float>(Screen::height) / static_cast<float>(Screen::kReferenceHeight);
+    return std::min(byWidth, byHeight);
 }
 
 UIRect Canvas::canvasRect() {
-    return {
-        {0.0f, 0.0f},
-        {static_cast<float>(Screen::width) / scaleFactor(), static_cast<float>(Screen::kReferenceHeight)}};
+    const float s = scaleFactor();
+    return {{0.0f, 0.0f}, {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s}};
 }
 
 glm::vec2 Canvas::ToScreen(glm::vec2 p) {

@@ -1,6 +1,9 @@
 // The root of a piece of UI drawn over the 3D scene. It covers the screen and scales everything
-// under it from the 1280x720 reference by matching height: scale = Screen::height / 720, so a
-// wider screen shows more canvas width rather than bigger buttons.
+// under it from the 1280x720 reference so that the whole reference area always fits:
+// scale = min(width / 1280, height / 720). A wider screen (a phone) keeps 720 units of height and
+// shows more width at the sides; a squarer one (16:10, 4:3) keeps 1280 units of width and shows
+// more height above and below. Either way the canvas is at least 1280x720 units, so a layout made
+// for 16:9 never loses room and its anchors still hold at the window's edges.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -15,7 +18,7 @@ class Canvas : public Component {
     int sortingOrder = 0;
 
     static float scaleFactor();
-    // The canvas in its own units: y up, origin bottom-left, 720 units high.
+    // The canvas in its own units: y up, origin bottom-left, at least 1280 wide and 720 high.
     static UIRect canvasRect();
     // Canvas units (y up) to screen pixels (y down) and back.
     static glm::vec2 ToScreen(glm::vec2 canvasPoint);

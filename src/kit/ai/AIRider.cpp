@@ -30,16 +30,27 @@ float AIRider::CorneringOf(AiDifficulty difficulty) {
     }
 }
 
+float AIRider::SlideOf(AiDifficulty difficulty) {
+    switch (difficulty) {
+        case AiDifficulty::Easy: return 0.12f;
+        case AiDifficulty::Hard: return 0.25f;
+        default: return 0.2f;
+    }
+}
+
 void AIRider::Awake() {
     bike_ = Ref<BikeController>(gameObject().GetComponent<BikeController>());
     racer_ = Ref<Racer>(gameObject().GetComponent<Racer>());
 }
 
-float AIRider::CornerSpeed(float distance, float speed) const {
-    // The fastest speed now from which every bend within braking reach can still be taken.
+float AIRider::CornerSpeed(float distance, float speed, float slide) const {
+    // The fastest speed now from which every bend within braking reach can still be taken, on the
+    // tyres' grip as it is (a drift race's is lower), and a little over it to slide on purpose.
     const RaceDirector* director = RaceDirector::instance.get();
     const RacePath& path = *director->path;
-    const float grip = CorneringOf(difficulty) * (0.85f + 0.3f * (bike_ ? bike_->stats.handling : 0.5f));
+    const float tyres = bike_ ? std::max(bike_->gripScale, 0.05f) : 1.0f;
+    const float grip = CorneringOf(difficulty) * (0.85f + 0.3f * (bike_ ? bike_->stats.handling : 0.5f)) * tyres *
+                       (1.0f + slide);
     const float decel = 7.0f + 4.0f * (bike_ ? bike_->stats.braking : 0.5f);
     const float reach = std::clamp(speed * speed / (2.0f * decel) + 10.0f, 20.0f, 160.0f);
     float best = 1e6f;
@@ -94,8 +105,8 @@ void AIRider::Update() {
 
     // Where on the road to be: the racing line, this rider's own lane, and room around the others.
     const float look = 6.0f + speed * 0.45f;
+    const auto ahead = path.At(distance + look);
     if (!done) {
-        const auto ahead = path.At(distance + look);
         const float wanted =
             std::clamp(ahead.racingLine * 0.8f + laneBias + Avoidance(*director, *me), -half, half);
         lateral_ = Mathf::Ease(lateral_, wanted, 2.0f, dt);
@@ -121,6 +132,10 @@ void AIRider::Update() {
         fwd = glm::normalize(fwd);
         angle = glm::degrees(std::atan2(glm::cross(fwd, to).y, glm::dot(fwd, to)));  // + is to the right
     }
+    // Sliding on purpose: into a bend, turn in harder than the line asks, so the tail steps out.
+    const bool drift = director->settings.raceType == RaceType::Drift;
+    const float slide = drift ? SlideOf(difficulty) : 0.0f;
+    if (slide > 0.0f && std::abs(ahead.curvature) > 1.0f / 120.0f) angle *= 1.0f + 2.0f * slide;
     const float steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
     steer_ = Mathf::Ease(steer_, steer, 8.0f, dt);
     c.steer = steer_;
@@ -139,7 +154,7 @@ void AIRider::Update() {
             pace *= 1.0f + std::clamp(gap / 400.0f, -0.05f, 0.04f);
         }
     }
-    targetSpeed_ = std::min(bike->topSpeed() * pace, CornerSpeed(me->distance, speed));
+    targetSpeed_ = std::min(bike->topSpeed() * pace, CornerSpeed(me->distance, speed, slide));
     if (director->phase() != RacePhase::Racing) {
         c.throttle = director->phase() == RacePhase::Countdown ? 0.4f : 0.0f;  // rev on the grid
         c.brake = 0.0f;

@@ -23,6 +23,9 @@ class AIRider : public Component {
     // it dares to use in bends (m/s²). Exposed for the tests' ordering of pace.
     static float PaceOf(AiDifficulty difficulty);
     static float CorneringOf(AiDifficulty difficulty);
+    // In a drift race: how far past the tyres' grip it takes a bend, so the tail comes round
+    // (a share of the grip; more for the harder riders).
+    static float SlideOf(AiDifficulty difficulty);
 
     // The speed it aims for right now (m/s) and the lateral offset it aims at (metres), for tests.
     float targetSpeed() const { return targetSpeed_; }
@@ -32,7 +35,7 @@ class AIRider : public Component {
     void Update() override;
 
   private:
-    float CornerSpeed(float distance, float speed) const;
+    float CornerSpeed(float distance, float speed, float slide) const;
     float Avoidance(const RaceDirector& director, const Racer& me) const;
 
     Ref<BikeController> bike_;

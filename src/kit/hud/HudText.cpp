@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/ui/Text.h"
+
 namespace ks::kit::hud {
 
 long Hundredths(double seconds) {
@@ -16,6 +18,23 @@ void FormatRaceTime(char* out, std::size_t size, double seconds) {
     const long cs = Hundredths(seconds);
     const auto end = fmt::format_to_n(out, size - 1, "{}:{:02}.{:02}", cs / 6000, (cs / 100) % 60, cs % 100);
     *end.out = '\0';
+}
+
+std::string FitWidth(std::string_view text, float width, int size, bool bold) {
+    std::string whole(text);
+    if (Text::MeasureLine(whole, size, bold) <= width) return whole;
+    static constexpr char32_t kEllipsis = U'\u2026';
+    std::u32string chars = DecodeUtf8(whole);
+    // Drop characters from the end until the rest and the ellipsis fit.
+    while (!chars.empty()) {
+        chars.pop_back();
+        while (!chars.empty() && chars.back() == U' ') chars.pop_back();  // no "Long …"
+        std::u32string cut = chars;
+        cut.push_back(kEllipsis);
+        std::string out = EncodeUtf8(cut);
+        if (Text::MeasureLine(out, size, bold) <= width) return out;
+    }
+    return EncodeUtf8(std::u32string(1, kEllipsis));
 }
 
 const char* OrdinalSuffix(int place) {

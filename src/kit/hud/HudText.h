@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -32,6 +33,9 @@ OutputIt FormatRaceTime(OutputIt out, double seconds) {
 }
 // The same into a fixed array of `size` bytes, cut short to fit and always terminated.
 void FormatRaceTime(char* out, std::size_t size, double seconds);
+// `text` as it fits in `width` canvas units at `size` in the game's face: whole, or cut at a
+// character and ended with "…". Unmeasurable without the fonts loaded, it comes back whole.
+std::string FitWidth(std::string_view text, float width, int size, bool bold);
 // "1ST", "2ND", "3RD", "4TH", ... "11TH", "12TH", "13TH", "21ST".
 const char* OrdinalSuffix(int place);
 

@@ -48,6 +48,8 @@ constexpr float kCountdownShown = 1.0f;  // seconds each figure stays, fading ov
 constexpr float kResultsRefresh = 0.5f;  // seconds between refreshes while others still race
 constexpr float kTableTop = 120.0f;      // the results title and the player's result above the rows
 constexpr float kRowHeight = 46.0f;
+constexpr float kNameWidth = 296.0f;     // a results name stops short of the result column
+constexpr float kStandingWidth = 224.0f; // a standings line within its 240-unit row
 
 // Top-left, top-right and so on, as anchors.
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f}, kTop{0.5f, 1.0f};
@@ -434,7 +436,10 @@ void RaceHUD::ShowStandings(const RaceDirector& director) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Text* t = standingRows_[i];
         const Racer* racer = rows[i];
-        if (changed) SetText(t, racer ? hud::Format(buffer_, "{}  {}", i + 1, racer->displayName) : "");
+        if (changed)
+            SetText(t, racer ? hud::FitWidth(hud::Format(buffer_, "{}  {}", i + 1, racer->displayName),
+                                             kStandingWidth, 20, false)
+                             : std::string{});
         if (racer)
             t->colour = racer->isPlayer     ? Theme::accent
                         : racer->eliminated ? WithAlpha(Theme::secondary, 0.6f)
@@ -479,9 +484,20 @@ void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, boo
 
     std::string_view title = "RACE OVER";
     glm::vec4 colour = Theme::text;
+    std::string sub = player ? director.ResultText(*player) : std::string{};
+    const std::optional<ResultHeading> heading =
+        player ? director.rules().Heading(director, *player) : std::nullopt;
     if (player && player->eliminated) {
         title = director.rules().OutTitle();
         colour = Theme::fail;
+    } else if (player && !player->finished) {
+        // The race ended without the player over the line.
+        title = "DID NOT FINISH";
+        colour = Theme::fail;
+    } else if (heading) {
+        title = heading->title;
+        colour = heading->good ? Theme::accent : Theme::text;
+        sub = heading->sub;
     } else if (player && place == 1) {
         title = "YOU WIN!";
         colour = Theme::accent;
@@ -490,7 +506,7 @@ void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, boo
     }
     SetText(resultsTitle_, title);
     resultsTitle_->colour = colour;
-    SetText(resultsSub_, player ? director.ResultText(*player) : std::string{});
+    SetText(resultsSub_, sub);
 
     // The table fits the field: a grid of two has no empty rows under it.
     const std::size_t rows = std::min(standings.size(), resultRows_.size());
@@ -504,7 +520,7 @@ void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, boo
         if (!racer) continue;
         const bool mine = racer == player;
         SetText(row.place, hud::Format(buffer_, "{}", i + 1));
-        SetText(row.name, racer->displayName);
+        SetText(row.name, hud::FitWidth(racer->displayName, kNameWidth, Theme::bodySize, true));
         SetText(row.result, director.ResultText(*racer));
         row.back->colour = mine ? WithAlpha(Theme::accent, 0.28f) : WithAlpha(Theme::text, i % 2 ? 0.04f : 0.08f);
         row.name->colour = mine ? Theme::accent : Theme::text;

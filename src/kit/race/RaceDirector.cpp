@@ -10,11 +10,42 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
 #include "kit/race/Racer.h"
 #include "kit/race/rules/RaceRules.h"
 
 namespace ks::kit {
+
+namespace {
+
+// An Easy rider's lap: its share of the slowest bike's top speed on the straights, the bends at
+// the sideways grip it dares, braking before them and picking up speed after them as a rider does.
+float EasyLapTime(const RacePath& path, float topSpeed, float grip) {
+    constexpr float kBraking = 8.0f, kPickUp = 4.0f;  // m/s², gentler than a bike can
+    const auto& samples = path.samples();
+    const std::size_t n = samples.size();
+    const float most = AIRider::PaceOf(AiDifficulty::Easy) * topSpeed;
+    const float lateral = AIRider::CorneringOf(AiDifficulty::Easy) * grip;
+    std::vector<float> v(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float k = std::abs(samples[i].curvature);
+        v[i] = k > 1e-5f ? std::min(most, std::sqrt(lateral / k)) : most;
+    }
+    auto gap = [&](std::size_t i) { return std::max(samples[i + 1].distance - samples[i].distance, 0.01f); };
+    // Two rounds each way, so that a closed course's speeds settle across its seam.
+    for (int round = 0; round < (path.closed() ? 2 : 1); ++round) {
+        for (std::size_t i = n - 1; i-- > 0;) v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2.0f * kBraking * gap(i)));
+        if (path.closed()) v[n - 1] = std::min(v[n - 1], v[0]);
+        for (std::size_t i = 0; i + 1 < n; ++i) v[i + 1] = std::min(v[i + 1], std::sqrt(v[i] * v[i] + 2.0f * kPickUp * gap(i)));
+        if (path.closed()) v[0] = std::min(v[0], v[n - 1]);
+    }
+    double seconds = 0.0;
+    for (std::size_t i = 0; i + 1 < n; ++i) seconds += gap(i) / std::max(0.5f * (v[i] + v[i + 1]), 1.0f);
+    return static_cast<float>(seconds);
+}
+
+}  // namespace
 
 RaceDirector::RaceDirector() = default;
 RaceDirector::~RaceDirector() = default;
@@ -87,10 +118,13 @@ void RaceDirector::SortStandings(std::vector<Racer*>& live) const {
         return it == outOrder_.end() ? -1 : static_cast<int>(it - outOrder_.begin());
     };
     const RaceRules& rules = this->rules();
-    // The knocked out stand behind everyone still in, whatever the race type.
+    const bool over = phase_ == RacePhase::Finished;
+    // The knocked out stand behind everyone still in, whatever the race type, and once the race
+    // is over those who never finished (DNF) behind those who did.
     std::stable_sort(live.begin(), live.end(), [&](const Racer* a, const Racer* b) {
         if (a->eliminated != b->eliminated) return !a->eliminated;
         if (a->eliminated) return outRank(a) > outRank(b);
+        if (over && a->finished != b->finished) return a->finished;
         return rules.Ahead(*this, *a, *b);
     });
 }
@@ -118,6 +152,20 @@ void RaceDirector::Start() {
         r->clock = startingTime;
     }
     rules().OnGrid(*this);
+    // The course's extent, and the pace an Easy rider would make round it on the field's bikes
+    // and tyres (the race type may have changed the grip).
+    boundsMin_ = boundsMax_ = path->samples().front().point;
+    for (const auto& sample : path->samples()) {
+        boundsMin_ = glm::min(boundsMin_, sample.point);
+        boundsMax_ = glm::max(boundsMax_, sample.point);
+    }
+    float top = 0.0f, grip = 1.0f;
+    for (const auto& r : racers)
+        if (r && r->bike) {
+            top = top > 0.0f ? std::min(top, r->bike->topSpeed()) : r->bike->topSpeed();
+            grip = std::min(grip, r->bike->gripScale);
+        }
+    easyLapTime_ = EasyLapTime(*path, top > 0.0f ? top : 30.0f, grip);
     HoldBikes(true);
     UpdatePositions();
     if (startOnStart) StartCountdown();
@@ -234,17 +282,53 @@ void RaceDirector::CheckRespawn(Racer& racer, float dt) {
         }
         return;
     }
-    const glm::vec3 pos = racer.transform().position();
-    const bool below = pos.y < path->PointAt(racer.distance).y - 8.0f;
-    const bool off = std::abs(racer.lateral) > half + offCourseMargin || bike->fallen() || below;
+    const bool gone = OutOfTheWorld(racer);  // under the ground or far beyond the course: at once
+    const bool off = std::abs(racer.lateral) > half + offCourseMargin || bike->fallen() || gone;
     if (!off && std::abs(racer.lateral) <= half && bike->grounded())
         racer.safeDistance = path->Wrap(racer.distance - 3.0f);  // a little back, clear of what was hit
     racer.offCourseTime = off ? racer.offCourseTime + dt : 0.0f;
-    if (bike->control.reset || below || racer.offCourseTime >= offCourseSeconds) {
+    if (bike->control.reset || gone || racer.offCourseTime >= offCourseSeconds) {
         racer.respawnTimer = 0.0f;
         racer.fade = 0.0f;
         racer.driftCombo = 0.0f;  // a crash loses the slide under way
     }
+}
+
+bool RaceDirector::OutOfTheWorld(const Racer& racer) const {
+    const glm::vec3 pos = racer.transform().position();
+    if (pos.y < path->PointAt(racer.distance).y - floorDepth) return true;
+    const glm::vec3 margin(boundsMargin);
+    return glm::any(glm::lessThan(pos, boundsMin_ - margin)) || glm::any(glm::greaterThan(pos, boundsMax_ + margin));
+}
+
+void RaceDirector::ParkOnTheRoad(Racer& racer) {
+    // At the road's edge where it left the course, at a standstill and held there, out of the way
+    // of those still racing.
+    BikeController* bike = racer.bike.get();
+    if (!bike) return;
+    const float at = racer.finished ? racer.distance : racer.safeDistance;
+    const float edge = std::max(0.0f, path->width() * 0.5f - 1.0f);
+    bike->Place(path->OffsetPoint(at, racer.lateral < 0.0f ? -edge : edge), path->TangentAt(at));
+    bike->held = true;
+    const auto proj = path->Project(bike->transform().position(), at);
+    racer.distance = proj.distance;
+    racer.lateral = proj.lateral;
+}
+
+double RaceDirector::fieldDoneAt() const {
+    if (fieldDoneAt_ >= 0.0) return fieldDoneAt_;
+    for (const auto& r : racers)
+        if (r && !r->isPlayer) return -1.0;
+    // Alone on the course: the player has as long as an Easy rider would take.
+    if (phase_ != RacePhase::Racing && phase_ != RacePhase::Finished) return -1.0;
+    return static_cast<double>(easyLapTime_) * totalLaps();
+}
+
+void RaceDirector::NoteFieldDone() {
+    if (fieldDoneAt_ >= 0.0) return;
+    for (const auto& r : racers)
+        if (r && !r->isPlayer && r->racing()) return;
+    fieldDoneAt_ = raceTime_;
 }
 
 void RaceDirector::Eliminate(Racer& racer) {
@@ -253,6 +337,7 @@ void RaceDirector::Eliminate(Racer& racer) {
     outOrder_.push_back(&racer);
     if (racer.bike) racer.bike->held = true;
     if (racer.isPlayer) playerDoneAt_ = raceTime_;
+    else NoteFieldDone();
     UpdatePositions();
     racerEliminated.Invoke(racer);
 }
@@ -266,6 +351,7 @@ void RaceDirector::FinishRacer(Racer& racer) {
     racer.driftCombo = 0.0f;
     finishOrder_.push_back(&racer);
     if (racer.isPlayer) playerDoneAt_ = raceTime_;
+    else NoteFieldDone();
     if (racer.bike) racer.bike->held = true;  // brakes on: it stops on the road past the line
     UpdatePositions();  // listeners read the place it finished in
     racerFinished.Invoke(racer);
@@ -284,6 +370,28 @@ void RaceDirector::EndRace() {
     }
     Log::Info("Race over: {}", table);
     raceFinished.Invoke();
+}
+
+void RaceDirector::LateUpdate() {
+    if (phase_ == RacePhase::Grid || !path || path->empty()) return;
+    for (auto& r : racers) {
+        if (!r || r->racing() || !r->bike) continue;
+        // Out of the race or over the line, and even once the race is over, a bike never leaves
+        // the world.
+        if (OutOfTheWorld(*r)) ParkOnTheRoad(*r);
+        if (!r->finished) continue;
+        // Over the line, a bike brakes to a stop where it is and waits there, whoever rides it:
+        // the rider's controls have had their say for this frame.
+        BikeController& bike = *r->bike;
+        if (bike.held) continue;
+        if (std::abs(bike.speed()) < 0.5f && bike.grounded()) {
+            bike.held = true;
+            continue;
+        }
+        bike.control.throttle = 0.0f;
+        bike.control.brake = 0.8f;
+        bike.control.reset = false;
+    }
 }
 
 void RaceDirector::UpdatePositions() {

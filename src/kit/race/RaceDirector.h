@@ -36,8 +36,11 @@ class RaceDirector : public Component {
     float countdownSeconds = 3.0f;        // 3, 2, 1, then GO
     bool startOnStart = true;             // begin the countdown when the race starts up
     // Read by the race types' rules.
-    float checkpointTimeBonus = 25.0f;    // seconds each checkpoint adds (checkpoints race)
-    float startingTime = 35.0f;           // the clock at GO (checkpoints race)
+    // The checkpoints race's clock: each stretch to the next gate (or the line) gives this share of
+    // an Easy rider's time for it, and GO this many seconds on top for the standing start.
+    float checkpointSlack = 1.05f;
+    float checkpointStartSeconds = 3.0f;
+    float startingTime = 35.0f;           // the clock before GO (checkpoints race)
     float eliminationInterval = 30.0f;    // seconds between knock-outs (elimination race)
     float driftMinAngle = 12.0f;          // degrees of slide that count as a drift
     float driftMinSpeed = 8.0f;           // m/s
@@ -46,7 +49,11 @@ class RaceDirector : public Component {
     float offRoadDrag = 5.0f;             // m/s² of extra slowing on the grass beside the road
     float offCourseSeconds = 1.5f;        // that long off the course (or fallen) respawns
     float respawnFadeSeconds = 0.5f;      // fade out, then fade in, each this long
-    float finishGrace = 20.0f;            // seconds the others race on once the player is done
+    float finishGrace = 20.0f;            // seconds the others race on once the player is done, and
+                                          // the player races on once the others are
+    float floorDepth = 8.0f;              // metres under the road that a bike is taken back from at once
+    float boundsMargin = 40.0f;           // metres beyond the course's extent, likewise
+    std::string courseName;               // names the course in stored records (best times)
 
     // Raised as the race goes. The countdown's tick carries 3, 2, 1 and then 0 for GO.
     Event<> countdownStarted;
@@ -88,6 +95,13 @@ class RaceDirector : public Component {
     const std::vector<Racer*>& finishers() const { return finishOrder_; }
     int FinishPlace(const Racer& racer) const;  // 0 first; a large number when not finished
     double playerDoneAt() const { return playerDoneAt_; }
+    // The race time by which everyone but the player was done: the last opponent's finish or
+    // knock-out, or with no opponents the time an Easy rider takes for the race. Negative
+    // until then (or while the race has no course).
+    double fieldDoneAt() const;
+    // Seconds an Easy rider needs for a lap of the course on the field's bikes (to the end of an
+    // open course): what the race's clocks are reckoned from. Known once the race has started up.
+    float easyLapTime() const { return easyLapTime_; }
 
     // Ending a rider's race or the whole race: the rules do this, and so may an outside trigger
     // such as a finish gate. Each acts once on a rider still racing (or a race not yet over) and
@@ -101,6 +115,7 @@ class RaceDirector : public Component {
     void StartCountdown();
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
   private:
@@ -109,6 +124,9 @@ class RaceDirector : public Component {
     void UpdatePositions();
     void HoldBikes(bool hold);
     void CheckRespawn(Racer& racer, float dt);
+    bool OutOfTheWorld(const Racer& racer) const;
+    void ParkOnTheRoad(Racer& racer);
+    void NoteFieldDone();
     void SortStandings(std::vector<Racer*>& out) const;
 
     mutable std::unique_ptr<RaceRules> rules_;
@@ -121,6 +139,9 @@ class RaceDirector : public Component {
     double countdownTime_ = 0.0;
     int countdownValue_ = -1;
     double playerDoneAt_ = -1.0;   // race time the player finished or went out
+    double fieldDoneAt_ = -1.0;    // race time the last opponent finished or went out
+    float easyLapTime_ = 0.0f;
+    glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};  // the course's extent
     std::vector<Racer*> finishOrder_;
     std::vector<Racer*> outOrder_;
     std::vector<Racer*> order_;    // the standings as last sorted, kept to sort in place each frame

@@ -48,9 +48,10 @@ RaceSettings RaceSettings::Load(const RaceSettings& defaults) {
         if (auto type = RaceTypeFromName(PlayerPrefs::GetString(keys::RaceType))) s.raceType = *type;
     if (PlayerPrefs::HasKey(keys::AiDifficulty))
         if (auto d = AiDifficultyFromName(PlayerPrefs::GetString(keys::AiDifficulty))) s.aiDifficulty = *d;
-    if (PlayerPrefs::HasKey(keys::Opponents))
-        s.opponents = std::clamp(PlayerPrefs::GetInt(keys::Opponents), 0, kMaxOpponents);
-    if (PlayerPrefs::HasKey(keys::Laps)) s.laps = std::max(1, PlayerPrefs::GetInt(keys::Laps));
+    // A count stored as another type ("3" as a string, 2.0 as a float) reads as absent: the store
+    // hands back the default for it, so the kit keeps its own count.
+    s.opponents = std::clamp(PlayerPrefs::GetInt(keys::Opponents, s.opponents), 0, kMaxOpponents);
+    s.laps = std::max(1, PlayerPrefs::GetInt(keys::Laps, s.laps));
     if (PlayerPrefs::HasKey(keys::PlayerName)) {
         const std::string name = PlayerPrefs::GetString(keys::PlayerName);
         if (!name.empty()) s.playerName = name;

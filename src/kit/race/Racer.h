@@ -14,6 +14,7 @@ class BikeController;
 class Racer : public Component {
   public:
     std::string displayName;
+    std::string bikeName;  // names the bike in stored records (best times); may be empty
     bool isPlayer = false;
     Ref<BikeController> bike;  // the bike on this object; found at Awake when not set
 
@@ -30,11 +31,13 @@ class Racer : public Component {
     double lapStartTime = 0.0;
     double lastLapTime = 0.0;
     double bestLapTime = 0.0;   // 0 until a lap is done
-    float score = 0.0f;         // speed trap km/h summed, or drift points
+    float score = 0.0f;         // speed trap: the average of its best km/h at each trap; drift points
     float lastTrapSpeed = 0.0f; // km/h at the last speed trap
     float driftCombo = 0.0f;    // points of the slide under way, banked when it ends cleanly
     float driftCalm = 0.0f;     // seconds since the slide last held its angle
     float clock = 0.0f;         // checkpoints race: seconds left before time is up
+    float clockGain = 0.0f;     // seconds the last gate put on it
+    double clockGainAt = -1.0;  // race time of that gate; negative before the first
 
     // Respawning: the last passed point of the course, and the fade under way (0 none .. 1 black).
     float safeDistance = 0.0f;

@@ -7,7 +7,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Light.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,64 @@ TEST_F(AppGlPixels, ASharedMaterialsNewTextureShowsOnBothModelsAndEditsReupload)
     red->Apply();
     Grab();
     EXPECT_EQ(AtWorld(left), kWhite);
+}
+
+// Each material path is its own program: every combination must compile and draw its own colour.
+TEST_F(AppGlPixels, EachMaterialPathDrawsItsOwnColourUnderEachFog) {
+    GameObject& look = GameObject::Create("Look");
+    auto& rs = look.AddComponent<RenderSettings>();
+    rs.fogColor = {1, 0, 1};
+    rs.fogStartDistance = 0.0f;
+    rs.fogEndDistance = 1.0f;  // the cube 4.5 m away is wholly in the fog
+    rs.fogDensity = 100.0f;
+    rs.ambientLight = {0, 0, 0};
+    auto material = Material::Create({0.2f, 0.4f, 0.6f, 1.0f});
+    material->lit = false;
+    material->specular = 0.0f;
+    GameObject& cube = GameObject::Create("Cube");
+    cube.transform().SetPosition({0, 0, 5});
+    cube.AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}), material).castShadows = false;
+    const Rgb plain{51, 102, 153}, green{0, 255, 0}, fog{255, 0, 255};
+    struct Case {
+        RenderSettings::FogMode mode;
+        bool textured, fogged;
+        Rgb expected;
+    } cases[] = {
+        {RenderSettings::FogMode::Off, false, true, plain},
+        {RenderSettings::FogMode::Off, true, true, green},
+        {RenderSettings::FogMode::Linear, false, true, fog},
+        {RenderSettings::FogMode::Linear, true, false, green},  // a material that ignores the fog
+        {RenderSettings::FogMode::Exponential, true, true, fog},
+        {RenderSettings::FogMode::Exponential, false, false, plain},
+    };
+    for (const Case& c : cases) {
+        rs.fogMode = c.mode;
+        material->fog = c.fogged;
+        material->color = c.textured ? glm::vec4(1.0f) : glm::vec4(0.2f, 0.4f, 0.6f, 1.0f);
+        material->mainTexture = c.textured ? Texture::Solid({0, 1, 0, 1}) : nullptr;
+        Grab();
+        EXPECT_EQ(AtWorld({0, 0, 4.5f}), c.expected) << "fog " << int(c.mode) << " textured " << c.textured;
+    }
+
+    // Lit, with no sun and no ambient: black until a point light stands in front of the face.
+    rs.fogMode = RenderSettings::FogMode::Off;
+    material->lit = true;
+    material->mainTexture = nullptr;
+    material->color = glm::vec4(1.0f);
+    GameObject& sun = GameObject::Create("Sun");
+    sun.AddComponent<Light>().intensity = 0.0f;
+    Grab();
+    EXPECT_EQ(AtWorld({0, 0, 4.5f}), kBlack);
+    GameObject& lamp = GameObject::Create("Lamp");
+    lamp.transform().SetPosition({0, 0, 3.5f});
+    auto& point = lamp.AddComponent<Light>();
+    point.type = Light::Type::Point;
+    point.color = {1, 0, 0};
+    point.range = 5.0f;
+    Grab();
+    const Rgb lit = AtWorld({0, 0, 4.5f});
+    EXPECT_GT(lit.r, 100);
+    EXPECT_EQ(lit.g, 0);
 }
 
 }  // namespace

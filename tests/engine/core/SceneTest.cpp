@@ -38,7 +38,7 @@ protected:
     Engine engine;
 };
 
-TEST_F(Scenes, AnAsyncLoadKeepsTheOldSceneRunningForTwoFramesThenReplacesIt) {
+TEST_F(Scenes, AnAsyncLoadKeepsTheOldSceneRunningUntilItReplacesIt) {
     ASSERT_EQ(SceneManager::GetActiveScene().name(), "Menu");
     Recorder* menu = RecorderOf("MenuRoot");
     auto op = SceneManager::LoadSceneAsync("Play");
@@ -53,11 +53,40 @@ TEST_F(Scenes, AnAsyncLoadKeepsTheOldSceneRunningForTwoFramesThenReplacesIt) {
             EXPECT_GT(menu->updates, oldUpdates++) << "the old scene keeps running";
         }
     }
-    EXPECT_EQ(progress, (std::vector<float>{0.9f, 1.0f}));
+    // Asked between frames: built at the end of the first, held through the second, switched at the third.
+    EXPECT_EQ(progress, (std::vector<float>{0.9f, 0.9f, 1.0f}));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Play");
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
     EXPECT_EQ(GameObject::Find("MenuRoot"), nullptr);
     EXPECT_NE(GameObject::Find("PlayRoot"), nullptr);
+}
+
+// A loading screen's bar: reads the load's progress each frame, as the garage's race start does.
+class Loader : public Component {
+  public:
+    float shown = 0.0f;
+    void Start() override { StartSequence(Load()); }
+    Sequence Load() {
+        const auto op = SceneManager::LoadSceneAsync("Play");
+        while (!op->isDone()) {
+            shown = op->progress();
+            co_await NextFrame{};
+        }
+    }
+};
+
+TEST_F(Scenes, AFrameShowingTheAsyncLoadsProgressIsDrawnBeforeTheSwitch) {
+    const Ref<Loader> loader = &GameObject::Create("Loader").AddComponent<Loader>();
+    // What each frame ends with, as the renderer then draws it: the scene, and the loader's bar.
+    std::vector<std::pair<std::string, float>> drawn;
+    while (loader && drawn.size() < 5) {
+        engine.Step(kFrame);
+        drawn.emplace_back(SceneManager::GetActiveScene().name(), loader ? loader->shown : -1.0f);
+    }
+    // Asked in the first frame and switched at the end of the third, as fast as before, with the bar
+    // at 0.9 on the screen while the switch runs.
+    const std::vector<std::pair<std::string, float>> want{{"Menu", 0.0f}, {"Menu", 0.9f}, {"Play", -1.0f}};
+    EXPECT_EQ(drawn, want);
 }
 
 TEST_F(Scenes, SurvivorsKeepRunningAcrossALoad) {

@@ -1,5 +1,5 @@
-// A game killed in the middle of saving: the file must stay sound and lose at most the commit
-// that was under way, whatever instant the kill lands on.
+// A game killed in the middle of saving: the file must stay sound and keep every commit the
+// game was told had succeeded, whatever instant the kill lands on.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "engine/prefs/PrefsTestSupport.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -22,7 +23,12 @@ std::string Blob(int i) {
     return std::to_string(i) + ":" + std::string(100 + (i % 7) * 1500, char('a' + i % 26));
 }
 
-// The child: commit forever, telling the parent each counter value that Commit() returned for.
+std::string StepKey(std::int32_t i) {
+    return "step." + std::to_string(i);
+}
+
+// The child: commit forever, telling the parent each step that Commit() returned for. Each step
+// also leaves a key of its own, so a step lost later (by a checkpoint, say) shows too.
 [[noreturn]] void SaveUntilKilled(const std::filesystem::path& dir, int out) {
     try {
         auto store = ks::SqlitePrefs::Open(dir);
@@ -30,7 +36,9 @@ std::string Blob(int i) {
         for (std::int32_t i = store->GetInt("counter", -1) + 1;; ++i) {
             store->SetInt("counter", i);
             store->SetString("blob", Blob(i));
+            store->SetInt(StepKey(i), i);
             store->Commit();
+            if (store->PendingCount() != 0) ::_exit(5);  // not saved: nothing to acknowledge
             if (::write(out, &i, sizeof i) != sizeof i) ::_exit(4);
         }
     } catch (...) {
@@ -38,14 +46,18 @@ std::string Blob(int i) {
     }
 }
 
-// What the parent has heard from one child: the last whole counter, and the bytes of the next.
+// What the parent has heard: every acknowledged step, the last of this child, and the bytes of
+// the next.
 struct Reports {
+    std::vector<std::int32_t>* acknowledged;
     std::int32_t last = -1;
     std::string partial;
 };
 
-// Reads counters from the pipe until the deadline (or end of file when there is none).
-void ReadReports(int in, Reports* reports, std::chrono::steady_clock::time_point deadline, bool untilEof) {
+// Reads counters from the pipe until the deadline (or end of file when there is none), or with
+// `untilFirst` until the child has acknowledged a step.
+void ReadReports(int in, Reports* reports, std::chrono::steady_clock::time_point deadline, bool untilEof,
+                 bool untilFirst = false) {
     std::string& partial = reports->partial;
     char buf[4096];
     for (;;) {
@@ -62,18 +74,22 @@ void ReadReports(int in, Reports* reports, std::chrono::steady_clock::time_point
         if (n <= 0) return;
         partial.append(buf, static_cast<std::size_t>(n));
         const std::size_t whole = partial.size() / sizeof(std::int32_t) * sizeof(std::int32_t);
-        if (whole)
-            std::memcpy(&reports->last, partial.data() + whole - sizeof(std::int32_t), sizeof(std::int32_t));
+        for (std::size_t at = 0; at < whole; at += sizeof(std::int32_t)) {
+            std::memcpy(&reports->last, partial.data() + at, sizeof(std::int32_t));
+            reports->acknowledged->push_back(reports->last);
+        }
         partial.erase(0, whole);
+        if (untilFirst && reports->last >= 0) return;
     }
 }
 
-TEST(SqlitePrefs, KilledWhileSavingLosesAtMostTheCommitUnderWay) {
+TEST(SqlitePrefs, KilledWhileSavingKeepsEveryAcknowledgedCommit) {
     ks::Log::Init({.console = false});  // before fork: no logger threads or half-held locks
     kstest::TempDir dir;
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> delayUs(500, 15000);
     int roundsWithReports = 0;
+    std::vector<std::int32_t> acknowledged;  // over all rounds: each must still be there
 
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -86,8 +102,12 @@ TEST(SqlitePrefs, KilledWhileSavingLosesAtMostTheCommitUnderWay) {
             SaveUntilKilled(dir.path(), fds[1]);
         }
         ::close(fds[1]);
-        Reports reports;
-        // Every eighth round lasts long enough for the WAL to fill and be checkpointed under the kill.
+        Reports reports{&acknowledged};
+        // Most rounds kill while commits run; every fourth may land while the store opens, and
+        // every eighth lasts long enough for the WAL to fill and be checkpointed under the kill.
+        if (round % 4 != 0)
+            ReadReports(fds[0], &reports, std::chrono::steady_clock::now() + std::chrono::seconds(5), false,
+                        true);
         const auto delay = std::chrono::microseconds(round % 8 == 7 ? 60000 : delayUs(random));
         ReadReports(fds[0], &reports, std::chrono::steady_clock::now() + delay, false);
         ::kill(pid, SIGKILL);
@@ -108,8 +128,14 @@ TEST(SqlitePrefs, KilledWhileSavingLosesAtMostTheCommitUnderWay) {
         if (counter >= 0) {
             EXPECT_EQ(store->GetString("blob"), Blob(counter));
         }
+        std::size_t lost = 0;
+        std::int32_t firstLost = -1;
+        for (std::int32_t step : acknowledged)
+            if (store->GetInt(StepKey(step), -1) != step && lost++ == 0) firstLost = step;
+        EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged steps, the first lost is "
+                            << firstLost;
     }
-    EXPECT_GE(roundsWithReports, 10) << "the saver was mostly killed before it committed anything";
+    EXPECT_GE(roundsWithReports, 30) << "the saver was mostly killed before it committed anything";
 }
 
 }  // namespace

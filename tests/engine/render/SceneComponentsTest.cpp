@@ -217,5 +217,59 @@ TEST(RenderQuality, LevelsAreNamedClampedAndOnlyExpensiveChangesRebuildTargets) 
     QualitySettings::SetQualityLevel(2);
 }
 
+TEST(RenderQuality, EachLevelCostsMoreThanTheOneBelowAndOnlyTheLowestDrawsBelowFullResolution) {
+    for (int i = 1; i < QualitySettings::count(); ++i) {
+        const QualityLevel &lo = QualitySettings::level(i - 1), &hi = QualitySettings::level(i);
+        EXPECT_LT(lo.drawDistance, hi.drawDistance) << hi.name;
+        EXPECT_LT(lo.shadowDistance, hi.shadowDistance) << hi.name;
+        EXPECT_LE(lo.particleDensity, hi.particleDensity) << hi.name;
+        EXPECT_LE(lo.msaaSamples, hi.msaaSamples) << hi.name;
+        EXPECT_EQ(hi.renderScale, 1.0f) << hi.name;
+    }
+    EXPECT_LT(QualitySettings::level(0).renderScale, 1.0f);
+    // The default for a software renderer draws without multisampling.
+    EXPECT_EQ(QualitySettings::level(QualitySettings::kSoftwareDefaultLevel).msaaSamples, 0);
+}
+
+// The renderer sorts by these numbers so that draw order, and the picture, do not follow addresses.
+TEST(RenderMaterial, EachMaterialAndEachCopyHasItsOwnNumberInTheOrderMade) {
+    Material a;
+    auto b = Material::Create();
+    Material copy = a;
+    EXPECT_LT(a.id(), b->id());
+    EXPECT_LT(b->id(), copy.id());
+    copy = *b;
+    EXPECT_NE(copy.id(), b->id());
+}
+
+TEST(RenderQuality, SamplesAreTheDriversNearestCountAtOrBelowTheAsked) {
+    struct Case {
+        int asked;
+        std::vector<int> offered;
+        int used;
+    } cases[] = {
+        {2, {4}, 0},           // llvmpipe makes only 4: asking 2 must not cost 4
+        {4, {4}, 4},       {8, {8, 4, 2}, 8}, {6, {8, 4, 2}, 4}, {2, {8, 4, 2}, 2},
+        {0, {8, 4, 2}, 0}, {4, {}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QualitySettings::SamplesFor(c.asked, c.offered), c.used) << c.asked;
+}
+
+TEST(RenderQuality, SoftwareRenderersAreToldApartFromGpus) {
+    EXPECT_TRUE(QualitySettings::IsSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(QualitySettings::IsSoftwareRenderer("softpipe"));
+    EXPECT_TRUE(QualitySettings::IsSoftwareRenderer("Google SwiftShader"));
+    EXPECT_FALSE(QualitySettings::IsSoftwareRenderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(QualitySettings::IsSoftwareRenderer("NVIDIA GeForce RTX 3060/PCIe/SSE2"));
+}
+
+TEST(RenderQuality, ALevelChosenOnceIsNotReplacedByTheDevicesDefault) {
+    QualitySettings::SetQualityLevel(3);
+    EXPECT_TRUE(QualitySettings::chosen());
+    EXPECT_FALSE(QualitySettings::SetDefaultLevel(QualitySettings::kSoftwareDefaultLevel));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+    QualitySettings::SetQualityLevel(2);
+}
+
 }  // namespace
 }  // namespace ks

@@ -329,6 +329,12 @@ TEST_F(UI, AnchorsPlaceElementsAtOtherScreenSizes) {
         {1920, 1080, {{1584, 924}, {1884, 1044}}, {{36, 36}, {1884, 1044}}, {{36, 36}, {276, 132}}},
         // A wide phone: the same height in canvas units, more width.
         {2400, 1080, {{2064, 924}, {2364, 1044}}, {{36, 36}, {2364, 1044}}, {{36, 36}, {276, 132}}},
+        // 4:3: the same width in canvas units, more height; the corners still hold their elements.
+        {1024,
+         768,
+         {{844.8f, 684.8f}, {1004.8f, 748.8f}},
+         {{19.2f, 19.2f}, {1004.8f, 748.8f}},
+         {{19.2f, 19.2f}, {147.2f, 70.4f}}},
     };
     for (const Size& s : sizes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
@@ -351,6 +357,65 @@ TEST_F(UI, AnchorsPlaceElementsAtOtherScreenSizes) {
     engine.Step(kFrame);
     Click({1700, 1000});
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UI, TheWholeReferenceAreaFitsEveryWindowShape) {
+    struct Shape {
+        int w, h;
+        float scale;
+        glm::vec2 canvas;  // in canvas units
+    };
+    const Shape shapes[] = {
+        {1280, 720, 1.0f, {1280, 720}}, {1920, 1080, 1.5f, {1280, 720}},  // 16:9
+        {1560, 720, 1.0f, {1560, 720}}, {2400, 1080, 1.5f, {1600, 720}},  // phones: wider
+        {1280, 800, 1.0f, {1280, 800}}, {1920, 1200, 1.5f, {1280, 800}},  // 16:10: taller
+        {1024, 768, 0.8f, {1280, 960}}, {800, 600, 0.625f, {1280, 960}},  // 4:3
+        {960, 540, 0.75f, {1280, 720}},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Screen::width = s.w;
+        Screen::height = s.h;
+        EXPECT_FLOAT_EQ(Canvas::scaleFactor(), s.scale);
+        EXPECT_NEAR(Canvas::canvasRect().size().x, s.canvas.x, 1e-3);
+        EXPECT_NEAR(Canvas::canvasRect().size().y, s.canvas.y, 1e-3);
+        // Canvas and screen points convert both ways with the top-left of the window at the top.
+        const glm::vec2 topLeft = Canvas::ToScreen({0.0f, Canvas::canvasRect().max.y});
+        EXPECT_NEAR(topLeft.x, 0.0f, 1e-3);
+        EXPECT_NEAR(topLeft.y, 0.0f, 1e-3);
+        const glm::vec2 back = Canvas::ToCanvas(Canvas::ToScreen({640, 360}));
+        EXPECT_NEAR(back.x, 640.0f, 1e-3);
+        EXPECT_NEAR(back.y, 360.0f, 1e-3);
+    }
+}
+
+TEST_F(UI, ElementsLaidOutFor16By9StayApartAndAreHitWhereDrawnIn4By3) {
+    // A wide centred bar and a button at the right edge, 16 units apart at the reference: matching
+    // height in a 4:3 window would leave 960 units of width and lay one over the other.
+    Screen::width = 1024;
+    Screen::height = 768;
+    auto place = [&](const char* name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) -> Button& {
+        GameObject& g = canvas->AddChild(name);
+        g.AddComponent<RectTransform>().Place(anchor, size, pos);
+        g.AddComponent<Image>();
+        return g.AddComponent<Button>();
+    };
+    Button& select = place("Select", {0.5f, 0.0f}, {800, 80}, {0, 24});
+    Button& next = place("Next", {1.0f, 0.0f}, {200, 80}, {-24, 24});
+    int selects = 0, nexts = 0;
+    select.onClick.AddListener([&] { ++selects; });
+    next.onClick.AddListener([&] { ++nexts; });
+    engine.Step(kFrame);
+
+    const UIRect a = select.gameObject().GetComponent<RectTransform>()->screenRect();
+    const UIRect b = next.gameObject().GetComponent<RectTransform>()->screenRect();
+    EXPECT_LT(a.max.x, b.min.x) << "the two meet";
+    EXPECT_LE(b.max.x, 1024.0f) << "the edge button is cut";
+    Click(b.centre());
+    EXPECT_EQ(nexts, 1);
+    Click({a.max.x - 2.0f, a.centre().y});
+    EXPECT_EQ(selects, 1);
+    EXPECT_EQ(nexts, 1);
 }
 
 TEST_F(UI, OverlayIsRefilledInCanvasOrderWithTextAndFills) {

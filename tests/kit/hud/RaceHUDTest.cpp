@@ -3,6 +3,7 @@
 #include <SDL_events.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -207,11 +209,11 @@ TEST_F(HUD, RaceTypeReadoutsAndTheRespawnFade) {
     Racer& you = racer(1);
     you.bestLapTime = 41.2;
     you.lastTrapSpeed = 143.4f;
-    you.score = 512.0f;
+    you.score = 512.0f;  // drift points
     you.clock = 4.21f;
     you.driftCombo = 120.0f;
     for (const Case& c : {Case{RaceType::TimeTrial, "0:41.20", nullptr, false},
-                          Case{RaceType::SpeedTrap, "143 KM/H", "TOTAL 512", false},
+                          Case{RaceType::SpeedTrap, "143 KM/H", nullptr, false},
                           Case{RaceType::Checkpoints, "4.3", nullptr, true},
                           Case{RaceType::Drift, "512", "+120 COMBO", false},
                           Case{RaceType::LapKnockout, "Dee", nullptr, false}}) {
@@ -433,6 +435,36 @@ TEST_F(HUD, AGameWithPanelsOfItsOwnGetsNoResultsTableAndNoPauseOverThem) {
     Application::onPause.Invoke(true);  // focus lost over the game's own result panel
     EXPECT_FALSE(hud->paused());
     EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+// A race that ends with the player still on the road says so, and a name too long for its column
+// is cut short with an ellipsis rather than running under the result.
+TEST_F(HUD, ADnfPlayerAndALongNameFitTheResults) {
+    if (!Font::defaultsLoaded()) Font::LoadDefaults();
+    auto& d = MakeRace();
+    racer(0).displayName = "Maximilian Alexander von Hohenberg-Castellane";
+    MakeHUD();
+    Step();
+    d.SetEnabled(false);
+    racer(0).finished = true;
+    d.EndRace();
+    Step();
+    EXPECT_EQ(TextAt("canvas/resultsPanel/Table/resultsTitle").text, "DID NOT FINISH");
+    EXPECT_EQ(TextAt("canvas/resultsPanel/Table/resultsSub").text, "DNF");
+    const Text& name = TextAt("canvas/resultsPanel/Table/Row0/Name");
+    ASSERT_GT(name.text.size(), 3u);
+    EXPECT_EQ(name.text.substr(name.text.size() - 3), "\u2026");
+    EXPECT_EQ(name.text.rfind("Maximilian", 0), 0u);
+    // The name ends left of where the right-aligned result begins (on screen, in pixels).
+    const Text& result = TextAt("canvas/resultsPanel/Table/Row0/Result");
+    const auto* nameRect = name.gameObject().GetComponent<RectTransform>();
+    const float scale = nameRect->screenRect().width() / nameRect->sizeDelta.x;
+    auto pixels = [&](const Text& t) {
+        return Text::MeasureLine(t.text, static_cast<int>(std::lround(t.fontSize * scale)), t.bold);
+    };
+    EXPECT_LT(nameRect->screenRect().min.x + pixels(name),
+              result.gameObject().GetComponent<RectTransform>()->screenRect().max.x - pixels(result));
+    EXPECT_EQ(TextAt("canvas/resultsPanel/Table/Row1/Name").text, "You");  // short names stay whole
 }
 
 TEST_F(HUD, DrawsNothingWithoutARaceAndSurvivesItsEnd) {

@@ -9,9 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "kit/KitKeys.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
 #include "kit/race/rules/RaceRules.h"
+#include "kit/race/rules/SpeedTrapRules.h"
 #include "OvalCourse.h"
 
 namespace ks::kit {
@@ -132,6 +135,20 @@ TEST_F(Race, LapKnockoutPutsTheLastOneOutAtEachLine) {
     EXPECT_EQ(d.Standings(), (std::vector<Racer*>{riders[1], riders[2], riders[0]}));
 }
 
+// A rider who never completes a lap holds up nobody: it is out as soon as the others are round,
+// and the knock-outs go on lap by lap.
+TEST_F(Race, LapKnockoutGoesOnPastAStoppedRider) {
+    auto& d = MakeRace(RaceType::LapKnockout, {24.0f, 22.0f, 20.0f, 0.0f}, 9);
+    std::vector<std::pair<std::string, int>> out;
+    d.racerEliminated.AddListener(
+        [&](Racer& r) { out.emplace_back(r.displayName, static_cast<int>(d.raceTime())); });
+    Run(3.0 + 55.0);
+    EXPECT_EQ(out,
+              (std::vector<std::pair<std::string, int>>{{"Rider3", 20}, {"Rider2", 36}, {"Rider1", 50}}));
+    EXPECT_TRUE(riders[0]->finished);
+    EXPECT_EQ(d.phase(), RacePhase::Finished);
+}
+
 TEST_F(Race, EliminationTakesTheLastPlaceOnTheClock) {
     auto& d = MakeRace(RaceType::Elimination, {20.0f, 24.0f, 22.0f}, 20);
     d.eliminationInterval = 10.0f;
@@ -145,17 +162,32 @@ TEST_F(Race, EliminationTakesTheLastPlaceOnTheClock) {
     EXPECT_EQ(d.phase(), RacePhase::Finished);
 }
 
-TEST_F(Race, CheckpointsAddTimeAndAnEmptyClockIsTimeUp) {
-    auto& d = MakeRace(RaceType::Checkpoints, {5.0f, 30.0f}, 1);
-    d.startingTime = 12.0f;
-    d.checkpointTimeBonus = 10.0f;
-    Run(3.0 + 11.0);
-    EXPECT_FALSE(riders[0]->eliminated);
-    EXPECT_GT(riders[1]->clock, 12.0f);  // the quick one has passed checkpoints
-    Run(2.0);
-    EXPECT_TRUE(riders[0]->eliminated);  // 5 m/s never reaches the first checkpoint in 12 s
-    EXPECT_EQ(d.ResultText(*riders[0]), "TIME UP");
-    EXPECT_FLOAT_EQ(d.timeLeft(), 0.0f);
+// The checkpoint clock is reckoned from the course and an Easy rider's pace on it: every gate gives
+// the time for the stretch to the next, so a rider at that pace makes it and a slower one does not.
+TEST_F(Race, TheCheckpointClockIsSetByAnEasyRidersPace) {
+    struct Case {
+        float pace;  // share of an Easy rider's average speed
+        bool makesIt;
+    };
+    for (const Case& c : {Case{1.0f, true}, Case{0.85f, false}, Case{0.2f, false}}) {
+        SCOPED_TRACE(c.pace);
+        Engine fresh;
+        riders.clear();
+        auto& d = MakeRace(RaceType::Checkpoints, {0.0f}, 2);
+        fresh.RunFor(3.0 + 0.1);
+        ASSERT_GT(d.easyLapTime(), 10.0f);
+        riders[0]->gameObject().GetComponent<Pacer>()->speed = c.pace * path->length() / d.easyLapTime();
+        fresh.RunFor(2.0 * d.easyLapTime() / c.pace + 2.0);
+        EXPECT_EQ(riders[0]->finished, c.makesIt);
+        EXPECT_EQ(riders[0]->eliminated, !c.makesIt);
+        if (c.makesIt) {
+            // Each gate gave the stretch ahead: the last, 100 m to the line, a quarter of the lap.
+            EXPECT_NEAR(riders[0]->clockGain, 0.25f * d.easyLapTime() * d.checkpointSlack, 0.05f);
+        } else {
+            EXPECT_EQ(d.ResultText(*riders[0]), "TIME UP");
+            EXPECT_FLOAT_EQ(d.timeLeft(), 0.0f);
+        }
+    }
 }
 
 TEST_F(Race, TimeTrialRanksByBestLap) {
@@ -169,13 +201,139 @@ TEST_F(Race, TimeTrialRanksByBestLap) {
 }
 
 TEST_F(Race, ScoredRacesRankByPoints) {
-    auto& d = MakeRace(RaceType::SpeedTrap, {20.0f, 22.0f});
+    MakeRace(RaceType::Drift, {20.0f, 22.0f});
     Run(3.0 + 1.0);
     riders[0]->score = 300.0f;
     riders[1]->score = 200.0f;
     Run(0.1);
-    EXPECT_EQ(riders[0]->position, 1);  // behind on the road, ahead on the traps
-    EXPECT_EQ(d.ResultText(*riders[0]), "300 km/h");
+    EXPECT_EQ(riders[0]->position, 1);  // behind on the road, ahead on the points
+}
+
+// The traps stand on the oval's two straights, each shown as its own figure: the best speed
+// passed at it over the laps, and nothing for a trap reached after a fall or a respawn.
+TEST_F(Race, SpeedTrapsStandOnTheStraightsAndKeepEachBest) {
+    auto& d = MakeRace(RaceType::SpeedTrap, {20.0f, 25.0f, 15.0f}, 2);
+    Run(0.1);
+    const auto* rules = dynamic_cast<const SpeedTrapRules*>(&d.rules());
+    ASSERT_TRUE(rules);
+    ASSERT_EQ(rules->traps().size(), 2u);
+    for (float at : rules->traps()) {
+        EXPECT_LT(std::abs(path->At(at).curvature), 1e-3f) << at;  // on a straight, not in a bend
+        EXPECT_GT(std::fmod(at, 200.0f), 40.0f) << "well along it, not where it begins";
+    }
+    Run(3.0 + 10.0);  // the 15 m/s rider is past the first trap (60 m), short of the second
+    ASSERT_LT(riders[2]->progress, rules->traps()[1]);
+    riders[2]->respawnTimer = 0.2f;  // a respawn between the traps
+    Run(0.1);
+    riders[2]->respawnTimer = -1.0f;
+    Run(15.0);  // round to the line
+    std::vector<float> bests = rules->Bests(*riders[2]);
+    EXPECT_NEAR(bests[0], 54.0f, 0.5f);
+    EXPECT_EQ(bests[1], 0.0f) << "the trap after the respawn scored nothing";
+    Run(50.0);
+    EXPECT_EQ(d.ResultText(*riders[0]), "72 / 72 km/h");
+    bests = rules->Bests(*riders[2]);
+    EXPECT_NEAR(bests[1], 54.0f, 0.5f) << "the next lap's pass counts";
+    EXPECT_EQ(d.Standings().front(), riders[1]);
+    EXPECT_NEAR(riders[1]->score, 90.0f, 0.5f);  // the average over the traps, in km/h
+}
+
+// A player who stops does not keep the race from ending: once the field is home it gets the
+// grace time, then the race is over with the player "DNF", behind every finisher whatever it
+// scored. Alone on the course, the field is an Easy rider's pace.
+TEST_F(Race, APlayerWhoStopsIsDnfOnceTheFieldIsHome) {
+    for (RaceType type : {RaceType::Circuit, RaceType::Drift, RaceType::SpeedTrap}) {
+        SCOPED_TRACE(RaceTypeName(type));
+        Engine fresh;
+        riders.clear();
+        auto& d = MakeRace(type, {0.0f, 24.0f, 22.0f}, 2);
+        d.finishGrace = 10.0f;
+        fresh.RunFor(3.0 + 30.0);
+        riders[0]->score = 1e4f;  // a big score does not make a finisher of it
+        fresh.RunFor(10.0);       // the field is home at 36.7 s
+        EXPECT_EQ(d.phase(), RacePhase::Racing);
+        EXPECT_NEAR(d.fieldDoneAt(), 36.7, 0.1);
+        fresh.RunFor(8.0);
+        EXPECT_EQ(d.phase(), RacePhase::Finished);
+        EXPECT_NEAR(d.raceTime(), 46.7, 0.1);
+        EXPECT_EQ(d.ResultText(*riders[0]), "DNF");
+        EXPECT_EQ(d.Standings().back(), riders[0]);
+        EXPECT_FALSE(d.rules().Wins(d, *riders[0]));
+    }
+    Engine fresh;
+    riders.clear();
+    auto& d = MakeRace(RaceType::Circuit, {0.0f}, 2);
+    fresh.RunFor(3.5);
+    ASSERT_GT(d.easyLapTime(), 15.0f);  // the 400 m oval's tight bends
+    EXPECT_DOUBLE_EQ(d.fieldDoneAt(), 2.0 * d.easyLapTime());
+    fresh.RunFor(d.fieldDoneAt() + d.finishGrace - 1.0);
+    EXPECT_EQ(d.phase(), RacePhase::Racing);
+    fresh.RunFor(2.0);
+    EXPECT_EQ(d.phase(), RacePhase::Finished);
+    EXPECT_EQ(d.ResultText(*riders[0]), "DNF");
+}
+
+// Who has won, as each race type counts it: a podium in a circuit, only the last one standing in
+// the knock-outs.
+TEST_F(Race, WinsArePodiumsOrTheLastOneStanding) {
+    struct Case {
+        RaceType type;
+        std::vector<bool> wins;  // the player finishing 1st, 2nd, 3rd, 4th
+    };
+    for (const Case& c : {Case{RaceType::Circuit, {true, true, true, false}},
+                          Case{RaceType::LapKnockout, {true, false, false, false}}}) {
+        for (int place = 1; place <= 4; ++place) {
+            SCOPED_TRACE(std::string(RaceTypeName(c.type)) + " place " + std::to_string(place));
+            Engine fresh;
+            riders.clear();
+            std::vector<float> speeds = {24.0f, 23.0f, 22.0f, 21.0f};
+            std::swap(speeds[0], speeds[static_cast<std::size_t>(place - 1)]);
+            auto& d = MakeRace(c.type, speeds, 1);
+            bool won = false, heard = false;
+            d.racerFinished.AddListener([&](Racer& r) {
+                if (r.isPlayer) heard = true, won = d.rules().Wins(d, r);
+            });
+            d.racerEliminated.AddListener([&](Racer& r) {
+                if (r.isPlayer) heard = true, won = d.rules().Wins(d, r);
+            });
+            fresh.RunFor(3.0 + 80.0);
+            ASSERT_TRUE(heard);
+            EXPECT_EQ(won, c.wins[static_cast<std::size_t>(place - 1)]);
+        }
+    }
+}
+
+// A time trial is against the best lap kept for the course and bike: the first run sets it, a
+// slower one leaves it, a quicker one beats it.
+TEST_F(Race, ATimeTrialIsWonByBeatingTheKeptBestLap) {
+    MemoryPrefs store;
+    PlayerPrefs::Use(&store);
+    struct Run {
+        float speed;
+        bool best;
+        const char* title;
+    };
+    for (const Run& run : {Run{20.0f, true, "NEW BEST TIME!"}, Run{16.0f, false, "BEST LAP 0:25.13"},
+                           Run{25.0f, true, "NEW BEST TIME!"}}) {
+        SCOPED_TRACE(run.speed);
+        Engine fresh;
+        riders.clear();
+        auto& d = MakeRace(RaceType::TimeTrial, {run.speed}, 1);
+        d.courseName = "Oval";
+        riders[0]->bikeName = "Redline";
+        bool won = false;
+        d.racerFinished.AddListener([&](Racer& r) { won = d.rules().Wins(d, r); });
+        fresh.RunFor(3.0 + 30.0);
+        ASSERT_TRUE(riders[0]->finished);
+        EXPECT_EQ(won, run.best);
+        const auto heading = d.rules().Heading(d, *riders[0]);
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->title, run.title);
+        EXPECT_EQ(heading->good, run.best);
+    }
+    EXPECT_NEAR(store.GetFloat(keys::BestTime("Oval", "Redline")), 400.0f / 25.0f + 2.0f / 25.0f, 0.05f);
+    EXPECT_FALSE(store.HasKey(keys::BestTime("Oval", "Other bike")));
+    PlayerPrefs::Use(nullptr);
 }
 
 TEST_F(Race, HandedOverRulesLeaveTheFinishToAnOutsideTrigger) {

@@ -43,6 +43,7 @@ GpuMesh* GpuCache::Upload(const std::shared_ptr<Mesh>& m) {
     if (g.vao && g.version == m->version()) return &g;
     if (!m->IsValid()) return nullptr;
     if (!g.vao) {
+        g.serial = nextSerial_++;
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ebo);

@@ -20,6 +20,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::uint64_t version = 0;
     GLsizei indexCount = 0;
+    std::uint64_t serial = 0;  // the order of first upload: a sort key that does not depend on addresses
 };
 
 struct GpuTexture {
@@ -47,6 +48,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     GLuint whiteTex_ = 0;
+    std::uint64_t nextSerial_ = 1;
 };
 
 }  // namespace ks::gl

@@ -46,11 +46,20 @@ std::array<Plane, 6> FrustumPlanes(const glm::mat4& m) {
 
 }  // namespace
 
+gl::Uniforms& Renderer::Impl::MeshProgram(int variant) {
+    auto it = meshPrograms.find(variant);
+    if (it != meshPrograms.end()) return it->second;
+    const gl::MeshVariant v{(variant & 1) != 0, (variant & 2) != 0, (variant & 4) != 0, variant >> 3};
+    gl::Uniforms& u = meshPrograms[variant];
+    u.program = gl::Program(gl::MeshShader(v));
+    return u;
+}
+
 void Renderer::Impl::SetFrameUniforms(Camera& cam, gl::Uniforms& u) {
     const RenderSettings& rs = RenderSettings::Active();
     glUniformMatrix4fv(u["uViewProj"], 1, GL_FALSE, glm::value_ptr(cam.viewProjectionMatrix()));
     glUniform3fv(u["uCamPos"], 1, glm::value_ptr(cam.transform().position()));
-    glUniform1i(u["uFogMode"], int(rs.fogMode));
+    glUniform1i(u["uFogMode"], int(rs.fogMode));  // the sprite program's; a mesh program has its fog built in
     glUniform3fv(u["uFogColor"], 1, glm::value_ptr(rs.fogColor));
     glUniform3f(u["uFogParams"], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance);
 }
@@ -82,10 +91,27 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     const auto planes = FrustumPlanes(vp);
     const glm::vec3 eye = cam.transform().position();
     const float reach = std::min(cam.farClipPlane, q.drawDistance);
+    // The brightest directional light and the point lights nearest the camera.
+    Light* sun = nullptr;
+    std::vector<Light*> points;
+    for (Light* l : Light::All()) {
+        if (l->type == Light::Type::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+        } else {
+            points.push_back(l);
+        }
+    }
+    std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
+        return glm::length(a->transform().position() - eye) < glm::length(b->transform().position() - eye);
+    });
+    if (points.size() > 4) points.resize(4);
+    const int fog = int(rs.fogMode);
+
     struct Item {
         MeshRenderer* r;
         gl::GpuMesh* g;
         Material* m;
+        int variant;
         float dist;
     };
     std::vector<Item> opaque, transparent;
@@ -104,45 +130,48 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         }
         gl::GpuMesh* g = cache.Upload(mr->mesh);
         if (!g) continue;
-        (mat->transparent ? transparent : opaque).push_back({mr, g, mat.get(), glm::length(c - eye)});
+        const gl::MeshVariant v{mat->lit, mat->mainTexture != nullptr, mat->lit && !points.empty(),
+                                mat->fog ? fog : 0};
+        auto& list = mat->transparent ? transparent : opaque;
+        list.push_back({mr, g, mat.get(), v.key(), glm::length(c - eye)});
     }
-    // Same material and mesh side by side: each run is one instanced draw.
+    // Same material and mesh side by side: each run is one instanced draw. Keys that do not depend
+    // on where things sit in memory keep the order, and so the pixels where surfaces meet, the same
+    // from one run to the next.
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-        return a.m != b.m ? a.m < b.m : a.g < b.g;
+        return a.m != b.m ? a.m->id() < b.m->id() : a.g->serial < b.g->serial;
     });
-    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.dist > b.dist; });
 
-    glUseProgram(mesh.program);
-    SetFrameUniforms(cam, mesh);
-    glUniform3fv(mesh["uAmbient"], 1, glm::value_ptr(rs.ambientLight));
-    glUniform1i(mesh["uTex"], 0);
-    // The brightest directional light and the point lights nearest the camera.
-    Light* sun = nullptr;
-    std::vector<Light*> points;
-    for (Light* l : Light::All()) {
-        if (l->type == Light::Type::Directional) {
-            if (!sun || l->intensity > sun->intensity) sun = l;
-        } else {
-            points.push_back(l);
-        }
-    }
-    std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
-        return glm::length(a->transform().position() - eye) < glm::length(b->transform().position() - eye);
-    });
-    if (points.size() > 4) points.resize(4);
+    // The frame's uniforms go into each program the first time this view uses it.
     const glm::vec3 sunDir = sun ? -sun->transform().forward() : glm::vec3(0, 1, 0);
     const glm::vec3 sunColor = sun ? sun->color * sun->intensity : glm::vec3(0.0f);
-    glUniform3fv(mesh["uSunDir"], 1, glm::value_ptr(sunDir));
-    glUniform3fv(mesh["uSunColor"], 1, glm::value_ptr(sunColor));
     glm::vec4 pointPos[4]{};
     glm::vec3 pointColor[4]{};
     for (std::size_t i = 0; i < points.size(); ++i) {
         pointPos[i] = glm::vec4(points[i]->transform().position(), std::max(0.01f, points[i]->range));
         pointColor[i] = points[i]->color * points[i]->intensity;
     }
-    glUniform1i(mesh["uPointCount"], int(points.size()));
-    glUniform4fv(mesh["uPointPos"], 4, glm::value_ptr(pointPos[0]));
-    glUniform3fv(mesh["uPointColor"], 4, glm::value_ptr(pointColor[0]));
+    ++viewSerial;
+    int bound = -1;
+    auto useProgram = [&](int variant) -> gl::Uniforms& {
+        gl::Uniforms& u = MeshProgram(variant);
+        if (variant == bound) return u;
+        bound = variant;
+        glUseProgram(u.program);
+        if (meshProgramView[variant] == viewSerial) return u;
+        meshProgramView[variant] = viewSerial;
+        SetFrameUniforms(cam, u);
+        glUniform3fv(u["uAmbient"], 1, glm::value_ptr(rs.ambientLight));
+        glUniform1i(u["uTex"], 0);
+        glUniform3fv(u["uSunDir"], 1, glm::value_ptr(sunDir));
+        glUniform3fv(u["uSunColor"], 1, glm::value_ptr(sunColor));
+        glUniform1i(u["uPointCount"], int(points.size()));
+        glUniform4fv(u["uPointPos"], 4, glm::value_ptr(pointPos[0]));
+        glUniform3fv(u["uPointColor"], 4, glm::value_ptr(pointColor[0]));
+        return u;
+    };
 
     // Every instance of the frame goes up in one buffer; batches point into it.
     instances.clear();
@@ -156,13 +185,14 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
 
     auto drawRun = [&](const Item& first, std::size_t instanceIndex, GLsizei count) {
         Material& mat = *first.m;
-        glUniform4fv(mesh["uColor"], 1, glm::value_ptr(mat.color));
-        glUniform2fv(mesh["uTexScale"], 1, glm::value_ptr(mat.textureScale));
-        glUniform1i(mesh["uLit"], mat.lit ? 1 : 0);
-        glUniform1i(mesh["uFogOn"], mat.fog && rs.fogMode != RenderSettings::FogMode::Off ? 1 : 0);
-        glUniform1f(mesh["uSpecular"], mat.specular);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, cache.Bind(mat.mainTexture));
+        gl::Uniforms& u = useProgram(first.variant);
+        glUniform4fv(u["uColor"], 1, glm::value_ptr(mat.color));
+        glUniform2fv(u["uTexScale"], 1, glm::value_ptr(mat.textureScale));
+        glUniform1f(u["uSpecular"], mat.specular);
+        if (mat.mainTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, cache.Bind(mat.mainTexture));
+        }
         glBindVertexArray(first.g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const std::size_t base = instanceIndex * sizeof(Instance);
@@ -188,11 +218,11 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     }
 
     if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam);
-    if (q.shadows) DrawSprites(cam, true);
+    if (q.shadowDistance > 0.0f) DrawSprites(cam, true);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(mesh.program);
+    bound = -1;  // the sky and the sprites used programs of their own
     glDepthMask(GL_FALSE);
     for (std::size_t i = 0; i < transparent.size(); ++i) drawRun(transparent[i], opaque.size() + i, 1);
     glDepthMask(GL_TRUE);

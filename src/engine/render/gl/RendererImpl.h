@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ks {
@@ -41,7 +42,12 @@ struct UiVertex {
 }  // namespace gl
 
 struct Renderer::Impl {
-    gl::Uniforms mesh, sky, sprite, ui;
+    gl::Uniforms sky, sprite, ui;
+    // The mesh programs by MeshVariant::key(), compiled when a material first needs one, and the
+    // view whose uniforms each holds.
+    std::unordered_map<int, gl::Uniforms> meshPrograms;
+    std::unordered_map<int, unsigned> meshProgramView;
+    unsigned viewSerial = 0;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -50,6 +56,7 @@ struct Renderer::Impl {
     Stats stats;
     std::string device;
     int maxSamples = 0;
+    std::vector<int> offeredSamples;  // the multisample counts the driver makes
 
     // The 3D scene's own target when anti-aliased or scaled; 0 = straight to the window.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -72,6 +79,7 @@ struct Renderer::Impl {
     // The passes, in the order a camera's view is drawn; the overlay comes once, after every camera.
     void DrawCamera(Camera& cam, int fbW, int fbH, float scale);  // MeshPass.cpp
     void SetFrameUniforms(Camera& cam, gl::Uniforms& u);          // MeshPass.cpp
+    gl::Uniforms& MeshProgram(int variant);                       // MeshPass.cpp
     void DrawSky(Camera& cam);                                    // SkyPass.cpp
     void DrawSprites(Camera& cam, bool shadowPass);               // SpritePass.cpp
     void DrawDebugLines(Camera& cam);                             // SpritePass.cpp

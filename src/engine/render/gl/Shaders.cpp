@@ -51,6 +51,8 @@ void main() {
 }
 )";
 
+// Compiled with LIT, TEXTURED, POINT_LIGHTS (0 or 1) and FOG (0 off, 1 linear, 2 exponential)
+// defined in front.
 const char* kMeshFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -58,8 +60,6 @@ in vec2 vUV;
 in vec4 vColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uLit;
-uniform int uFogOn;
 uniform float uSpecular;
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
@@ -68,40 +68,58 @@ uniform vec3 uSunColor;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];  // xyz, range
 uniform vec3 uPointColor[4];
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
 out vec4 fragColor;
 void main() {
+#if TEXTURED
     vec4 base = uColor * vColor * texture(uTex, vUV);
+#else
+    vec4 base = uColor * vColor;
+#endif
     vec3 c = base.rgb;
     vec3 toEye = uCamPos - vWorld;
     float dist = length(toEye);
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        vec3 v = toEye / max(dist, 1e-4);
-        vec3 light = uAmbient;
-        vec3 spec = vec3(0.0);
-        float d = max(dot(n, uSunDir), 0.0);
-        light += uSunColor * d;
-        if (d > 0.0) spec += uSunColor * pow(max(dot(n, normalize(uSunDir + v)), 0.0), 32.0);
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 l = uPointPos[i].xyz - vWorld;
-            float len = length(l);
-            float fall = clamp(1.0 - len / uPointPos[i].w, 0.0, 1.0);
-            fall *= fall;
-            l /= max(len, 1e-4);
-            float pd = max(dot(n, l), 0.0);
-            light += uPointColor[i] * pd * fall;
-            if (pd > 0.0) spec += uPointColor[i] * fall * pow(max(dot(n, normalize(l + v)), 0.0), 32.0);
-        }
-        c = c * light + spec * uSpecular;
+#if LIT
+    vec3 n = normalize(vNormal);
+    vec3 v = toEye / max(dist, 1e-4);
+    vec3 light = uAmbient;
+    vec3 spec = vec3(0.0);
+    float d = max(dot(n, uSunDir), 0.0);
+    light += uSunColor * d;
+    if (d > 0.0) spec += uSunColor * pow(max(dot(n, normalize(uSunDir + v)), 0.0), 32.0);
+#if POINT_LIGHTS
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 l = uPointPos[i].xyz - vWorld;
+        float len = length(l);
+        float fall = clamp(1.0 - len / uPointPos[i].w, 0.0, 1.0);
+        fall *= fall;
+        l /= max(len, 1e-4);
+        float pd = max(dot(n, l), 0.0);
+        light += uPointColor[i] * pd * fall;
+        if (pd > 0.0) spec += uPointColor[i] * fall * pow(max(dot(n, normalize(l + v)), 0.0), 32.0);
     }
-    if (uFogOn != 0) c = ApplyFog(c, dist);
+#endif
+    c = c * light + spec * uSpecular;
+#endif
+#if FOG == 1
+    c = mix(uFogColor, c, clamp((uFogParams.z - dist) / max(1e-3, uFogParams.z - uFogParams.y), 0.0, 1.0));
+#elif FOG == 2
+    c = mix(uFogColor, c, exp(-uFogParams.x * dist));
+#endif
     fragColor = vec4(c, base.a);
 }
 )";
 
 }  // namespace
 
-ShaderSource MeshShader() { return {kMeshVS, WithFog(kMeshFS)}; }
+ShaderSource MeshShader(const MeshVariant& variant) {
+    const std::string defines = "#version 330 core\n#define LIT " + std::to_string(variant.lit ? 1 : 0) +
+                                "\n#define TEXTURED " + std::to_string(variant.textured ? 1 : 0) +
+                                "\n#define POINT_LIGHTS " + std::to_string(variant.pointLights ? 1 : 0) +
+                                "\n#define FOG " + std::to_string(variant.fog) + "\n";
+    return {kMeshVS, defines + kMeshFS};
+}
 
 // ------------------------------------------------------------------ sky
 

@@ -9,7 +9,17 @@ struct ShaderSource {
     std::string vertex, fragment;
 };
 
-ShaderSource MeshShader();    // lit, textured, fogged meshes, drawn instanced
+// What a material needs of the mesh program; each combination is its own compiled program, so a
+// pixel runs only its own path (no texture fetch for a plain colour, no light loop without lights).
+struct MeshVariant {
+    bool lit = true;
+    bool textured = true;
+    bool pointLights = true;  // lit by the nearest point lights as well as the sun
+    int fog = 0;              // 0 off, 1 linear, 2 exponential
+    int key() const { return (lit ? 1 : 0) | (textured ? 2 : 0) | (pointLights ? 4 : 0) | (fog << 3); }
+};
+
+ShaderSource MeshShader(const MeshVariant& variant);  // meshes, drawn instanced
 ShaderSource SkyShader();     // the gradient sky and its sun, one screen-covering triangle
 ShaderSource SpriteShader();  // soft world-space quads: particles, blob shadows, debug lines
 ShaderSource UiShader();      // the overlay's rounded, filled, clipped and textured quads

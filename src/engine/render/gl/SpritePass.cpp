@@ -10,6 +10,7 @@
 #include "engine/render/DebugLines.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 
 #include <algorithm>
@@ -58,8 +59,11 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
 
     if (shadowPass) {
-        // A soft disc on the ground under each shadow caster, fading as it rises.
+        // A soft disc on the ground under each shadow caster, fading as it rises, out to the
+        // quality level's shadow distance.
         sprites.clear();
+        const float reach = QualitySettings::current().shadowDistance;
+        const glm::vec3 eye = cam.transform().position();
         for (MeshRenderer* mr : MeshRenderer::All()) {
             if (!mr->castShadows || (!mr->mesh && !mr->shadowArea)) continue;
             const float ground = mr->shadowGround.value_or(rs.shadowGroundHeight) + 0.01f;
@@ -68,7 +72,7 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
             const float radius = std::max(0.05f, std::max(b.extents().x, b.extents().z) * 1.15f);
             const float height = b.min.y - ground;
             const float alpha = rs.shadowStrength * std::clamp(1.0f - height / (radius * 4.0f), 0.0f, 1.0f);
-            if (alpha <= 0.0f) continue;
+            if (alpha <= 0.0f || glm::length(b.center() - eye) - radius > reach) continue;
             quad({b.center().x, ground, b.center().z}, {radius, 0, 0}, {0, 0, radius}, {0, 0, 0, alpha});
         }
         if (sprites.empty()) {

@@ -1,6 +1,9 @@
-// Checkpoints: each rider's own clock starts at the director's startingTime and runs down; every
-// checkpoint and every line puts time back on it, and a rider whose clock runs out is out.
+// Checkpoints: each rider's own clock runs down from GO; every checkpoint and every line puts on
+// it the time an Easy rider needs for the stretch to the next one (with a little slack), so a
+// rider slower than Easy runs out of time and is out.
 #pragma once
+
+#include <vector>
 
 #include "kit/race/rules/RaceRules.h"
 
@@ -8,6 +11,7 @@ namespace ks::kit {
 
 class CheckpointsRules final : public RaceRules {
   public:
+    void OnGo(RaceDirector& race) override;
     void OnLine(RaceDirector& race, Racer& racer) override;
     void OnCheckpoint(RaceDirector& race, Racer& racer) override;
     void TickRacer(RaceDirector& race, Racer& racer, float dt) override;
@@ -16,6 +20,13 @@ class CheckpointsRules final : public RaceRules {
     // The player's clock.
     float TimeLeft(const RaceDirector& race) const override;
     void Readout(const RaceDirector& race, const Racer& player, RaceReadout& out) const override;
+
+  private:
+    // Seconds for each stretch of a lap: GO or the line to the first gate, gate to gate, the last
+    // gate to the line.
+    void Plan(const RaceDirector& race);
+    void Gain(const RaceDirector& race, Racer& racer, std::size_t stretch) const;
+    std::vector<float> stretches_;
 };
 
 }  // namespace ks::kit

@@ -41,7 +41,8 @@ bool DriftRules::Ahead(const RaceDirector& /*race*/, const Racer& a, const Racer
 }
 
 std::string DriftRules::ResultText(const RaceDirector& race, const Racer& racer) const {
-    if (racer.eliminated) return RaceRules::ResultText(race, racer);
+    if (racer.eliminated || (!racer.finished && race.phase() == RacePhase::Finished))
+        return RaceRules::ResultText(race, racer);  // "OUT", "DNF"
     return fmt::format("{} pts", static_cast<int>(std::lround(racer.score)));
 }
 

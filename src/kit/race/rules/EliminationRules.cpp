@@ -48,4 +48,8 @@ void EliminationRules::Readout(const RaceDirector& race, const Racer& /*player*/
     out.sub.warn = last && last->isPlayer;
 }
 
+bool EliminationRules::Wins(const RaceDirector& /*race*/, const Racer& racer) const {
+    return racer.finished && racer.position == 1;
+}
+
 }  // namespace ks::kit

@@ -15,6 +15,8 @@ class EliminationRules final : public RaceRules {
     // Until the next knock-out, while the race is on.
     float TimeLeft(const RaceDirector& race) const override;
     void Readout(const RaceDirector& race, const Racer& player, RaceReadout& out) const override;
+    // Only the last one standing wins.
+    bool Wins(const RaceDirector& race, const Racer& racer) const override;
 
   private:
     // Seconds to the next knock-out; set at GO, or at the first tick of rules switched to mid-race.

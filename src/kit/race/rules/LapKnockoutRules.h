@@ -1,4 +1,4 @@
-// Lap knock-out: at each line the last rider still in to complete the lap goes out, until one is
+// Lap knock-out: on each lap the last rider still in to complete it goes out, until one is
 // left, and that one wins. A field of N races N - 1 laps.
 #pragma once
 
@@ -12,6 +12,11 @@ class LapKnockoutRules final : public RaceRules {
     void OnLine(RaceDirector& race, Racer& racer) override;
     void Tick(RaceDirector& race, float dt) override;
     void Readout(const RaceDirector& race, const Racer& player, RaceReadout& out) const override;
+    // Only the last one standing wins.
+    bool Wins(const RaceDirector& race, const Racer& racer) const override;
+
+  private:
+    static void KnockOut(RaceDirector& race);
 };
 
 }  // namespace ks::kit

@@ -39,14 +39,23 @@ void RaceRules::OnLine(RaceDirector& race, Racer& racer) {
 }
 
 bool RaceRules::Over(const RaceDirector& race) const {
+    if (race.StillRacing() == 0) return true;
     const double doneAt = race.playerDoneAt();
-    return race.StillRacing() == 0 || (doneAt >= 0.0 && race.raceTime() - doneAt >= race.finishGrace);
+    if (doneAt >= 0.0) return race.raceTime() - doneAt >= race.finishGrace;
+    // The field is home and the player is still out there: it gets as long again, then a DNF.
+    const Racer* player = race.player();
+    const double fieldAt = race.fieldDoneAt();
+    return player && player->racing() && fieldAt >= 0.0 && race.raceTime() - fieldAt >= race.finishGrace;
 }
 
 bool RaceRules::Ahead(const RaceDirector& race, const Racer& a, const Racer& b) const {
     if (a.finished != b.finished) return a.finished;
     if (a.finished) return race.FinishPlace(a) < race.FinishPlace(b);
     return a.progress > b.progress;
+}
+
+bool RaceRules::Wins(const RaceDirector& /*race*/, const Racer& racer) const {
+    return racer.finished && racer.position <= 3;
 }
 
 std::string RaceRules::ResultText(const RaceDirector& race, const Racer& racer) const {

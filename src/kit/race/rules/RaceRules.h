@@ -16,6 +16,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,13 @@ struct RaceReadout {
     }
 };
 
+// The top of the results panel, for race types that say more than the player's place.
+struct ResultHeading {
+    std::string title;
+    std::string sub;
+    bool good = false;  // shown in the winning colour
+};
+
 class RaceRules {
   public:
     virtual ~RaceRules() = default;
@@ -103,6 +111,14 @@ class RaceRules {
     virtual std::string ResultText(const RaceDirector& race, const Racer& racer) const;
     // The results title for a player who is out.
     virtual const char* OutTitle() const { return "KNOCKED OUT"; }
+    // The results panel's title and the line under it for the player, when the race type has its
+    // own; none shows the player's place and result.
+    virtual std::optional<ResultHeading> Heading(const RaceDirector& /*race*/, const Racer& /*player*/) const {
+        return std::nullopt;
+    }
+    // Whether `racer` has won the race as this race type counts a win: a podium finish unless it
+    // says otherwise (the game plays the win or the fail sound by it).
+    virtual bool Wins(const RaceDirector& race, const Racer& racer) const;
     // Seconds left on the race type's clock; negative when it has none (or it is not running).
     virtual float TimeLeft(const RaceDirector& /*race*/) const { return -1.0f; }
     // Fills the HUD's readout for `player`; leaving the caption empty shows none.

@@ -1,0 +1,103 @@
+// The whole race drawn at 1280x720 at each quality level: the garage's circuit with five AI riders
+// and the player's bike on the autopilot, from twelve seconds in (the field spread and racing).
+// Run it under xvfb-run -a (the x11 path players use) or with SDL_VIDEODRIVER=offscreen; with
+// neither it picks offscreen itself.
+//
+// KS_RACE_PICTURES=DIR compares each level's first timed frame, the same in every run of every
+// build (fixed frame times from the start), with DIR/race-LEVEL.png (and writes that file
+// when it is missing), reporting the pixels that differ: a renderer change that should not alter
+// the picture is checked with a run before it and a run after.
+#include "content/Scenes.h"
+#include "content/TrackScene.h"
+#include "engine/app/WindowBackend.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
+#include "kit/KitKeys.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace ks;
+
+// Pixels of `b` unlike `a`, and the largest difference of one channel.
+std::pair<long, int> Difference(const PixelImage& a, const PixelImage& b) {
+    if (a.width != b.width || a.height != b.height) return {long(b.rgba.size() / 4), 255};
+    long pixels = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        int d = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        pixels += d > 0;
+        most = std::max(most, d);
+    }
+    return {pixels, most};
+}
+
+void BM_RaceRender(benchmark::State& state) {
+    Log::Init({.console = false});
+    if (!WindowBackend::DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    MemoryPrefs prefs;
+    PlayerPrefs::Use(&prefs);
+    prefs.SetInt(kit::keys::Opponents, 5);
+    prefs.SetInt(kit::keys::Laps, 50);
+    content::SetTrackAutopilot(true);
+    QualitySettings::SetQualityLevel(int(state.range(0)));
+    // One window for the whole run: SDL is not always willing to open its video again after a quit.
+    static WindowBackend window([] {
+        WindowOptions wo;
+        wo.vsync = false;  // measure the drawing, not the display's refresh
+        return wo;
+    }());
+    {
+        Engine engine;
+        content::RegisterScenes(engine);
+        engine.LoadScene(content::kRaceTrackScene);
+        // Through the countdown and into the first bends with nothing drawn, then the renderer.
+        engine.RunFor(12.0);
+        window.Attach(engine);
+        Renderer* renderer = engine.GetModule<Renderer>();
+        for (int i = 0; i < 10; ++i) {  // shaders compiled and meshes uploaded
+            engine.Step(1.0 / 60);
+            window.Present();
+        }
+        renderer->Finish();
+        const PixelImage first = std::getenv("KS_RACE_PICTURES") ? renderer->Capture() : PixelImage{};
+        for (auto _ : state) {
+            window.PollEvents();
+            engine.Step(1.0 / 60);
+            window.Present();
+            renderer->Finish();
+        }
+        state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["draws"] = renderer->stats().drawCalls;
+        state.counters["triangles"] = renderer->stats().triangles;
+        state.SetLabel(QualitySettings::current().name + " on " + renderer->deviceName());
+        if (const char* dir = std::getenv("KS_RACE_PICTURES"); dir && *dir) {
+            const std::string name = "race-" + QualitySettings::current().name;
+            const auto reference = std::filesystem::path(dir) / (name + ".png");
+            if (auto before = PngFile::Read(reference)) {
+                const auto [pixels, most] = Difference(*before, first);
+                state.counters["differing_pixels"] = double(pixels);
+                state.counters["largest_difference"] = most;
+                PngFile::Write(std::filesystem::path(dir) / (name + "-now.png"), first);
+            } else {
+                PngFile::Write(reference, first);
+            }
+        }
+    }
+    content::SetTrackAutopilot(false);
+    PlayerPrefs::Use(nullptr);
+}
+BENCHMARK(BM_RaceRender)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
