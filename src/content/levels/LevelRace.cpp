@@ -73,10 +73,9 @@ void StartLevelRace(Scene& scene, int number, Environment environment, bool auto
     director.finishGrace = 300.0f;  // the whole field rides to the finish
     race.director = &director;
 
-    const int bikes = BikeCount();
     for (int i = 0; i < plan.opponents; ++i) {
         auto& racer = AddRider(scene, race.site.opponentGrid[std::size_t(i)],
-                               (playerBike + 1 + i * 3) % bikes, "Opponent" + std::to_string(i), false);
+                               LevelOpponentBike(plan.number, i), "Opponent" + std::to_string(i), false);
         auto& ai = racer.gameObject().AddComponent<kit::AIRider>();
         ai.difficulty = plan.difficulty;
         ai.laneBias = (i % 2 == 0 ? -1.0f : 1.0f) * 0.8f;
