@@ -148,7 +148,7 @@ LevelDesign Design(int number) {
                              {340, -70, 32},
                              {180, -160, 40}},
                             {0.0f, 2.0f, 4.0f, 6.0f, 7.0f, 5.0f, 3.0f, 1.0f});
-            l.pendulums = {0.25f, 0.66f};
+            l.pendulums = {0.25f, 0.72f};
             l.stones = {0.15f, 0.45f, 0.85f};
             break;
         case 9:  // a long haul across open country
@@ -173,9 +173,9 @@ LevelDesign Design(int number) {
             break;
         case 11:  // the high road: a long climb with jumps at the top
             legs = {{90}, {120, 0, 4}, {110, 70, 6}, {150, 0, 8}, {110, -90, 6}, {90, 0, 2}};
-            Jump(legs, 2.2f);
+            Jump(legs, 1.6f);
             legs.insert(legs.end(), {{140, 50}, {160}});
-            Jump(legs, 2.2f);
+            Jump(legs, 1.6f);
             legs.insert(legs.end(),
                         {{90, -50, -2}, {100, 0, -2}, {100, 45, -3}, {120, 0, -3}, {90, -35}, {120}});
             l.course = PointToPoint(legs);
@@ -206,10 +206,10 @@ LevelDesign Design(int number) {
             legs.insert(legs.end(), {{110, 50, 2}, {130}, {100, -70, 2}, {90}});
             Jump(legs, 2.6f);
             legs.insert(legs.end(), {{130, 60, -2}, {160}, {110, -45}, {140}});
-            Jump(legs, 3.0f);
+            Jump(legs, 2.4f);
             legs.insert(legs.end(), {{120, 30, -2}, {140}});
             l.course = PointToPoint(legs);
-            l.pendulums = {0.3f, 0.62f};
+            l.pendulums = {0.62f};
             l.stones = {0.45f};
             break;
         default:  // the finale: a long loop with everything on it

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
+#include "kit/race/RaceSettings.h"
 #include "kit/bike/BikeController.h"
 
 namespace ks::content {
@@ -30,6 +31,7 @@ struct Outcome {
     int stuck = 0;            // riders that never reached it
     float lowest = 1e9f;      // the lowest any bike went, over the course's floor
     std::string report;       // where the riders short of the gate are
+    std::string field;        // the opponents' bikes, by grid slot
     int ahead = 0;            // opponents through the gate before the player's finishing entry
     double thirdTime = -1.0;  // race seconds at the third opponent's entry, the cut-off
 };
@@ -65,6 +67,7 @@ Outcome Race(int number, Environment environment, int bike) {
     // Fifty km/h on average at the least, with the countdown and a respawn or two on top: a
     // rider held up for long at a hazard or a wall counts as stuck.
     const double limit = path.length() / 14.0 + 20.0;
+    for (int i = 0; i < plan.opponents; ++i) out.field += (i ? "," : "") + std::to_string(LevelOpponentBike(number, i));
     std::vector<kit::Racer*> riders = race.opponents;
     riders.push_back(race.player);
     auto entries = [&](const kit::Racer* r) {
@@ -116,9 +119,10 @@ TEST_P(LevelRaceTest, EveryLevelIsWonOnTheBikeItsCoinsBuyAndRiddenToTheFinishByT
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const double margin = out.thirdTime - out.playerTime;  // seconds to spare before the cut-off
         std::printf(
-            "level %2d %-5s bike %d: player %6.1f s (%d opponents ahead, %+5.1f s to the third), last "
+            "level %2d %-5s bike %d vs %-9s %-6s: player %6.1f s (%d opponents ahead, %+5.1f s to the third), last "
             "rider %6.1f s, stuck %d (%.1f s to run)\n",
-            n, EnvironmentOf(environment).name.c_str(), bike, out.playerTime, out.ahead, margin, out.lastTime,
+            n, EnvironmentOf(environment).name.c_str(), bike, out.field.c_str(),
+            kit::AiDifficultyName(LevelPlans()[std::size_t(n)].difficulty), out.playerTime, out.ahead, margin, out.lastTime,
             out.stuck, wall);
         EXPECT_TRUE(out.playerDone) << "level " << n << ": the player never reached the finish gate";
         EXPECT_LT(out.ahead, 3) << "level " << n << " on bike " << bike << ": lost, " << -margin
