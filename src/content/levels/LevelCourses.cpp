@@ -204,7 +204,7 @@ LevelDesign Design(int number) {
             legs = {{90}, {100}};
             Jump(legs, 2.0f);
             legs.insert(legs.end(), {{110, 50, 2}, {130}, {100, -70, 2}, {90}});
-            Jump(legs, 2.6f);
+            Jump(legs, 2.2f);
             legs.insert(legs.end(), {{130, 60, -2}, {160}, {110, -45}, {140}});
             Jump(legs, 2.4f);
             legs.insert(legs.end(), {{120, 30, -2}, {140}});
