@@ -224,7 +224,7 @@ LevelDesign Design(int number) {
                              {200, -70, 26},
                              {120, -190, 36}},
                             {0.0f, 2.0f, 5.0f, 7.0f, 6.0f, 8.0f, 6.0f, 4.0f, 3.0f, 1.0f});
-            l.pendulums = {0.2f, 0.55f, 0.8f};
+            l.pendulums = {0.23f, 0.55f, 0.8f};
             l.stones = {0.35f, 0.65f, 0.95f};
             break;
     }

@@ -1,6 +1,6 @@
 // Which bikes a level's opponents ride. The field belongs to the level, not to the player's pick:
 // a newcomer on the starter bike meets the garage's slowest machines on the first levels, and the
-// field climbs through the garage, by the stat bars, as the run goes on, to the quickest bikes on
+// field climbs through the garage, by the stat bars, as the run goes on, to the quick bikes on
 // the last levels. Buying a bike never changes whom a level races against.
 #include <algorithm>
 #include <numeric>
@@ -27,12 +27,14 @@ int LevelOpponentBike(int levelNumber, int slot) {
         return StatsTotal(vehicles[std::size_t(a)]) < StatsTotal(vehicles[std::size_t(b)]);
     });
     // Three neighbouring bikes per level, their window sliding from the weakest three on the
-    // first level to the best three on the last: slowly at first, faster towards the end, so the
-    // middle of the run, ridden on the first bike bought, stays a race the player can win.
+    // first level to the quickest short of the very best on the last: slowly at first, faster
+    // towards the end, so the middle of the run, ridden on the first bike bought, stays a race the
+    // player can win, and the best bike, bought for the finale, keeps an edge there.
     const int level = std::clamp(levelNumber, 0, kLevelCount - 1);
     const int span = std::min(3, count);
+    const int top = std::max(0, count - span - 1);
     const int last = kLevelCount - 1;
-    const int first = (count - span) * level * level / (last * last);
+    const int first = std::min(top, (count - span) * level * level / (last * last));
     const int rank = std::min(count - 1, first + std::max(slot, 0) % span);
     return byStrength[std::size_t(rank)];
 }
