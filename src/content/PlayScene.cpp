@@ -334,10 +334,9 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     director.startDistance = site.course.startDistance;
     director.SetRules(std::make_unique<LevelRaceRules>());  // the finish gate decides
 
-    const int count = BikeCount();
     const int opponents = std::min(plan.opponents, static_cast<int>(site.opponentGrid.size()));
     for (int i = 0; i < opponents; ++i) {
-        const int bike = (parts.chosen + 1 + i * 3) % count;
+        const int bike = LevelOpponentBike(plan.number, i);
         auto& racer = AddRider(scene, "Opponent" + std::to_string(i), site.opponentGrid[static_cast<std::size_t>(i)],
                                bike, RiderName(i), false, i);
         AddOpponentAI(racer, i, plan.difficulty);

@@ -35,6 +35,9 @@ struct LevelPlan {
 // The sixteen records, in level order; read from data/levels.json on first use (a bad file throws
 // DataFileError naming the file, the record and the field).
 const std::vector<LevelPlan>& LevelPlans();
+// The garage bike the opponent in grid slot `slot` rides on level `levelNumber`: the level's own
+// field, the same whatever the player rides, the weakest bikes early in the run, the best late.
+int LevelOpponentBike(int levelNumber, int slot);
 // The records in `root` (the object read from `file`): one for each level number 0 to 15.
 std::vector<LevelPlan> ReadLevelPlans(const nlohmann::json& root, const std::filesystem::path& file);
 

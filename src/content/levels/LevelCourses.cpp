@@ -19,11 +19,13 @@ struct Leg {
     float climb = 0;  // metres over the leg
 };
 
-// Jumps: a short steep kicker, a lip, and a longer landing back down to where it began.
+// Jumps: a short steep kicker, a lip, and a longer landing back down to where it began, then a
+// straight as long as the fastest bike flies, so nobody lands in the next bend.
 void Jump(std::vector<Leg>& legs, float height) {
-    legs.push_back({16.0f, 0.0f, height});
+    legs.push_back({24.0f, 0.0f, height});
     legs.push_back({8.0f, 0.0f, 0.0f});
-    legs.push_back({34.0f, 0.0f, -height});
+    legs.push_back({40.0f, 0.0f, -height});
+    legs.push_back({60.0f});
 }
 
 // The centre line ridden out from the origin heading +Z, a point every few metres.
@@ -146,12 +148,12 @@ LevelDesign Design(int number) {
                              {340, -70, 32},
                              {180, -160, 40}},
                             {0.0f, 2.0f, 4.0f, 6.0f, 7.0f, 5.0f, 3.0f, 1.0f});
-            l.pendulums = {0.25f, 0.66f};
+            l.pendulums = {0.25f, 0.72f};
             l.stones = {0.15f, 0.45f, 0.85f};
             break;
         case 9:  // a long haul across open country
             legs = {{90},  {160, 20},     {200, 0, 3}, {120, -60, 3}, {180, 0, -2}, {130, 75, -2},
-                    {200}, {110, -45, 2}, {190, 0, 2}, {90, 35, -3},  {220}};
+                    {200}, {110, -45, 2}, {190, 0, 2}, {90, 35, -3},  {140},        {80, -20}};
             l.course = PointToPoint(legs);
             l.pendulums = {0.5f};
             l.stones = {0.8f};
@@ -167,14 +169,15 @@ LevelDesign Design(int number) {
                              {230, -70, 26},
                              {100, -110, 28}},
                             {0.0f, 1.0f, 2.0f, 3.0f, 2.5f, 2.0f, 1.5f, 1.0f, 0.5f});
-            l.pendulums = {0.4f};
+            l.pendulums = {0.55f};
             break;
         case 11:  // the high road: a long climb with jumps at the top
             legs = {{90}, {120, 0, 4}, {110, 70, 6}, {150, 0, 8}, {110, -90, 6}, {90, 0, 2}};
-            Jump(legs, 2.2f);
-            legs.insert(legs.end(), {{140, 50}, {100}});
-            Jump(legs, 2.6f);
-            legs.insert(legs.end(), {{120, -40, -6}, {180, 0, -10}, {100, 30, -4}, {120}});
+            Jump(legs, 1.6f);
+            legs.insert(legs.end(), {{140, 50}, {160}});
+            Jump(legs, 1.6f);
+            legs.insert(legs.end(),
+                        {{90, -50, -2}, {100, 0, -2}, {100, 45, -3}, {120, 0, -3}, {90, -35}, {120}});
             l.course = PointToPoint(legs);
             l.stones = {0.35f};
             break;
@@ -201,12 +204,12 @@ LevelDesign Design(int number) {
             legs = {{90}, {100}};
             Jump(legs, 2.0f);
             legs.insert(legs.end(), {{110, 50, 2}, {130}, {100, -70, 2}, {90}});
-            Jump(legs, 2.6f);
-            legs.insert(legs.end(), {{130, 60, -2}, {160}, {110, -45}, {80}});
-            Jump(legs, 3.0f);
+            Jump(legs, 2.2f);
+            legs.insert(legs.end(), {{130, 60, -2}, {160}, {110, -45}, {140}});
+            Jump(legs, 2.4f);
             legs.insert(legs.end(), {{120, 30, -2}, {140}});
             l.course = PointToPoint(legs);
-            l.pendulums = {0.3f, 0.62f};
+            l.pendulums = {0.62f};
             l.stones = {0.45f};
             break;
         default:  // the finale: a long loop with everything on it
@@ -221,7 +224,7 @@ LevelDesign Design(int number) {
                              {200, -70, 26},
                              {120, -190, 36}},
                             {0.0f, 2.0f, 5.0f, 7.0f, 6.0f, 8.0f, 6.0f, 4.0f, 3.0f, 1.0f});
-            l.pendulums = {0.2f, 0.5f, 0.8f};
+            l.pendulums = {0.23f, 0.55f, 0.8f};
             l.stones = {0.35f, 0.65f, 0.95f};
             break;
     }

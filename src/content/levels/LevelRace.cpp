@@ -52,10 +52,9 @@ void StartLevelRace(Scene& scene, int number, Environment environment, bool auto
     director.finishGrace = 300.0f;  // the whole field rides to the finish
     race.director = &director;
 
-    const int bikes = BikeCount();
     for (int i = 0; i < plan.opponents; ++i) {
         auto& racer = AddRider(scene, "Opponent" + std::to_string(i), race.site.opponentGrid[std::size_t(i)],
-                               (playerBike + 1 + i * 3) % bikes, RiderName(i), false, i);
+                               LevelOpponentBike(plan.number, i), RiderName(i), false, i);
         AddOpponentAI(racer, i, plan.difficulty);
         director.racers.emplace_back(&racer);
         race.opponents.push_back(&racer);

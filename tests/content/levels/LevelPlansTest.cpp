@@ -2,6 +2,7 @@
 // on, and a broken file is refused with the file, the record and the field named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "content/DataFile.h"
@@ -100,6 +101,40 @@ TEST(LevelPlans, ABrokenFileIsRefusedNamingTheRecordAndTheField) {
             EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
         }
     }
+}
+
+}  // namespace
+}  // namespace ks::content
+
+namespace ks::content {
+namespace {
+
+float Strength(int bike) {
+    const auto& v = GarageCatalogue::Game().vehicles.at(std::size_t(bike));
+    return v.speed + v.acceleration + v.handling + v.braking;
+}
+
+// The field is the level's own: a real bike in every slot (past the grid's end too), the first
+// level's field no better than the starter bike, and the field's best climbing with the level.
+TEST(LevelOpponentBike, TheFieldClimbsThroughTheGarageWithTheLevel) {
+    const int count = static_cast<int>(GarageCatalogue::Game().vehicles.size());
+    float bestBefore = 0.0f;
+    for (int n = 0; n < kLevelCount; ++n) {
+        float best = 0.0f;
+        for (int slot = 0; slot < 8; ++slot) {
+            const int bike = LevelOpponentBike(n, slot);
+            ASSERT_GE(bike, 0);
+            ASSERT_LT(bike, count);
+            best = std::max(best, Strength(bike));
+        }
+        EXPECT_GE(best, bestBefore) << "level " << n;
+        bestBefore = best;
+    }
+    for (int slot = 0; slot < 3; ++slot) EXPECT_LE(Strength(LevelOpponentBike(0, slot)), Strength(0)) << slot;
+    EXPECT_GT(bestBefore, Strength(1) - 0.01f) << "the last level's field rides bikes as good as the first one bought";
+    // Out-of-range numbers are clamped, not read past the garage.
+    EXPECT_EQ(LevelOpponentBike(-4, -1), LevelOpponentBike(0, 0));
+    EXPECT_EQ(LevelOpponentBike(99, 0), LevelOpponentBike(kLevelCount - 1, 0));
 }
 
 }  // namespace
