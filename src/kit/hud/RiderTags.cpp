@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/Widgets.h"
+#include "kit/bike/BikeController.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
 
@@ -69,7 +70,11 @@ void RiderTags::LateUpdate() {
     for (const Ref<Racer>& ref : director->racers) {
         Racer* racer = ref.get();
         if (!racer || !racer->gameObject().activeInHierarchy()) continue;
-        const glm::vec3 over = racer->transform().position() + glm::vec3(0.0f, height, 0.0f);
+        // Where the bike is drawn, between physics steps, as the chase camera follows it: the
+        // body's own position runs up to a step ahead and the tag would slide off its rider.
+        const BikeController* bike = racer->bike.get();
+        const glm::vec3 base = bike ? bike->visualPosition() : racer->transform().position();
+        const glm::vec3 over = base + glm::vec3(0.0f, height, 0.0f);
         const glm::vec3 view = camera->WorldToViewportPoint(over);
         const float opacity = Opacity(view.z);  // z: metres in front of the camera; behind is <= 0
         if (opacity <= 0.0f || view.x < -0.1f || view.x > 1.1f || view.y < -0.1f || view.y > 1.1f) continue;
