@@ -11,23 +11,14 @@ float GapSeconds(float metres, float speedA, float speedB) {
     return std::fabs(metres) / pace;
 }
 
-bool WrongWayWatch::Update(float dt, float progress) {
-    if (!(dt > 0.0f)) return showing();
-    if (!primed_ || !std::isfinite(progress) || std::fabs(progress - last_) > kJump) {
-        primed_ = std::isfinite(progress);
-        last_ = progress;
+bool WrongWayWatch::Update(float dt, float moved) {
+    if (!(dt > 0.0f)) return showing();  // paused: as it was
+    if (!std::isfinite(moved) || std::fabs(moved) > kJump) {
         backwardsFor_ = 0.0f;
         return false;
     }
-    const float rate = (progress - last_) / dt;
-    last_ = progress;
-    backwardsFor_ = rate < -kSpeed ? backwardsFor_ + dt : 0.0f;
+    backwardsFor_ = moved / dt < -kSpeed ? backwardsFor_ + dt : 0.0f;
     return showing();
-}
-
-void WrongWayWatch::Reset() {
-    primed_ = false;
-    backwardsFor_ = 0.0f;
 }
 
 }  // namespace ks::kit::hud

@@ -8,9 +8,10 @@ namespace ks::kit::hud {
 // A pair crawling or stopped is reckoned at a walking-pace floor, so the gap stays a figure.
 float GapSeconds(float metres, float speedA, float speedB);
 
-// Watches the player's progress along the course (laps × length + distance) frame by frame and
-// says when it has been going backwards at speed for long enough to warn. Stopping or riding on
-// clears it at once; a jump (a respawn, a lap counted again) starts the watch over.
+// Watches how far the player moves along the course each frame (metres, + forwards, measured the
+// short way round so the start line is no seam) and says when it has been going backwards at
+// speed for long enough to warn. Stopping or riding on clears it at once; a jump (a respawn)
+// starts the watch over.
 class WrongWayWatch {
   public:
     static constexpr float kSpeed = 4.0f;     // m/s backwards along the course that counts
@@ -18,13 +19,11 @@ class WrongWayWatch {
     static constexpr float kJump = 60.0f;     // metres in one frame: a teleport, not riding
 
     // Feeds one frame; returns whether the warning shows now.
-    bool Update(float dt, float progress);
-    void Reset();
+    bool Update(float dt, float moved);
+    void Reset() { backwardsFor_ = 0.0f; }
     bool showing() const { return backwardsFor_ >= kSeconds; }
 
   private:
-    bool primed_ = false;
-    float last_ = 0.0f;
     float backwardsFor_ = 0.0f;
 };
 

@@ -31,6 +31,7 @@
 #include "kit/hud/TouchButton.h"
 #include "kit/race/CountdownSound.h"
 #include "kit/race/RaceDirector.h"
+#include "kit/race/RacePath.h"
 #include "kit/race/Racer.h"
 
 namespace ks::kit {
@@ -315,6 +316,7 @@ void RaceHUD::Bind(RaceDirector* director) {
     shown_ = Shown{};
     countdownAge_ = kCountdownShown;
     wrongWay_.Reset();
+    lastDistance_ = -1.0f;
     finalLapShownFor_ = -1;
     finalLapAge_ = kFinalLapShown;
     if (!director) return;
@@ -497,8 +499,15 @@ void RaceHUD::ShowLapTimes(const RaceDirector& director, const Racer* player) {
 void RaceHUD::ShowNotice(const RaceDirector& director, const Racer* player) {
     const bool racing = director.phase() == RacePhase::Racing && player && player->racing();
     // Riding against the course at speed for a moment warns; a respawn or stopping clears it.
-    const bool wrongWay = racing && player->respawnTimer < 0.0f && wrongWay_.Update(Time::deltaTime, player->progress);
-    if (!racing) wrongWay_.Reset();
+    bool wrongWay = false;
+    if (racing && director.path && !director.path->empty()) {
+        const float moved = lastDistance_ >= 0.0f ? director.path->Delta(lastDistance_, player->distance) : 0.0f;
+        lastDistance_ = player->distance;
+        wrongWay = player->respawnTimer < 0.0f && wrongWay_.Update(Time::deltaTime, moved);
+    } else {
+        wrongWay_.Reset();
+        lastDistance_ = -1.0f;
+    }
 
     // "FINAL LAP" as the player sets off on the last of several laps.
     const int laps = director.totalLaps();

@@ -165,6 +165,7 @@ class RaceHUD : public Component {
     float resultsRefresh_ = 0.0f;
     Shown shown_;
     hud::WrongWayWatch wrongWay_;
+    float lastDistance_ = -1.0f;  // the player's distance along the course last frame
     int finalLapShownFor_ = -1;   // the lap count the notice was last shown at
     float finalLapAge_ = 1e9f;    // seconds "FINAL LAP" has been up
     RaceReadout readout_;  // kept from frame to frame, so a line is formatted only when it changes

@@ -19,12 +19,9 @@ TEST(GapSeconds, MetresOverTheirPaceWithAFloorForStoppedRiders) {
 }
 
 // Feeds `seconds` of riding at `rate` m/s along the course, 60 frames a second.
-bool Ride(hud::WrongWayWatch& w, float& progress, float rate, float seconds) {
+bool Ride(hud::WrongWayWatch& w, float rate, float seconds) {
     bool shown = false;
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
-        progress += rate / 60.0f;
-        shown = w.Update(1.0f / 60.0f, progress);
-    }
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) shown = w.Update(1.0f / 60.0f, rate / 60.0f);
     return shown;
 }
 
@@ -44,21 +41,19 @@ TEST(WrongWayWatch, WarnsOnlyAfterRidingBackwardsAtSpeedForAMoment) {
          }) {
         SCOPED_TRACE(c.name);
         hud::WrongWayWatch w;
-        float progress = 500.0f;
         bool shown = false;
-        for (auto [rate, seconds] : c.legs) shown = Ride(w, progress, rate, seconds);
+        for (auto [rate, seconds] : c.legs) shown = Ride(w, rate, seconds);
         EXPECT_EQ(shown, c.shown);
     }
 }
 
 TEST(WrongWayWatch, AJumpStartsTheWatchOver) {
     hud::WrongWayWatch w;
-    float progress = 500.0f;
-    Ride(w, progress, -12.0f, 1.2f);
-    progress -= 100.0f;  // respawned far back: not riding
-    EXPECT_FALSE(w.Update(1.0f / 60.0f, progress));
-    EXPECT_FALSE(Ride(w, progress, -12.0f, 1.2f)) << "the time before the jump does not count";
-    EXPECT_TRUE(Ride(w, progress, -12.0f, 0.5f));
+    Ride(w, -12.0f, 1.2f);
+    EXPECT_FALSE(w.Update(1.0f / 60.0f, -100.0f)) << "respawned far back: not riding";
+    EXPECT_FALSE(Ride(w, -12.0f, 1.2f)) << "the time before the jump does not count";
+    EXPECT_TRUE(Ride(w, -12.0f, 0.5f));
+    EXPECT_TRUE(w.Update(0.0f, 0.0f)) << "a paused frame keeps it";
     w.Reset();
     EXPECT_FALSE(w.showing());
 }

@@ -527,11 +527,12 @@ TEST_F(HUD, WarnsOfTheWrongWayAndCallsTheFinalLap) {
     const Text& notice = TextAt("canvas/racePanel/noticePanel/noticeText");
     const auto ride = [&](float metresPerSecond, int frames) {
         for (int i = 0; i < frames; ++i) {
-            you.progress += metresPerSecond * static_cast<float>(kFrame);
+            you.distance = d.path->Wrap(you.distance + metresPerSecond * static_cast<float>(kFrame));
             Step();
         }
     };
-    ride(-12.0f, 80);  // 1.3 s backwards: not yet
+    you.distance = 5.0f;  // backwards over the start line: no seam in the watch
+    ride(-12.0f, 80);     // 1.3 s backwards: not yet
     EXPECT_FALSE(hud->noticePanel->activeInHierarchy());
     ride(-12.0f, 20);
     ASSERT_TRUE(hud->noticePanel->activeInHierarchy());
