@@ -27,9 +27,11 @@
 #include "kit/KitKeys.h"
 #include "kit/bike/BikeController.h"
 #include "kit/hud/HudText.h"
+#include "kit/hud/Minimap.h"
 #include "kit/hud/TouchButton.h"
 #include "kit/race/CountdownSound.h"
 #include "kit/race/RaceDirector.h"
+#include "kit/race/RacePath.h"
 #include "kit/race/Racer.h"
 
 namespace ks::kit {
@@ -50,6 +52,10 @@ constexpr float kTableTop = 120.0f;      // the results title and the player's r
 constexpr float kRowHeight = 46.0f;
 constexpr float kNameWidth = 296.0f;     // a results name stops short of the result column
 constexpr float kStandingWidth = 224.0f; // a standings line within its 240-unit row
+constexpr float kLapRow = 26.0f;         // a line of the lap-times plate
+constexpr float kMinimapSize = 176.0f;
+constexpr float kFinalLapShown = 2.0f;   // seconds "FINAL LAP" stays up
+constexpr float kNoticeRise = 150.0f;    // over the road's far end, under the top readouts
 
 // Top-left, top-right and so on, as anchors.
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f}, kTop{0.5f, 1.0f};
@@ -164,6 +170,37 @@ void RaceHUD::BuildReadouts(GameObject& panel) {
     timeText_ = &MakeOutlinedLabel(panel, "timeText", "0:00.00",
                                    {kTopRight, {240.0f, 48.0f}, {-kMargin, -kMargin - 96.0f - 8.0f}}, 34,
                                    true, TextAnchor::MiddleRight);
+
+    // Under the clock: this lap, the last and the best, and how far the riders either side are.
+    const float lapTimesTop = kMargin + 96.0f + 8.0f + 48.0f + 8.0f;
+    lapTimesBlock = &MakeNode(panel, "lapTimesBlock",
+                              {kTopRight, {240.0f, 5.0f * kLapRow + 16.0f}, {-kMargin, -lapTimesTop}});
+    Backdrop(*lapTimesBlock, kBlock);
+    const auto lapRow = [&](int i, const char* name, const char* caption) {
+        const float y = -8.0f - kLapRow * static_cast<float>(i);
+        MakeOutlinedLabel(*lapTimesBlock, std::string(name) + "Caption", caption,
+                          {kTopLeft, {100.0f, kLapRow}, {14.0f, y}}, kCaptionSize, true, TextAnchor::MiddleLeft,
+                          Theme::secondary);
+        return &MakeOutlinedLabel(*lapTimesBlock, name, "-", {kTopRight, {130.0f, kLapRow}, {-14.0f, y}}, 22,
+                                  true, TextAnchor::MiddleRight);
+    };
+    lapNowText_ = lapRow(0, "lapNowText", "LAP TIME");
+    lastLapText_ = lapRow(1, "lastLapText", "LAST");
+    bestLapText_ = lapRow(2, "bestLapText", "BEST");
+    aheadText_ = lapRow(3, "aheadText", "AHEAD");
+    behindText_ = lapRow(4, "behindText", "BEHIND");
+
+    // Bottom-left, over the steering buttons: the course and everyone on it.
+    minimap = &MakeNode(panel, "minimap",
+                        {kBottomLeft, {kMinimapSize, kMinimapSize}, {kMargin, kMargin + kTouchSize + 16.0f}});
+    minimap->AddComponent<Minimap>();
+
+    // Upper middle, above the rider: the wrong-way warning and the last-lap call.
+    noticePanel = &MakeNode(panel, "noticePanel", {kCentre, {400.0f, 76.0f}, {0.0f, kNoticeRise}});
+    Backdrop(*noticePanel, WithAlpha(Theme::black, 0.45f));
+    noticeText_ = &MakeOutlinedLabel(*noticePanel, "noticeText", "", {kCentre, {380.0f, 70.0f}}, Theme::hudSize,
+                                     true, TextAnchor::MiddleCenter);
+    noticePanel->SetActive(false);
 
     // Top centre, over the sky: the race type's own figure.
     extraBlock_ = &MakeNode(panel, "raceTypeBlock", {kTop, {440.0f, 118.0f}, {0.0f, -kMargin}});
@@ -283,6 +320,10 @@ void RaceHUD::Bind(RaceDirector* director) {
     started_ = false;
     shown_ = Shown{};
     countdownAge_ = kCountdownShown;
+    wrongWay_.Reset();
+    lastDistance_ = -1.0f;
+    finalLapShownFor_ = -1;
+    finalLapAge_ = kFinalLapShown;
     if (!director) return;
     countdownListener_ = director->countdownStarted.AddListener([this] { OnCountdownStarted(); });
     // A director that started its countdown before the HUD was listening still gets its sound.
@@ -410,6 +451,93 @@ void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
 
     ShowRaceTypeReadout(director, player);
     ShowStandings(director);
+    ShowLapTimes(director, player);
+    ShowNotice(director, player);
+}
+
+void RaceHUD::ShowLapTimes(const RaceDirector& director, const Racer* player) {
+    const bool racing = director.phase() == RacePhase::Racing;
+    const auto showTime = [this](Text* t, long& shown, double seconds, bool known) {
+        const long cs = known ? hud::Hundredths(seconds) : -1;
+        if (cs == shown) return;
+        shown = cs;
+        if (!known) return SetText(t, "-");
+        buffer_.clear();
+        hud::FormatRaceTime(std::back_inserter(buffer_), seconds);
+        SetText(t, {buffer_.data(), buffer_.size()});
+    };
+    const double lapNow = player && racing ? director.raceTime() - player->lapStartTime : 0.0;
+    showTime(lapNowText_, shown_.lapNow, lapNow, player != nullptr);
+    showTime(lastLapText_, shown_.lastLap, player ? player->lastLapTime : 0.0, player && player->lastLapTime > 0.0);
+    showTime(bestLapText_, shown_.bestLap, player ? player->bestLapTime : 0.0, player && player->bestLapTime > 0.0);
+
+    // The riders placed either side, and the seconds between from the metres and their pace.
+    const Racer* ahead = nullptr;
+    const Racer* behind = nullptr;
+    if (player)
+        for (const auto& r : director.racers)
+            if (const Racer* racer = r.get(); racer && racer != player) {
+                if (racer->position == player->position - 1) ahead = racer;
+                if (racer->position == player->position + 1) behind = racer;
+            }
+    const auto speedOf = [](const Racer* r) {
+        const BikeController* bike = r ? r->bike.get() : nullptr;
+        return bike ? bike->speed() : 0.0f;
+    };
+    const auto showGap = [&](Text* t, int& shown, const Racer* other) {
+        // Only a rider still on the road has a gap worth a figure.
+        const bool known = racing && other && other->racing();
+        const int tenths = known ? static_cast<int>(std::lround(
+                                       10.0f * std::min(hud::GapSeconds(other->progress - player->progress,
+                                                                        speedOf(player), speedOf(other)),
+                                                        99.9f)))
+                                 : -1;
+        if (tenths == shown) return;
+        shown = tenths;
+        if (tenths < 0) return SetText(t, "-");
+        SetText(t, hud::Format(buffer_, "{}.{}s", tenths / 10, tenths % 10));
+    };
+    showGap(aheadText_, shown_.ahead, ahead);
+    showGap(behindText_, shown_.behind, behind);
+}
+
+void RaceHUD::ShowNotice(const RaceDirector& director, const Racer* player) {
+    const bool racing = director.phase() == RacePhase::Racing && player && player->racing();
+    // Riding against the course at speed for a moment warns; a respawn or stopping clears it.
+    bool wrongWay = false;
+    if (racing && director.path && !director.path->empty()) {
+        const float moved = lastDistance_ >= 0.0f ? director.path->Delta(lastDistance_, player->distance) : 0.0f;
+        lastDistance_ = player->distance;
+        wrongWay = player->respawnTimer < 0.0f && wrongWay_.Update(Time::deltaTime, moved);
+    } else {
+        wrongWay_.Reset();
+        lastDistance_ = -1.0f;
+    }
+
+    // "FINAL LAP" as the player sets off on the last of several laps.
+    const int laps = director.totalLaps();
+    const int lap = player ? player->lap : -1;
+    if (racing && laps > 1 && lap == laps - 1 && finalLapShownFor_ != lap) {
+        finalLapShownFor_ = lap;
+        finalLapAge_ = 0.0f;
+    } else {
+        finalLapAge_ += Time::deltaTime;
+    }
+    if (lap < laps - 1) finalLapShownFor_ = -1;  // a restart rides the laps again
+    const bool finalLap = racing && finalLapAge_ < kFinalLapShown;
+
+    const int notice = wrongWay ? 1 : finalLap ? 2 : 0;
+    if (notice != shown_.notice) {
+        shown_.notice = notice;
+        SetActive(noticePanel, notice != 0);
+        if (notice == 1) {
+            SetText(noticeText_, "WRONG WAY");
+            noticeText_->colour = Theme::fail;
+        } else if (notice == 2) {
+            SetText(noticeText_, "FINAL LAP");
+            noticeText_->colour = Theme::accent;
+        }
+    }
 }
 
 void RaceHUD::ShowRaceTypeReadout(const RaceDirector& director, const Racer* player) {

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "kit/hud/HudText.h"
+#include "kit/hud/RaceCues.h"
 #include "kit/race/RaceSettings.h"
 #include "kit/race/rules/RaceRules.h"
 
@@ -43,6 +44,9 @@ class RaceHUD : public Component {
     GameObject* brakeButton = nullptr;
     GameObject* accelerateButton = nullptr;
     GameObject* tiltGauge = nullptr;
+    GameObject* lapTimesBlock = nullptr;  // this lap, the last and the best, and the gaps either side
+    GameObject* minimap = nullptr;
+    GameObject* noticePanel = nullptr;    // "WRONG WAY" or "FINAL LAP" in the upper middle
 
     // Configured by the builder.
     int sortingOrder = 0;  // the game's own pause and result panels sit on higher canvases
@@ -97,6 +101,9 @@ class RaceHUD : public Component {
         std::optional<ControlType> controls;
         bool autoAccelerate = false;
         bool hasBike = true, hasLaps = true;
+        long lapNow = -1, lastLap = -1, bestLap = -1;
+        int ahead = -2, behind = -2;  // tenths of a second; -1 with nobody there
+        int notice = -1;
         std::array<const Racer*, kMaxRows> standings{};
     };
 
@@ -114,6 +121,8 @@ class RaceHUD : public Component {
     void ShowReadouts(const RaceDirector& director, const Racer* player);
     void ShowRaceTypeReadout(const RaceDirector& director, const Racer* player);
     void ShowStandings(const RaceDirector& director);
+    void ShowLapTimes(const RaceDirector& director, const Racer* player);
+    void ShowNotice(const RaceDirector& director, const Racer* player);
     void ShowControls(const RaceDirector& director);
     void ShowResults(const RaceDirector& director, const Racer* player, bool refresh);
 
@@ -130,6 +139,12 @@ class RaceHUD : public Component {
     Text* extraValue_ = nullptr;
     Text* extraSub_ = nullptr;
     std::array<Text*, kMaxRows> standingRows_{};
+    Text* lapNowText_ = nullptr;
+    Text* lastLapText_ = nullptr;
+    Text* bestLapText_ = nullptr;
+    Text* aheadText_ = nullptr;
+    Text* behindText_ = nullptr;
+    Text* noticeText_ = nullptr;
     RectTransform* tiltMarker_ = nullptr;
     Text* countdownText_ = nullptr;
     RectTransform* countdownRect_ = nullptr;
@@ -149,6 +164,10 @@ class RaceHUD : public Component {
     float countdownAge_ = 0.0f;  // seconds the countdown's current figure has been shown
     float resultsRefresh_ = 0.0f;
     Shown shown_;
+    hud::WrongWayWatch wrongWay_;
+    float lastDistance_ = -1.0f;  // the player's distance along the course last frame
+    int finalLapShownFor_ = -1;   // the lap count the notice was last shown at
+    float finalLapAge_ = 1e9f;    // seconds "FINAL LAP" has been up
     RaceReadout readout_;  // kept from frame to frame, so a line is formatted only when it changes
     hud::TextBuffer buffer_;
 };

@@ -21,7 +21,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIModule.h"
+#include "engine/render/Texture.h"
 #include "kit/hud/HudText.h"
+#include "kit/hud/Minimap.h"
 #include "kit/hud/RaceHUD.h"
 #include "kit/input/TouchControls.h"
 #include "kit/race/CountdownSound.h"
@@ -483,6 +485,108 @@ TEST_F(HUD, DrawsNothingWithoutARaceAndSurvivesItsEnd) {
     Step(3);
     EXPECT_FALSE(hud->racePanel->activeInHierarchy());
     EXPECT_FALSE(hud->countdownPanel->activeInHierarchy());
+}
+
+TEST_F(HUD, LapTimesAndTheGapsToTheRidersEitherSide) {
+    RaceDirector& d = MakeRace(true);
+    MakeHUD();
+    Step(60 * 4);  // through the countdown
+    ASSERT_EQ(d.phase(), RacePhase::Racing);
+    d.SetEnabled(false);
+    Racer& you = racer(1);  // second, 10 m behind Ann and 10 m ahead of Cal
+    for (int i = 0; i < 4; ++i) racer(i).progress = static_cast<float>(40 - 10 * i);
+    const char* block = "canvas/racePanel/lapTimesBlock/";
+    const auto at = [&](const char* name) { return TextAt((std::string(block) + name).c_str()).text; };
+    you.lapStartTime = d.raceTime() - 12.3;
+    Step();
+    EXPECT_EQ(at("lapNowText"), "0:12.30");
+    EXPECT_EQ(at("lastLapText"), "-") << "no lap done yet";
+    EXPECT_EQ(at("bestLapText"), "-");
+    // Riders without bikes are reckoned at the walking-pace floor: 10 m is 2 s.
+    EXPECT_EQ(at("aheadText"), "2.0s");
+    EXPECT_EQ(at("behindText"), "2.0s");
+
+    you.lastLapTime = 45.5;
+    you.bestLapTime = 44.25;
+    racer(2).finished = true;  // Cal is done: no gap to a rider off the road
+    racer(0).progress = 55.0f;
+    Step();
+    EXPECT_EQ(at("lastLapText"), "0:45.50");
+    EXPECT_EQ(at("bestLapText"), "0:44.25");
+    EXPECT_EQ(at("aheadText"), "5.0s");
+    EXPECT_EQ(at("behindText"), "-");
+}
+
+TEST_F(HUD, WarnsOfTheWrongWayAndCallsTheFinalLap) {
+    RaceDirector& d = MakeRace(true);
+    MakeHUD();
+    Step(60 * 4);
+    ASSERT_EQ(d.phase(), RacePhase::Racing);
+    d.SetEnabled(false);
+    Racer& you = racer(1);
+    const Text& notice = TextAt("canvas/racePanel/noticePanel/noticeText");
+    const auto ride = [&](float metresPerSecond, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            you.distance = d.path->Wrap(you.distance + metresPerSecond * static_cast<float>(kFrame));
+            Step();
+        }
+    };
+    you.distance = 5.0f;  // backwards over the start line: no seam in the watch
+    ride(-12.0f, 80);     // 1.3 s backwards: not yet
+    EXPECT_FALSE(hud->noticePanel->activeInHierarchy());
+    ride(-12.0f, 20);
+    ASSERT_TRUE(hud->noticePanel->activeInHierarchy());
+    EXPECT_EQ(notice.text, "WRONG WAY");
+    EXPECT_EQ(notice.colour, Theme::fail);
+    ride(12.0f, 2);
+    EXPECT_FALSE(hud->noticePanel->activeInHierarchy()) << "turned round";
+
+    you.lap = 1;  // the second of three: nothing to call
+    Step();
+    EXPECT_FALSE(hud->noticePanel->activeInHierarchy());
+    you.lap = 2;
+    Step();
+    ASSERT_TRUE(hud->noticePanel->activeInHierarchy());
+    EXPECT_EQ(notice.text, "FINAL LAP");
+    EXPECT_EQ(notice.colour, Theme::accent);
+    Step(60 * 2 + 5);
+    EXPECT_FALSE(hud->noticePanel->activeInHierarchy()) << "a call, not a banner";
+    Step(60);
+    EXPECT_FALSE(hud->noticePanel->activeInHierarchy()) << "called once";
+}
+
+TEST_F(HUD, TheMinimapDrawsTheCourseAndADotPerRiderThePlayersInTheAccent) {
+    MakeRace(true);
+    MakeHUD();
+    Step(2);
+    GameObject* map = hud->minimap;
+    ASSERT_NE(map, nullptr);
+    const Image* road = map->FindChild("road")->GetComponent<Image>();
+    ASSERT_TRUE(road->gameObject().activeSelf());
+    ASSERT_NE(road->texture, nullptr);
+    const Texture& t = *road->texture;
+    EXPECT_EQ(t.GetPixel(t.width() / 2, t.height() / 2).a, 0.0f) << "the infield of the oval is clear";
+    int drawn = 0;
+    for (int x = 0; x < t.width(); ++x) drawn += t.GetPixel(x, t.height() / 2).a > 0.5f;
+    EXPECT_GE(drawn, 2) << "a row across the middle crosses the road on both sides";
+
+    int dots = 0, accent = 0;
+    glm::vec2 playerDot{0.0f};
+    for (int i = 0; i < Minimap::kMaxDots; ++i) {
+        GameObject* dot = map->FindChild("dot" + std::to_string(i));
+        if (!dot->activeSelf()) continue;
+        ++dots;
+        if (dot->GetComponent<Image>()->colour == Theme::accent) {
+            ++accent;
+            playerDot = dot->GetComponent<RectTransform>()->anchoredPosition;
+        }
+    }
+    EXPECT_EQ(dots, 4);
+    EXPECT_EQ(accent, 1);
+    const MinimapFrame frame = MinimapFrame::Fit(*director->path, map->GetComponent<RectTransform>()->sizeDelta.x, Minimap::kPad);
+    const glm::vec2 expected = frame.Map(director->path->OffsetPoint(racer(1).distance, racer(1).lateral));
+    EXPECT_NEAR(playerDot.x, expected.x, 0.01f);
+    EXPECT_NEAR(playerDot.y, expected.y, 0.01f);
 }
 
 TEST(HudText, RaceTimesAndPlaces) {
