@@ -27,7 +27,8 @@ void BM_SixBikesFixedStep(benchmark::State& state) {
     const float cell = 4.0f;
     GameObject& ground = GameObject::Create("Ground");
     ground.transform().SetPosition({-0.5f * (n - 1) * cell, 0.0f, -0.5f * (n - 1) * cell});
-    ground.AddComponent<HeightFieldCollider>(n, n, std::vector<float>(std::size_t(n * n), 0.0f), glm::vec2(cell));
+    ground.AddComponent<HeightFieldCollider>(n, n, std::vector<float>(std::size_t(n * n), 0.0f),
+                                             glm::vec2(cell));
 
     std::vector<kit::BikeController*> bikes;
     for (int i = 0; i < 6; ++i) {

@@ -9,7 +9,7 @@ namespace {
 using namespace ks;
 
 class Ticker : public Component {
-public:
+  public:
     void Update() override { transform().Rotate({0.0f, 30.0f * Time::deltaTime, 0.0f}); }
 };
 

@@ -60,7 +60,9 @@ BENCHMARK(CommitFiveChangedKeys)->Unit(benchmark::kMicrosecond);
 // game's other modules and commits the value (to memory here, to keep the disk out of it).
 class Slider : public ks::Component {
   public:
-    void Update() override { ks::PlayerPrefs::SetFloat("MasterVolume", static_cast<float>(++frames % 100) / 100.0f); }
+    void Update() override {
+        ks::PlayerPrefs::SetFloat("MasterVolume", static_cast<float>(++frames % 100) / 100.0f);
+    }
     int frames = 0;
 };
 class OtherModule : public ks::EngineModule {};

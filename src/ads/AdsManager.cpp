@@ -101,7 +101,9 @@ void AdsManager::HandleRewardedAdLoaded() {
     Isloadrewarded = true;
 }
 
-void AdsManager::HandleRewardedAdOpening() { Log::Info("HandleRewardedAdOpening event received"); }
+void AdsManager::HandleRewardedAdOpening() {
+    Log::Info("HandleRewardedAdOpening event received");
+}
 
 void AdsManager::HandleRewardedAdFailedToShow(const std::string& message) {
     Isloadrewarded = false;
@@ -114,21 +116,23 @@ void AdsManager::HandleUserEarnedReward() {
     analytics::Analytics::LogEvent("reward_", "adShown", 1);
 }
 
-void AdsManager::HandleRewardedAdClosed() { Log::Info("HandleRewardedAdClosed event received"); }
+void AdsManager::HandleRewardedAdClosed() {
+    Log::Info("HandleRewardedAdClosed event received");
+}
 
 ads::InitializationListener AdsManager::InitListener() {
     return {[] { Log::Info("The second advert network's initialisation is complete."); },
             [](ads::InitializationError error, const std::string& message) {
-                Log::Info("The second advert network's initialisation failed: " + std::string(ads::ToString(error)) +
-                          " - " + message);
+                Log::Info("The second advert network's initialisation failed: " +
+                          std::string(ads::ToString(error)) + " - " + message);
             }};
 }
 
 ads::LoadListener AdsManager::LoadListener() {
-    return {{},
-            [](const std::string& placement, ads::LoadError error, const std::string& message) {
-                Log::Info("Error loading Ad Unit: " + placement + " - " + ads::ToString(error) + " - " + message);
-            }};
+    return {
+        {}, [](const std::string& placement, ads::LoadError error, const std::string& message) {
+            Log::Info("Error loading Ad Unit: " + placement + " - " + ads::ToString(error) + " - " + message);
+        }};
 }
 
 ads::ShowListener AdsManager::ShowListener() {
@@ -136,7 +140,8 @@ ads::ShowListener AdsManager::ShowListener() {
     listener.failed = [](const std::string& placement, ads::ShowError error, const std::string& message) {
         Log::Info("Error showing Ad Unit " + placement + ": " + ads::ToString(error) + " - " + message);
     };
-    listener.complete = [self = Ref<AdsManager>(this)](const std::string& placement, ads::ShowCompletionState state) {
+    listener.complete = [self = Ref<AdsManager>(this)](const std::string& placement,
+                                                       ads::ShowCompletionState state) {
         if (!self || placement != self->_adUnitId || state != ads::ShowCompletionState::Completed) return;
         RewardManager::PayLive();
         if (self) ads::NetworkAds::Load(self->_adUnitId, self->LoadListener());

@@ -27,7 +27,9 @@ AppOpenAdManager& AppOpenAdManager::Instance() {
     return *Slot();
 }
 
-void AppOpenAdManager::ResetForTests() { Slot().reset(); }
+void AppOpenAdManager::ResetForTests() {
+    Slot().reset();
+}
 
 double AppOpenAdManager::Now() {
     Engine* engine = Engine::Current();
@@ -44,7 +46,8 @@ void AppOpenAdManager::LoadAd() {
                              // The manager lives for the run, so its reports always find it.
                              AppOpenAdManager& self = Instance();
                              if (error || !loaded) {
-                                 Log::Info("Failed to load the ad. (reason: {})", error ? error->message : "");
+                                 Log::Info("Failed to load the ad. (reason: {})",
+                                           error ? error->message : "");
                                  return;
                              }
                              self.ad = std::move(loaded);

@@ -27,16 +27,25 @@ void NetworkAdsScript::Awake() {
 }
 
 void NetworkAdsScript::Start() {
-    if (ads::NetworkAds::isSupported()) DebugLog(std::string(ads::NetworkAds::platformName()) + " supported by Advertisement");
+    if (ads::NetworkAds::isSupported())
+        DebugLog(std::string(ads::NetworkAds::platformName()) + " supported by Advertisement");
     ads::NetworkAds::Initialize(GAME_ID, testMode, InitListener());
     ads::NetworkAds::Load(_adUnitId, LoadListener());
     Instance = this;
 }
 
-void NetworkAdsScript::LoadRewardedAd() { ads::NetworkAds::Load(REWARDED_VIDEO_PLACEMENT, LoadListener()); }
-void NetworkAdsScript::ShowRewardedAd() { ads::NetworkAds::Show(REWARDED_VIDEO_PLACEMENT, ShowListener()); }
-void NetworkAdsScript::ShowNetworkRewardedVideo() { ads::NetworkAds::Show(REWARDED_VIDEO_PLACEMENT); }
-void NetworkAdsScript::OnGameIDFieldChanged(const std::string& text) { GAME_ID = text; }
+void NetworkAdsScript::LoadRewardedAd() {
+    ads::NetworkAds::Load(REWARDED_VIDEO_PLACEMENT, LoadListener());
+}
+void NetworkAdsScript::ShowRewardedAd() {
+    ads::NetworkAds::Show(REWARDED_VIDEO_PLACEMENT, ShowListener());
+}
+void NetworkAdsScript::ShowNetworkRewardedVideo() {
+    ads::NetworkAds::Show(REWARDED_VIDEO_PLACEMENT);
+}
+void NetworkAdsScript::OnGameIDFieldChanged(const std::string& text) {
+    GAME_ID = text;
+}
 
 void NetworkAdsScript::DebugLog(const std::string& text) {
     const auto callbacks = OnDebugLog;  // a callback may change the list
@@ -51,7 +60,8 @@ ads::InitializationListener NetworkAdsScript::InitListener() {
                 if (self) self->DebugLog("Init Success");
             },
             [self](ads::InitializationError error, const std::string& message) {
-                if (self) self->DebugLog("Init Failed: [" + std::string(ads::ToString(error)) + "]: " + message);
+                if (self)
+                    self->DebugLog("Init Failed: [" + std::string(ads::ToString(error)) + "]: " + message);
             }};
 }
 
@@ -62,8 +72,8 @@ ads::LoadListener NetworkAdsScript::LoadListener() {
             },
             [self](const std::string& placement, ads::LoadError error, const std::string& message) {
                 if (self)
-                    self->DebugLog("Load Failed: [" + std::string(ads::ToString(error)) + ":" + placement + "] " +
-                                   message);
+                    self->DebugLog("Load Failed: [" + std::string(ads::ToString(error)) + ":" + placement +
+                                   "] " + message);
             }};
 }
 

@@ -12,13 +12,14 @@ void RewardedAdsButton::Awake() {
 void RewardedAdsButton::LoadAd() {
     Log::Info("Loading Ad: " + _adUnitId);
     const Ref<RewardedAdsButton> self = this;
-    ads::NetworkAds::Load(_adUnitId, {[self](const std::string& placement) {
-                                          if (self) self->OnAdLoaded(placement);
-                                      },
-                                      [](const std::string& placement, ads::LoadError error, const std::string& message) {
-                                          Log::Info("Error loading Ad Unit " + placement + ": " +
-                                                    ads::ToString(error) + " - " + message);
-                                      }});
+    ads::NetworkAds::Load(
+        _adUnitId,
+        {[self](const std::string& placement) {
+             if (self) self->OnAdLoaded(placement);
+         },
+         [](const std::string& placement, ads::LoadError error, const std::string& message) {
+             Log::Info("Error loading Ad Unit " + placement + ": " + ads::ToString(error) + " - " + message);
+         }});
 }
 
 void RewardedAdsButton::OnAdLoaded(const std::string& placement) {
@@ -41,7 +42,7 @@ ads::ShowListener RewardedAdsButton::ShowListener() {
         Log::Info("Error showing Ad Unit " + placement + ": " + ads::ToString(error) + " - " + message);
     };
     listener.complete = [self = Ref<RewardedAdsButton>(this)](const std::string& placement,
-                                                                ads::ShowCompletionState state) {
+                                                              ads::ShowCompletionState state) {
         if (!self || placement != self->_adUnitId || state != ads::ShowCompletionState::Completed) return;
         Log::Info("The rewarded video was watched to the end");
         self->LoadAd();

@@ -35,7 +35,9 @@ void RewaredAdsEvents::UserEnared() {
     subscribedTo_ = ads;
 }
 
-void RewaredAdsEvents::OnRewardedAdsDisplayed() { onRewardedAdsDisplayed.Invoke(); }
+void RewaredAdsEvents::OnRewardedAdsDisplayed() {
+    onRewardedAdsDisplayed.Invoke();
+}
 
 void RewaredAdsEvents::ShowRewaredAd() {
     if (AdsManager* ads = LiveAds("ShowRewaredAd")) {

@@ -6,7 +6,9 @@
 
 using namespace ks;
 
-void analyticsSetup::Start() { check_ = analytics::AnalyticsApp::CheckAndFixDependenciesAsync(); }
+void analyticsSetup::Start() {
+    check_ = analytics::AnalyticsApp::CheckAndFixDependenciesAsync();
+}
 
 void analyticsSetup::Update() {
     if (!check_.valid() || check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;

@@ -37,7 +37,9 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
-void OnSignal(int) { g_stop = true; }
+void OnSignal(int) {
+    g_stop = true;
+}
 
 struct Options {
     bool headless = false;
@@ -87,7 +89,8 @@ int Run(const Options& opt) {
         std::fprintf(stderr, "%s\n", NoDisplayError::kMessage);
         return 1;
     }
-    const std::filesystem::path dataDir = opt.dataDir.empty() ? Paths::DefaultDataDir() : std::filesystem::path(opt.dataDir);
+    const std::filesystem::path dataDir =
+        opt.dataDir.empty() ? Paths::DefaultDataDir() : std::filesystem::path(opt.dataDir);
     // With --data-dir everything the run writes stays in that directory.
     const std::filesystem::path logDir = opt.dataDir.empty() ? Paths::DefaultStateDir() : dataDir;
     Paths::EnsurePrivateDir(logDir);
@@ -184,7 +187,8 @@ int Run(const Options& opt) {
                 if (!opt.screenshot.empty()) Log::Info("Nothing is drawn headless; no screenshot is taken.");
                 RunHeadless(engine, opt);
             }
-            Log::Info("Stopped after {:.2f} s of game-loop time ({} frames).", Time::unscaledTime, Time::frameCount);
+            Log::Info("Stopped after {:.2f} s of game-loop time ({} frames).", Time::unscaledTime,
+                      Time::frameCount);
             if (opt.monkey) {
                 // The monkey may quit the game (Escape on the menu) or run out of time: both fine.
                 exitCode = drive->finished() ? drive->exitCode() : 0;
@@ -221,28 +225,36 @@ int main(int argc, char** argv) {
     app.add_flag("-w,--windowed", opt.windowed, "Open in a window (the default; wins over --fullscreen)");
     app.add_option("-s,--size", opt.size, "Window size in points, e.g. 1280x720")
         ->type_name("WxH")
-        ->check([](const std::string& v) { return ParseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1280x720"; });
+        ->check([](const std::string& v) {
+            return ParseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1280x720";
+        });
     app.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display's refresh");
-    app.add_option("--screenshot", opt.screenshot, "Write a PNG of the window to FILE, then quit")->type_name("FILE");
-    app.add_option("--screenshot-after", opt.screenshotAfter, "Seconds of game-loop time before --screenshot (default 1)")
+    app.add_option("--screenshot", opt.screenshot, "Write a PNG of the window to FILE, then quit")
+        ->type_name("FILE");
+    app.add_option("--screenshot-after", opt.screenshotAfter,
+                   "Seconds of game-loop time before --screenshot (default 1)")
         ->type_name("S")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--drive", opt.drive, "Play the drive script FILE (docs/drive.md); exit 0 when it holds, 2 when not")
+    app.add_option("--drive", opt.drive,
+                   "Play the drive script FILE (docs/drive.md); exit 0 when it holds, 2 when not")
         ->type_name("FILE");
     app.add_option("--monkey", opt.monkey,
                    "Play random but valid input from SEED for --seconds S (default 60), headless or not")
         ->type_name("SEED");
-    app.add_flag("--fps-report", opt.fpsReport, "Log the average frames per second every 5 seconds and show them in races");
+    app.add_flag("--fps-report", opt.fpsReport,
+                 "Log the average frames per second every 5 seconds and show them in races");
     // Pins what the start-up sees of the network, so a test or a demo does not depend on the machine.
     bool offline = false;
     bool online = false;
     auto* offlineFlag = app.add_flag("--offline", offline, "Behave as if there were no network connection");
     app.add_flag("--online", online, "Behave as if there were a network connection")->excludes(offlineFlag);
     bool autopilot = false;
-    app.add_flag("--autopilot", autopilot, "Let an AI rider ride the player's bike in races (demos and tests)");
+    app.add_flag("--autopilot", autopilot,
+                 "Let an AI rider ride the player's bike in races (demos and tests)");
     std::string adsOutcome;
-    app.add_option("--ads", adsOutcome,
-                   "Make every advert end the same way: loaded, load-failure, show-failure, skipped or completed")
+    app.add_option(
+           "--ads", adsOutcome,
+           "Make every advert end the same way: loaded, load-failure, show-failure, skipped or completed")
         ->type_name("OUTCOME")
         ->check(CLI::IsMember({"loaded", "load-failure", "show-failure", "skipped", "completed"}));
     CLI11_PARSE(app, argc, argv);

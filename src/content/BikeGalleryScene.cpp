@@ -17,7 +17,7 @@ namespace {
 constexpr int kColumns = 5;
 constexpr float kSpacing = 2.9f;  // between bike centres across a row
 constexpr float kRowDepth = 4.6f;
-constexpr float kYaw = 72.0f;     // noses to the right, a little towards the camera
+constexpr float kYaw = 72.0f;  // noses to the right, a little towards the camera
 
 constexpr glm::vec3 kOverview{0.0f, 7.6f, -10.2f};
 constexpr glm::vec3 kOverviewTarget{0.0f, 0.3f, 2.7f};
@@ -30,7 +30,7 @@ glm::vec3 Stand(int index) {
 // Keys 1 to 5 bring the camera up to one column (a front bike and the one behind it), 0 back to
 // all ten, so a maintainer can compare details.
 class GalleryCamera : public Component {
-public:
+  public:
     Ref<GameObject> names;  // the labels only line up with the overview
 
     void Update() override {

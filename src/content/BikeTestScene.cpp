@@ -26,8 +26,8 @@
 namespace ks::content {
 namespace {
 
-constexpr int kCount = 161;      // samples a side
-constexpr float kCell = 2.5f;    // metres: a 400 m square
+constexpr int kCount = 161;    // samples a side
+constexpr float kCell = 2.5f;  // metres: a 400 m square
 constexpr float kHalf = 0.5f * (kCount - 1) * kCell;
 
 // Ground height at world (x, z): a 15° hill across z 60..180 on the left half, bumps on the right.
@@ -35,9 +35,12 @@ float Height(float x, float z) {
     const float slope = std::tan(0.2618f);
     float h = 0.0f;
     if (x < -10.0f && x > -60.0f) {
-        if (z > 60.0f && z < 100.0f) h = (z - 60.0f) * slope;
-        else if (z >= 100.0f && z < 140.0f) h = 40.0f * slope;
-        else if (z >= 140.0f && z < 180.0f) h = (180.0f - z) * slope;
+        if (z > 60.0f && z < 100.0f)
+            h = (z - 60.0f) * slope;
+        else if (z >= 100.0f && z < 140.0f)
+            h = 40.0f * slope;
+        else if (z >= 140.0f && z < 180.0f)
+            h = (180.0f - z) * slope;
     }
     if (x > 20.0f && x < 40.0f && z > 40.0f && z < 100.0f) {
         const float phase = std::fmod(z - 40.0f, 5.0f);
@@ -67,12 +70,14 @@ void Ground(Scene& scene) {
             mesh->vertices.push_back({wx, h, wz});
             mesh->uv.push_back({x * 0.25f, z * 0.25f});
             const bool light = ((x / 4) + (z / 4)) % 2 == 0;  // mown stripes, to read speed by
-            mesh->colors.push_back(light ? glm::vec4(0.36f, 0.62f, 0.26f, 1.0f) : glm::vec4(0.31f, 0.55f, 0.22f, 1.0f));
+            mesh->colors.push_back(light ? glm::vec4(0.36f, 0.62f, 0.26f, 1.0f)
+                                         : glm::vec4(0.31f, 0.55f, 0.22f, 1.0f));
         }
     for (int z = 0; z + 1 < kCount; ++z)
         for (int x = 0; x + 1 < kCount; ++x) {
             const auto i = std::uint32_t(z * kCount + x);
-            mesh->indices.insert(mesh->indices.end(), {i, i + kCount, i + 1, i + 1, i + kCount, i + kCount + 1});
+            mesh->indices.insert(mesh->indices.end(),
+                                 {i, i + kCount, i + 1, i + 1, i + kCount, i + kCount + 1});
         }
     mesh->RecalculateNormals();
     mesh->MarkChanged();
@@ -88,7 +93,8 @@ void Ground(Scene& scene) {
 void Ramp(Scene& scene, const std::string& name, glm::vec3 at, float width, float length, float rise) {
     // A wedge: up along +Z, then a sheer drop.
     const float w = width * 0.5f;
-    std::vector<glm::vec3> v{{-w, 0, 0}, {w, 0, 0}, {-w, rise, length}, {w, rise, length}, {-w, 0, length}, {w, 0, length}};
+    std::vector<glm::vec3> v{{-w, 0, 0},        {w, 0, 0},       {-w, rise, length},
+                             {w, rise, length}, {-w, 0, length}, {w, 0, length}};
     std::vector<std::uint32_t> idx{0, 2, 1, 1, 2, 3, 4, 3, 2, 4, 5, 3, 0, 4, 2, 1, 3, 5};
     GameObject& ramp = scene.CreateObject(name);
     ramp.transform().SetPosition(at);
@@ -107,8 +113,10 @@ void Prop(Scene& scene, const std::string& name, glm::vec3 at, std::shared_ptr<M
     GameObject& prop = scene.CreateObject(name);
     prop.transform().SetPosition(at);
     prop.AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
-    if (barrel) prop.AddComponent<CapsuleCollider>(0.3f, 0.9f);
-    else prop.AddComponent<BoxCollider>(glm::vec3(0.35f, 0.7f, 0.35f));
+    if (barrel)
+        prop.AddComponent<CapsuleCollider>(0.3f, 0.9f);
+    else
+        prop.AddComponent<BoxCollider>(glm::vec3(0.35f, 0.7f, 0.35f));
     prop.AddComponent<Rigidbody>().SetMass(mass);
 }
 
@@ -116,8 +124,8 @@ void Prop(Scene& scene, const std::string& name, glm::vec3 at, std::shared_ptr<M
 
 void RegisterBikeTestScene(Engine& engine) {
     engine.RegisterScene(kBikeTestScene, [](Scene& scene) {
-        AddSkyAndFog(
-            scene, {{0.24f, 0.46f, 0.80f}, {0.72f, 0.84f, 0.95f}, 80.0f, 320.0f, {0.45f, 0.47f, 0.52f}});
+        AddSkyAndFog(scene,
+                     {{0.24f, 0.46f, 0.80f}, {0.72f, 0.84f, 0.95f}, 80.0f, 320.0f, {0.45f, 0.47f, 0.52f}});
 
         GameObject& sun = scene.CreateObject("Sun");
         sun.transform().SetEulerAngles({50.0f, 30.0f, 0.0f});
@@ -135,9 +143,11 @@ void RegisterBikeTestScene(Engine& engine) {
         auto crate = Mesh::Box({1.0f, 1.0f, 1.0f}, {0.62f, 0.45f, 0.26f, 1.0f});
         auto plain = Material::Create();
         for (int i = 0; i < 8; ++i)
-            Prop(scene, "Cone" + std::to_string(i), {-3.0f + (i % 2) * 6.0f, 0.35f, 20.0f + 6.0f * i}, cone, plain, 3.0f, false);
+            Prop(scene, "Cone" + std::to_string(i), {-3.0f + (i % 2) * 6.0f, 0.35f, 20.0f + 6.0f * i}, cone,
+                 plain, 3.0f, false);
         for (int i = 0; i < 4; ++i)
-            Prop(scene, "Barrel" + std::to_string(i), {12.0f, 0.45f, 10.0f + 3.0f * i}, barrel, plain, 30.0f, true);
+            Prop(scene, "Barrel" + std::to_string(i), {12.0f, 0.45f, 10.0f + 3.0f * i}, barrel, plain, 30.0f,
+                 true);
         for (int i = 0; i < 3; ++i) {
             GameObject& box = scene.CreateObject("Crate" + std::to_string(i));
             box.transform().SetPosition({-14.0f + 1.1f * i, 0.5f, -20.0f});

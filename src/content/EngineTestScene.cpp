@@ -27,13 +27,13 @@ constexpr glm::vec4 kRed{0xE6 / 255.0f, 0x39 / 255.0f, 0x46 / 255.0f, 1.0f};
 
 // Turns its object at a steady rate and says once a second that the loop is alive.
 class Spinner : public Component {
-public:
+  public:
     float degreesPerSecond = 45.0f;
 
     void Start() override { StartSequence(Heartbeat()); }
     void Update() override { transform().Rotate({0.0f, degreesPerSecond * Time::deltaTime, 0.0f}); }
 
-private:
+  private:
     Sequence Heartbeat() {
         for (int second = 1;; ++second) {
             co_await WaitForSeconds{1.0};
@@ -45,7 +45,7 @@ private:
 // Wires the developer panel's widgets to what they show: a press counter, the slider's value,
 // the sparks on and off, the quality level and a greeting for the typed name.
 class EngineTestPanel : public Component {
-public:
+  public:
     Ref<Button> press;
     Ref<Text> pressCount;
     Ref<Slider> volume;
@@ -57,26 +57,35 @@ public:
     Ref<Text> greeting;
 
     void Start() override {
-        if (press) press->onClick.AddListener([this] {
-            ++presses_;
-            if (pressCount) pressCount->text = "Pressed " + std::to_string(presses_) + (presses_ == 1 ? " time" : " times");
-        });
+        if (press)
+            press->onClick.AddListener([this] {
+                ++presses_;
+                if (pressCount)
+                    pressCount->text =
+                        "Pressed " + std::to_string(presses_) + (presses_ == 1 ? " time" : " times");
+            });
         if (volume) volume->onValueChanged.AddListener([this](float v) { ShowVolume(v); });
         if (volume) ShowVolume(volume->value());
-        if (sparksToggle) sparksToggle->onValueChanged.AddListener([this](bool on) {
-            if (!sparks) return;
-            if (on) sparks->Play(); else sparks->Stop();
-        });
+        if (sparksToggle)
+            sparksToggle->onValueChanged.AddListener([this](bool on) {
+                if (!sparks) return;
+                if (on)
+                    sparks->Play();
+                else
+                    sparks->Stop();
+            });
         if (quality) {
             quality->SetValueWithoutNotify(QualitySettings::GetQualityLevel());
-            quality->onValueChanged.AddListener([](int level) { QualitySettings::SetQualityLevel(level, true); });
+            quality->onValueChanged.AddListener(
+                [](int level) { QualitySettings::SetQualityLevel(level, true); });
         }
-        if (riderName) riderName->onEndEdit.AddListener([this](const std::string& name) {
-            if (greeting) greeting->text = name.empty() ? "" : "Ready, " + name + "!";
-        });
+        if (riderName)
+            riderName->onEndEdit.AddListener([this](const std::string& name) {
+                if (greeting) greeting->text = name.empty() ? "" : "Ready, " + name + "!";
+            });
     }
 
-private:
+  private:
     void ShowVolume(float v) {
         if (volumeLabel) volumeLabel->text = "Volume " + std::to_string(int(v * 100.0f + 0.5f)) + "%";
     }
@@ -91,8 +100,8 @@ void BuildPanel(Scene& scene, ParticleSystem& sparks) {
     auto row = [](float fromTop, glm::vec2 size) { return Spot{{0.5f, 1.0f}, size, {0.0f, -fromTop}}; };
     auto& wiring = panel.AddComponent<EngineTestPanel>();
     MakeLabel(panel, "Title", "Engine Test", row(24, {360, 56}), Theme::titleSize, true);
-    wiring.pressCount = &MakeLabel(panel, "PressCount", "Not pressed yet", row(84, {360, 36}), Theme::bodySize,
-                                   false, TextAnchor::MiddleCenter, Theme::secondary);
+    wiring.pressCount = &MakeLabel(panel, "PressCount", "Not pressed yet", row(84, {360, 36}),
+                                   Theme::bodySize, false, TextAnchor::MiddleCenter, Theme::secondary);
     wiring.press = &MakeButton(panel, "Press", "PRESS", row(128, {240, 72}), true);
     wiring.volumeLabel = &MakeLabel(panel, "VolumeLabel", "", row(214, {340, 32}), Theme::bodySize, false,
                                     TextAnchor::MiddleLeft);
@@ -190,7 +199,8 @@ void RegisterEngineTestScene(Engine& engine) {
         lampLight.range = 6.0f;
 
         GameObject& ground = scene.CreateObject("Ground");
-        auto grass = Material::Create({1, 1, 1, 1}, Checker(64, 2, {0.33f, 0.56f, 0.27f, 1}, {0.29f, 0.51f, 0.24f, 1}));
+        auto grass = Material::Create({1, 1, 1, 1},
+                                      Checker(64, 2, {0.33f, 0.56f, 0.27f, 1}, {0.29f, 0.51f, 0.24f, 1}));
         grass->textureScale = {60.0f, 60.0f};
         grass->specular = 0.05f;
         auto& groundRenderer = ground.AddComponent<MeshRenderer>(Mesh::Plane({400.0f, 400.0f}), grass);

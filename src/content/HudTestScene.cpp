@@ -81,7 +81,8 @@ class HudTestKeys : public Component {
 
 void RegisterHudTestScene(Engine& engine) {
     engine.RegisterScene(kHudTestScene, [](Scene& scene) {
-        AddSkyAndFog(scene, {{0.22f, 0.45f, 0.82f}, {0.70f, 0.82f, 0.95f}, 60.0f, 260.0f, {0.45f, 0.47f, 0.50f}});
+        AddSkyAndFog(scene,
+                     {{0.22f, 0.45f, 0.82f}, {0.70f, 0.82f, 0.95f}, 60.0f, 260.0f, {0.45f, 0.47f, 0.50f}});
 
         GameObject& sun = scene.CreateObject("Sun");
         sun.transform().SetEulerAngles({50.0f, 30.0f, 0.0f});

@@ -139,9 +139,9 @@ Button& ModeCard(GameObject& parent, const std::string& name, const std::string&
     art.texture = ModeArt(mode);
     if (lockable) {
         // Tall enough for the advert button that opens the mode, added with the rewards.
-        GameObject& lock = MakePanel(
-            g, "Lock", {{0.5f, 0.0f}, {kCard.x - 24.0f, 2 * kSmallButton + 12.0f}, {0.0f, 12.0f}},
-            WithAlpha(Theme::navy, 0.92f));
+        GameObject& lock =
+            MakePanel(g, "Lock", {{0.5f, 0.0f}, {kCard.x - 24.0f, 2 * kSmallButton + 12.0f}, {0.0f, 12.0f}},
+                      WithAlpha(Theme::navy, 0.92f));
         lock.GetComponent<Image>()->raycastTarget = false;
         MakeIcon(lock, "Padlock", Icon::Padlock, {{0.5f, 1.0f}, {28.0f, 28.0f}, {-64.0f, -16.0f}},
                  Theme::secondary);
@@ -242,7 +242,8 @@ GameObject& BuildShowroom(Scene& scene) {
 // The daily reward panel: the week's prize cards, today's free claim, the advert claim and close.
 void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& menu) {
     const RewardsData& data = RewardsData::Game();
-    GameObject& panel = MakePanel(daily, "Panel", {{0.5f, 0.5f}, {960.0f, 480.0f}, {0.0f, -20.0f}}, Theme::navy);
+    GameObject& panel =
+        MakePanel(daily, "Panel", {{0.5f, 0.5f}, {960.0f, 480.0f}, {0.0f, -20.0f}}, Theme::navy);
     Display(MakeLabel(panel, "Title", "DAILY REWARD", {{0.5f, 1.0f}, {880.0f, 56.0f}, {0.0f, -24.0f}},
                       Theme::titleSize, true));
     auto& rewards = daily.AddComponent<dailyrewards::DailyRewards>();
@@ -253,23 +254,26 @@ void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& men
     const float first = -0.5f * (static_cast<float>(data.daily.size()) - 1.0f) * (kCardW + kCardGap);
     for (std::size_t i = 0; i < data.daily.size(); ++i) {
         const float x = first + static_cast<float>(i) * (kCardW + kCardGap);
-        GameObject& card = MakePanel(panel, "Day" + std::to_string(i + 1), {{0.5f, 0.5f}, {kCardW, 168.0f}, {x, 16.0f}},
-                                     Theme::control);
-        Text& day = MakeLabel(card, "Day", "DAY " + std::to_string(i + 1), {{0.5f, 1.0f}, {kCardW, 36.0f}, {0.0f, -10.0f}},
-                              Theme::bodySize, true);
+        GameObject& card = MakePanel(panel, "Day" + std::to_string(i + 1),
+                                     {{0.5f, 0.5f}, {kCardW, 168.0f}, {x, 16.0f}}, Theme::control);
+        Text& day = MakeLabel(card, "Day", "DAY " + std::to_string(i + 1),
+                              {{0.5f, 1.0f}, {kCardW, 36.0f}, {0.0f, -10.0f}}, Theme::bodySize, true);
         Text& amount =
             Display(MakeLabel(card, "Amount", std::to_string(data.daily[i].amount),
                               {{0.5f, 0.5f}, {kCardW, 48.0f}, {0.0f, 4.0f}}, Theme::titleSize, true),
                     Theme::titleSize + 4);
-        Text& unit = MakeLabel(card, "Unit", data.daily[i].unit, {{0.5f, 0.5f}, {kCardW, 26.0f}, {0.0f, -30.0f}}, 18);
+        Text& unit =
+            MakeLabel(card, "Unit", data.daily[i].unit, {{0.5f, 0.5f}, {kCardW, 26.0f}, {0.0f, -30.0f}}, 18);
         Text& state = MakeLabel(card, "State", "", {{0.5f, 0.0f}, {kCardW, 30.0f}, {0.0f, 8.0f}}, 18, true);
         rewards.dayCards.push_back({card.GetComponent<Image>(), &state, {&day, &amount, &unit}});
     }
-    rewards.advertDaysText = &MakeLabel(panel, "advertDays", "", {{0.0f, 0.0f}, {300.0f, 32.0f}, {kMargin, 104.0f}},
-                                        18, false, TextAnchor::MiddleLeft, Theme::secondary);
+    rewards.advertDaysText =
+        &MakeLabel(panel, "advertDays", "", {{0.0f, 0.0f}, {300.0f, 32.0f}, {kMargin, 104.0f}}, 18, false,
+                   TextAnchor::MiddleLeft, Theme::secondary);
 
     // The advert claim: asks for the advert first, then marks the daily claim as the reward.
-    Button& adClaim = MakeButton(panel, "dailyAdClaim", "WATCH AD: BONUS", {{0.0f, 0.0f}, {300.0f, 72.0f}, {kMargin, kMargin}});
+    Button& adClaim = MakeButton(panel, "dailyAdClaim", "WATCH AD: BONUS",
+                                 {{0.0f, 0.0f}, {300.0f, 72.0f}, {kMargin, kMargin}});
     auto& adEvents = adClaim.gameObject().AddComponent<RewaredAdsEvents>();
     const Ref<RewaredAdsEvents> adEventsRef = &adEvents;
     adEvents.onRewardedAdsDisplayed.AddListener([adEventsRef] {
@@ -283,7 +287,8 @@ void BuildDailyReward(GameObject& daily, GameObject& mainPanel, MenuManager& men
     adClaim.onClick.AddPersistentListener([rewardsRef] {
         if (rewardsRef) rewardsRef->AdvertClaim();
     });
-    Button& claim = MakeButton(panel, "dailyClaim", "CLAIM", {{0.5f, 0.0f}, {240.0f, 72.0f}, {60.0f, kMargin}}, true);
+    Button& claim =
+        MakeButton(panel, "dailyClaim", "CLAIM", {{0.5f, 0.0f}, {240.0f, 72.0f}, {60.0f, kMargin}}, true);
     claim.onClick.AddPersistentListener([rewardsRef] {
         if (rewardsRef) rewardsRef->ClaimPrize();
     });
@@ -446,8 +451,10 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
                   &ModeCard(modePanel, "Modes2", "CITY", kCity, 2, 380.0f, true)};
     // A locked mode opens for a rewarded advert: its button sits in the lock strip.
     const Spot unlockSpot{{0.5f, 0.0f}, {260.0f, kSmallButton - 8.0f}, {0.0f, 12.0f}};
-    MakeRewardButton(*menu.Modes[1]->gameObject().FindChild("Lock"), "unlockSnow", "WATCH AD", unlockSpot, 8, true);
-    MakeRewardButton(*menu.Modes[2]->gameObject().FindChild("Lock"), "unlockCity", "WATCH AD", unlockSpot, 9, true);
+    MakeRewardButton(*menu.Modes[1]->gameObject().FindChild("Lock"), "unlockSnow", "WATCH AD", unlockSpot, 8,
+                     true);
+    MakeRewardButton(*menu.Modes[2]->gameObject().FindChild("Lock"), "unlockCity", "WATCH AD", unlockSpot, 9,
+                     true);
     MakeButton(modePanel, "ModeExit", "GARAGE", {{1.0f, 0.0f}, {220.0f, kSmallButton}, {-kMargin, kMargin}})
         .onClick.AddPersistentListener(Call(menu, &MenuManager::ModeExit));
     modeSelection.SetActive(false);

@@ -91,16 +91,22 @@ constexpr glm::vec4 kCard = WithAlpha(Theme::navy, 0.94f);
 
 Environment EnvironmentOf(int mode) {
     switch (mode) {
-        case 0: return Environment::Grass;
-        case 1: return Environment::Snow;
-        case 2: return Environment::City;
-        default: break;
+        case 0:
+            return Environment::Grass;
+        case 1:
+            return Environment::Snow;
+        case 2:
+            return Environment::City;
+        default:
+            break;
     }
     Log::Info("Mode {} is no environment: the level plays on grass", mode);
     return Environment::Grass;
 }
 
-glm::vec3 Forward(const GameObject& g) { return g.transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+glm::vec3 Forward(const GameObject& g) {
+    return g.transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
 
 // ---- small scene behaviours ------------------------------------------------------------------
 
@@ -114,7 +120,7 @@ class SteerToLean : public Component {
         auto* b = bike.get();
         auto* a = lean.get();
         if (!b || !a) return;
-        const bool left = b->control.steer < -0.33f, right = b->control.steer > 0.33f;
+        const bool left = b->control.steer<-0.33f, right = b->control.steer> 0.33f;
         if (left != a->turnL) left ? a->LefttTurnDown() : a->LefttTurnUp();
         if (right != a->turnR) right ? a->RightTurnDown() : a->RightTurnUp();
     }
@@ -138,7 +144,8 @@ class FadeIn : public Component {
 
   private:
     void Apply() {
-        if (auto* i = image.get()) i->colour = {colour.r, colour.g, colour.b, colour.a * std::clamp(age_ / seconds, 0.0f, 1.0f)};
+        if (auto* i = image.get())
+            i->colour = {colour.r, colour.g, colour.b, colour.a * std::clamp(age_ / seconds, 0.0f, 1.0f)};
     }
     float age_ = 0.0f;
 };
@@ -155,7 +162,8 @@ struct Parts {
     int chosen = 0;
 };
 
-GameObject& Camera3D(GameObject& parent, const std::string& name, glm::vec3 at, glm::vec3 lookAt, float depth) {
+GameObject& Camera3D(GameObject& parent, const std::string& name, glm::vec3 at, glm::vec3 lookAt,
+                     float depth) {
     auto& g = parent.AddChild(name);
     g.transform().SetPosition(at);
     g.transform().LookAt(lookAt);
@@ -202,10 +210,18 @@ void BuildPlayer(Scene& scene, Parts& parts) {
         input.autoAcceleration = parts.settings.autoAcceleration;
         input.assist.enabled = parts.settings.steeringAssist;
         Ref<CharacterAnimator> leanRef(&lean);
-        input.leftTurnDown.AddListener([leanRef] { if (auto* l = leanRef.get()) l->LefttTurnDown(); });
-        input.leftTurnUp.AddListener([leanRef] { if (auto* l = leanRef.get()) l->LefttTurnUp(); });
-        input.rightTurnDown.AddListener([leanRef] { if (auto* l = leanRef.get()) l->RightTurnDown(); });
-        input.rightTurnUp.AddListener([leanRef] { if (auto* l = leanRef.get()) l->RightTurnUp(); });
+        input.leftTurnDown.AddListener([leanRef] {
+            if (auto* l = leanRef.get()) l->LefttTurnDown();
+        });
+        input.leftTurnUp.AddListener([leanRef] {
+            if (auto* l = leanRef.get()) l->LefttTurnUp();
+        });
+        input.rightTurnDown.AddListener([leanRef] {
+            if (auto* l = leanRef.get()) l->RightTurnDown();
+        });
+        input.rightTurnUp.AddListener([leanRef] {
+            if (auto* l = leanRef.get()) l->RightTurnUp();
+        });
     }
     parts.player = &root;
 }
@@ -273,10 +289,14 @@ void BuildIntro(GameObject& level, const LevelSite& site, Parts& parts) {
     const glm::vec3 grid = at + ahead * 6.0f;  // the middle of the field
     // A wide shot from high ahead, a low pass along the grid, and one over the player's shoulder.
     glm::vec3 far = grid + ahead * 40.0f;
-    if (site.course.path && !site.course.path->empty()) far = site.course.path->PointAt(site.course.startDistance + 60.0f);
-    auto& c1 = Camera3D(object, "Camera1", grid + ahead * 22.0f + right * 10.0f + glm::vec3(0, 9, 0), grid, 20.0f);
-    auto& c2 = Camera3D(object, "Camera2", grid + right * 6.0f + glm::vec3(0, 1.2f, 0), grid + ahead * 4.0f, 20.0f);
-    auto& c3 = Camera3D(object, "Camera3", at - ahead * 5.0f - right * 2.0f + glm::vec3(0, 2.4f, 0), far, 20.0f);
+    if (site.course.path && !site.course.path->empty())
+        far = site.course.path->PointAt(site.course.startDistance + 60.0f);
+    auto& c1 =
+        Camera3D(object, "Camera1", grid + ahead * 22.0f + right * 10.0f + glm::vec3(0, 9, 0), grid, 20.0f);
+    auto& c2 =
+        Camera3D(object, "Camera2", grid + right * 6.0f + glm::vec3(0, 1.2f, 0), grid + ahead * 4.0f, 20.0f);
+    auto& c3 =
+        Camera3D(object, "Camera3", at - ahead * 5.0f - right * 2.0f + glm::vec3(0, 2.4f, 0), far, 20.0f);
     intro.CutSceneObject = &object;
     intro.Camera1 = &c1;
     intro.Camera2 = &c2;
@@ -337,13 +357,14 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     const int opponents = std::min(plan.opponents, static_cast<int>(site.opponentGrid.size()));
     for (int i = 0; i < opponents; ++i) {
         const int bike = LevelOpponentBike(plan.number, i);
-        auto& racer = AddRider(scene, "Opponent" + std::to_string(i), site.opponentGrid[static_cast<std::size_t>(i)],
-                               bike, RiderName(i), false, i);
+        auto& racer = AddRider(scene, "Opponent" + std::to_string(i),
+                               site.opponentGrid[static_cast<std::size_t>(i)], bike, RiderName(i), false, i);
         AddOpponentAI(racer, i, plan.difficulty);
         director.racers.emplace_back(&racer);
     }
     if (auto* player = parts.player.get()) {
-        if (auto* bike = player->GetComponent<kit::BikeController>()) bike->Place(player->transform().position(), Forward(*player));
+        if (auto* bike = player->GetComponent<kit::BikeController>())
+            bike->Place(player->transform().position(), Forward(*player));
         // A player who never chose rides with the assist on the first levels only.
         if (auto* input = player->GetComponent<kit::PlayerInput>(); input && !keys::Has(keys::SteeringAssist))
             input->assist.enabled = plan.number <= 2;
@@ -391,8 +412,11 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
         BuildIntro(level, site, parts);
         director.startOnStart = false;
         if (manager)
-            manager->Invoke([] { if (auto* d = kit::RaceDirector::instance.get()) d->StartCountdown(); },
-                            kIntroCountdownAt, "IntroCountdown");
+            manager->Invoke(
+                [] {
+                    if (auto* d = kit::RaceDirector::instance.get()) d->StartCountdown();
+                },
+                kIntroCountdownAt, "IntroCountdown");
     }
     Log::Info("Level {} \"{}\": {} opponents ({}), laps {}", plan.number, plan.name, opponents,
               kit::AiDifficultyName(plan.difficulty), director.totalLaps());
@@ -408,8 +432,8 @@ GameObject& FullScreen(GameObject& parent, const std::string& name, glm::vec4 co
 }
 
 // A named holder the size of its button, so a field and the operation it calls each have a name.
-Button& HeldButton(GameObject& parent, const std::string& holder, const std::string& name, const std::string& label,
-                   Spot spot, bool accent, GameObject** holderOut = nullptr) {
+Button& HeldButton(GameObject& parent, const std::string& holder, const std::string& name,
+                   const std::string& label, Spot spot, bool accent, GameObject** holderOut = nullptr) {
     auto& slot = MakePanel(parent, holder, spot, Theme::clear);
     slot.GetComponent<Image>()->raycastTarget = false;
     if (holderOut) *holderOut = &slot;
@@ -466,14 +490,16 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     auto& cutoff = canvas.AddChild("CutoffStanding");
     cutoff.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {250.0f, 96.0f}, {0.0f, -m});
     auto& standing = cutoff.AddComponent<CutoffStanding>();
-    auto& block = MakePanel(cutoff, "Block", {{0.5f, 0.5f}, {250.0f, 96.0f}, {0.0f, 0.0f}}, WithAlpha(Theme::navy, 0.72f));
+    auto& block = MakePanel(cutoff, "Block", {{0.5f, 0.5f}, {250.0f, 96.0f}, {0.0f, 0.0f}},
+                            WithAlpha(Theme::navy, 0.72f));
     block.GetComponent<Image>()->raycastTarget = false;
     auto& marker = MakePanel(block, "Marker", {{0.0f, 0.5f}, {8.0f, 80.0f}, {8.0f, 0.0f}}, Theme::success);
     marker.GetComponent<Image>()->raycastTarget = false;
     standing.block = &block;
     standing.marker = marker.GetComponent<Image>();
-    standing.caption = &MakeLabel(block, "Caption", "TOP 3 WINS", {{0.0f, 1.0f}, {220.0f, 26.0f}, {26.0f, -8.0f}}, 18,
-                                  true, TextAnchor::MiddleLeft, Theme::secondary);
+    standing.caption =
+        &MakeLabel(block, "Caption", "TOP 3 WINS", {{0.0f, 1.0f}, {220.0f, 26.0f}, {26.0f, -8.0f}}, 18, true,
+                   TextAnchor::MiddleLeft, Theme::secondary);
     standing.gap = &MakeLabel(block, "Gap", "-", {{0.0f, 0.5f}, {220.0f, 40.0f}, {26.0f, -2.0f}}, 34, true,
                               TextAnchor::MiddleLeft);
     standing.sub = &MakeLabel(block, "Sub", "", {{0.0f, 0.0f}, {220.0f, 24.0f}, {26.0f, 6.0f}}, 16, false,
@@ -483,7 +509,8 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     // Pause: the race goes on at a hundredth of its speed behind it.
     auto& pausePanel = FullScreen(canvas, "PausePanel", kDim);
     auto& pauseCard = MakePanel(pausePanel, "Card", {{0.5f, 0.5f}, {440.0f, 400.0f}, {0.0f, 0.0f}}, kCard);
-    MakeLabel(pauseCard, "Title", "PAUSED", {{0.5f, 1.0f}, {400.0f, 60.0f}, {0.0f, -28.0f}}, Theme::titleSize, true);
+    MakeLabel(pauseCard, "Title", "PAUSED", {{0.5f, 1.0f}, {400.0f, 60.0f}, {0.0f, -28.0f}}, Theme::titleSize,
+              true);
     Bind(MakeButton(pauseCard, "ResumeBtn", "RESUME", {{0.5f, 1.0f}, kButtonSize, {0.0f, -112.0f}}, true), gm,
          &GameManager::ResumeBtn);
     Bind(MakeButton(pauseCard, "Btn_Restart", "RESTART", {{0.5f, 1.0f}, kButtonSize, {0.0f, -204.0f}}), gm,
@@ -496,12 +523,13 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     auto& failPanel = FullScreen(canvas, "FailPanel", kDim);
     PanelMusic(failPanel, sounds::Fail());
     auto& failCard = MakePanel(failPanel, "Card", {{0.5f, 0.5f}, {560.0f, 380.0f}, {0.0f, 0.0f}}, kCard);
-    MakeLabel(failCard, "Title", "LEVEL FAILED", {{0.5f, 1.0f}, {520.0f, 60.0f}, {0.0f, -28.0f}}, Theme::titleSize,
-              true, TextAnchor::MiddleCenter, Theme::fail);
-    MakeLabel(failCard, "Reason", "Three riders reached the finish first.", {{0.5f, 1.0f}, {520.0f, 40.0f}, {0.0f, -96.0f}},
-              Theme::bodySize, false, TextAnchor::MiddleCenter, Theme::secondary);
-    Bind(MakeButton(failCard, "Btn_Restart", "TRY AGAIN", {{0.5f, 1.0f}, kButtonSize, {0.0f, -172.0f}}, true), gm,
-         &GameManager::Btn_Restart);
+    MakeLabel(failCard, "Title", "LEVEL FAILED", {{0.5f, 1.0f}, {520.0f, 60.0f}, {0.0f, -28.0f}},
+              Theme::titleSize, true, TextAnchor::MiddleCenter, Theme::fail);
+    MakeLabel(failCard, "Reason", "Three riders reached the finish first.",
+              {{0.5f, 1.0f}, {520.0f, 40.0f}, {0.0f, -96.0f}}, Theme::bodySize, false,
+              TextAnchor::MiddleCenter, Theme::secondary);
+    Bind(MakeButton(failCard, "Btn_Restart", "TRY AGAIN", {{0.5f, 1.0f}, kButtonSize, {0.0f, -172.0f}}, true),
+         gm, &GameManager::Btn_Restart);
     Bind(MakeButton(failCard, "MainMenuBtn", "MAIN MENU", {{0.5f, 1.0f}, kButtonSize, {0.0f, -264.0f}}), gm,
          &GameManager::MainMenuBtn);
     failPanel.SetActive(false);
@@ -512,24 +540,26 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     auto& completePanel = FullScreen(canvas, "CompletePanel", Rgb(0x0B1426));
     PanelMusic(completePanel, sounds::Win());
     auto& card = MakePanel(completePanel, "Card", {{0.5f, 0.5f}, {1000.0f, 560.0f}, {0.0f, 0.0f}}, kCard);
-    MakeLabel(card, "Title", "LEVEL COMPLETE", {{0.5f, 1.0f}, {900.0f, 60.0f}, {0.0f, -24.0f}}, Theme::titleSize, true,
-              TextAnchor::MiddleCenter, Theme::accent);
-    auto& info = MakePanel(card, "Info", {{0.0f, 1.0f}, {420.0f, 300.0f}, {40.0f, -104.0f}}, Rgb(0x000000, 0.25f));
+    MakeLabel(card, "Title", "LEVEL COMPLETE", {{0.5f, 1.0f}, {900.0f, 60.0f}, {0.0f, -24.0f}},
+              Theme::titleSize, true, TextAnchor::MiddleCenter, Theme::accent);
+    auto& info =
+        MakePanel(card, "Info", {{0.0f, 1.0f}, {420.0f, 300.0f}, {40.0f, -104.0f}}, Rgb(0x000000, 0.25f));
     MakeLabel(info, "RewardCaption", "REWARD", {{0.0f, 1.0f}, {380.0f, 32.0f}, {24.0f, -20.0f}}, 18, true,
               TextAnchor::MiddleLeft, Theme::secondary);
-    auto& reward = MakeLabel(info, "LevelRewardText", "0", {{0.0f, 1.0f}, {380.0f, 64.0f}, {24.0f, -52.0f}}, 56, true,
-                             TextAnchor::MiddleLeft, Theme::accent);
+    auto& reward = MakeLabel(info, "LevelRewardText", "0", {{0.0f, 1.0f}, {380.0f, 64.0f}, {24.0f, -52.0f}},
+                             56, true, TextAnchor::MiddleLeft, Theme::accent);
     MakeLabel(info, "BalanceCaption", "BALANCE", {{0.0f, 1.0f}, {380.0f, 32.0f}, {24.0f, -150.0f}}, 18, true,
               TextAnchor::MiddleLeft, Theme::secondary);
-    auto& balance = MakeLabel(info, "Currency", "0", {{0.0f, 1.0f}, {380.0f, 56.0f}, {24.0f, -182.0f}}, 44, true,
-                              TextAnchor::MiddleLeft);
+    auto& balance = MakeLabel(info, "Currency", "0", {{0.0f, 1.0f}, {380.0f, 56.0f}, {24.0f, -182.0f}}, 44,
+                              true, TextAnchor::MiddleLeft);
     balance.gameObject().AddComponent<NumberCounter>().locale = MenuManager::PlayerLocale();
     // The spin wheel, which multiplies the reward by 2, 4 or 6: an advert opens the spin.
-    auto& wheel = MakePanel(card, "SpinWheel", {{1.0f, 1.0f}, {440.0f, 300.0f}, {-40.0f, -104.0f}}, Rgb(0x000000, 0.25f));
+    auto& wheel = MakePanel(card, "SpinWheel", {{1.0f, 1.0f}, {440.0f, 300.0f}, {-40.0f, -104.0f}},
+                            Rgb(0x000000, 0.25f));
     BuildSpinWheel(wheel);
     GameObject* noThank = nullptr;
-    Bind(HeldButton(card, "NoThank", "NoThanks", "NO, THANKS", {{0.5f, 0.0f}, kButtonSize, {0.0f, 40.0f}}, false,
-                    &noThank),
+    Bind(HeldButton(card, "NoThank", "NoThanks", "NO, THANKS", {{0.5f, 0.0f}, kButtonSize, {0.0f, 40.0f}},
+                    false, &noThank),
          gm, &GameManager::NoThanks);
     noThank->SetActive(false);
     std::array<GameObject*, 3> lc{};
@@ -537,19 +567,22 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     // LCBtns0 holds Nextbtn, hidden on the last level; the other two are always there.
     auto& slot0 = MakePanel(card, "LCBtns0", {{0.5f, 0.0f}, kButtonSize, {300.0f, 40.0f}}, Theme::clear);
     slot0.GetComponent<Image>()->raycastTarget = false;
-    Bind(HeldButton(slot0, "Nextbtn", "Btn_Next", "NEXT LEVEL", {{0.5f, 0.5f}, kButtonSize, {0.0f, 0.0f}}, true, &next),
+    Bind(HeldButton(slot0, "Nextbtn", "Btn_Next", "NEXT LEVEL", {{0.5f, 0.5f}, kButtonSize, {0.0f, 0.0f}},
+                    true, &next),
          gm, &GameManager::Btn_Next);
     lc[0] = &slot0;
-    Bind(HeldButton(card, "LCBtns1", "Btn_Restart", "RESTART", {{0.5f, 0.0f}, kButtonSize, {0.0f, 40.0f}}, false, &lc[1]),
+    Bind(HeldButton(card, "LCBtns1", "Btn_Restart", "RESTART", {{0.5f, 0.0f}, kButtonSize, {0.0f, 40.0f}},
+                    false, &lc[1]),
          gm, &GameManager::Btn_Restart);
-    Bind(HeldButton(card, "LCBtns2", "MainMenuBtn", "MAIN MENU", {{0.5f, 0.0f}, kButtonSize, {-300.0f, 40.0f}}, false,
-                    &lc[2]),
+    Bind(HeldButton(card, "LCBtns2", "MainMenuBtn", "MAIN MENU",
+                    {{0.5f, 0.0f}, kButtonSize, {-300.0f, 40.0f}}, false, &lc[2]),
          gm, &GameManager::MainMenuBtn);
     for (GameObject* g : lc) g->SetActive(false);
     completePanel.SetActive(false);
 
     auto& loading = FullScreen(canvas, "loading", Theme::navy);
-    MakeLabel(loading, "Text", "LOADING...", {{0.5f, 0.5f}, {600.0f, 60.0f}, {0.0f, 0.0f}}, Theme::titleSize, true);
+    MakeLabel(loading, "Text", "LOADING...", {{0.5f, 0.5f}, {600.0f, 60.0f}, {0.0f, 0.0f}}, Theme::titleSize,
+              true);
     loading.SetActive(false);
 
     gm.PausePanel = &pausePanel;
@@ -623,9 +656,11 @@ void RegisterPlayScene(Engine& engine) {
         const auto& plans = LevelPlans();
         for (const LevelPlan& plan : plans) {
             auto levelObject = std::make_shared<Ref<GameObject>>();
-            auto& level = CreateLevelObject(levels, plan.number, environment, [parts, plan, levelObject](LevelSite& site) {
-                if (auto* g = levelObject->get()) RaceTheLevel(*g, site, plan, *parts);
-            });
+            auto& level = CreateLevelObject(levels, plan.number, environment,
+                                            [parts, plan, levelObject](LevelSite& site) {
+                                                if (auto* g = levelObject->get())
+                                                    RaceTheLevel(*g, site, plan, *parts);
+                                            });
             *levelObject = &level;
             Level_Data data;
             data.LevelObject = &level;
@@ -646,7 +681,9 @@ void RegisterPlayScene(Engine& engine) {
         hud.showResults = false;  // the level's own panels tell the outcome
         hud.pauseButtonName = "PauseBtn";
         Ref<GameManager> manager(&gm);
-        hud.pauseRequested.AddListener([manager] { if (auto* m = manager.get()) m->PauseBtn(); });
+        hud.pauseRequested.AddListener([manager] {
+            if (auto* m = manager.get()) m->PauseBtn();
+        });
         BuildPanels(scene, gm);
     });
 }

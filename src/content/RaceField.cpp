@@ -19,8 +19,12 @@ bool autopilot = false;
 constexpr std::array<const char*, 5> kRiderNames = {"Marco", "Kenji", "Lena", "Diego", "Aiko"};
 }  // namespace
 
-void SetTrackAutopilot(bool on) { autopilot = on; }
-bool TrackAutopilot() { return autopilot; }
+void SetTrackAutopilot(bool on) {
+    autopilot = on;
+}
+bool TrackAutopilot() {
+    return autopilot;
+}
 
 const char* RiderName(int slot) {
     return kRiderNames[static_cast<std::size_t>(slot < 0 ? 0 : slot) % kRiderNames.size()];
@@ -58,7 +62,8 @@ void PaintAsInTheGarage(const BikeModel& model, int bike) {
     if (bike < 0 || bike >= static_cast<int>(garage.vehicles.size())) return;
     const std::string& name = garage.vehicles[static_cast<std::size_t>(bike)].name;
     const auto stored = StoredChoice;
-    if (const int paint = stored(keys::CurrentBodyColor(name), garage.paints.size()); paint >= 0 && model.body)
+    if (const int paint = stored(keys::CurrentBodyColor(name), garage.paints.size());
+        paint >= 0 && model.body)
         if (auto texture = MakePaint(garage.paints[static_cast<std::size_t>(paint)].pattern, BikeColour(bike),
                                      model.body->mainTexture))
             model.body->mainTexture = texture;
@@ -81,7 +86,9 @@ constexpr std::array<glm::vec4, 8> kRivalColours = {
 
 constexpr float kRivalNear = 1.5f;  // metres within which a rival's bike is heard at full volume
 
-glm::vec4 Shade(glm::vec4 c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+glm::vec4 Shade(glm::vec4 c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 
 }  // namespace
 
@@ -106,8 +113,10 @@ void Wear(const BikeModel& model, const Livery& livery) {
         if (livery.paint >= 0 && static_cast<std::size_t>(livery.paint) < paints.size())
             texture = MakePaint(paints[static_cast<std::size_t>(livery.paint)].pattern, livery.colour,
                                 model.body->mainTexture);
-        if (texture) model.body->mainTexture = texture;
-        else model.body->color = livery.colour;  // no pattern: the bike's own texture in the team colour
+        if (texture)
+            model.body->mainTexture = texture;
+        else
+            model.body->color = livery.colour;  // no pattern: the bike's own texture in the team colour
     }
     if (model.rider) DressRider(*model.rider, livery.rider);
 }
@@ -128,7 +137,8 @@ kit::Racer& AddRider(Scene& scene, const std::string& objectName, const GridSlot
     controller.Place(grid.position, grid.forward);
     // The player hears from their own seat: a rival is as loud only when right alongside.
     if (!isPlayer)
-        for (AudioSource* source : root.GetComponentsInChildren<AudioSource>(true)) source->minDistance = kRivalNear;
+        for (AudioSource* source : root.GetComponentsInChildren<AudioSource>(true))
+            source->minDistance = kRivalNear;
     auto& racer = root.AddComponent<kit::Racer>();
     racer.displayName = displayName;
     racer.bikeName = BikeName(bike);

@@ -38,7 +38,6 @@ glm::vec4 Colour(const std::string& hex, const std::filesystem::path& file) {
     throw DataFileError(file.string() + ": colour '" + hex + "' is not six hex digits");
 }
 
-
 }  // namespace
 
 RewardsData RewardsData::Load(const std::filesystem::path& adIds, const std::filesystem::path& rewards) {
@@ -72,9 +71,11 @@ RewardsData RewardsData::Load(const std::filesystem::path& adIds, const std::fil
         p.colour = Colour(Field<std::string>(piece, "colour", rewards), rewards);
         data.wheel.push_back(p);
     }
-    if (data.wheel.size() < 6) throw DataFileError(rewards.string() + ": the wheel needs at least six pieces");
+    if (data.wheel.size() < 6)
+        throw DataFileError(rewards.string() + ": the wheel needs at least six pieces");
     for (const auto& prize : Field<nlohmann::json>(r, "daily", rewards))
-        data.daily.push_back({Field<std::string>(prize, "unit", rewards), Field<int>(prize, "amount", rewards), nullptr});
+        data.daily.push_back(
+            {Field<std::string>(prize, "unit", rewards), Field<int>(prize, "amount", rewards), nullptr});
     data.advertDaily = Field<std::vector<int>>(r, "advertDaily", rewards);
     return data;
 }
@@ -98,15 +99,17 @@ void EnsureAdsManager() {
     GameObject& g = engine->survivors().CreateObject("AdsManager");
     g.AddComponent<Canvas>().sortingOrder = 900;  // over the scenes, under the advert itself
     g.AddComponent<RectTransform>();
-    auto overlay = [&g](const std::string& name, const std::string& title, const std::string& body) -> GameObject& {
+    auto overlay = [&g](const std::string& name, const std::string& title,
+                        const std::string& body) -> GameObject& {
         GameObject& o = g.AddChild(name);
         o.AddComponent<RectTransform>().Stretch();
         o.AddComponent<Image>().colour = Rgb(0x05080F, 0.8f);
         // Names of their own: tests and drive scripts find objects by name across every loaded scene.
         GameObject& card = MakePanel(o, name + "Card", {{0.5f, 0.5f}, {560.0f, 200.0f}}, Theme::navy);
-        MakeLabel(card, name + "Title", title, {{0.5f, 1.0f}, {520.0f, 56.0f}, {0.0f, -32.0f}}, Theme::titleSize, true);
-        MakeLabel(card, name + "Body", body, {{0.5f, 0.0f}, {520.0f, 40.0f}, {0.0f, 44.0f}}, Theme::bodySize, false,
-                  TextAnchor::MiddleCenter, Theme::secondary);
+        MakeLabel(card, name + "Title", title, {{0.5f, 1.0f}, {520.0f, 56.0f}, {0.0f, -32.0f}},
+                  Theme::titleSize, true);
+        MakeLabel(card, name + "Body", body, {{0.5f, 0.0f}, {520.0f, 40.0f}, {0.0f, 44.0f}}, Theme::bodySize,
+                  false, TextAnchor::MiddleCenter, Theme::secondary);
         o.SetActive(false);
         return o;
     };
@@ -121,8 +124,8 @@ RewardManager& AddRewardManager(Scene& scene) {
     return scene.CreateObject("RewardManager").AddComponent<RewardManager>();
 }
 
-Button& MakeRewardButton(GameObject& parent, const std::string& name, const std::string& label, Spot spot, int id,
-                         bool accent) {
+Button& MakeRewardButton(GameObject& parent, const std::string& name, const std::string& label, Spot spot,
+                         int id, bool accent) {
     Button& button = MakeButton(parent, name, label, spot, accent);
     auto& setter = button.gameObject().AddComponent<IdSetter>();
     setter.ID = id;

@@ -41,7 +41,7 @@ RewardManager& AddRewardManager(Scene& scene);
 
 // A button that stores `id` on the live reward manager and asks for a rewarded advert; a primary
 // advert's reward then pays through the reward manager, for this button only.
-Button& MakeRewardButton(GameObject& parent, const std::string& name, const std::string& label, Spot spot, int id,
-                         bool accent = false);
+Button& MakeRewardButton(GameObject& parent, const std::string& name, const std::string& label, Spot spot,
+                         int id, bool accent = false);
 
 }  // namespace ks::content

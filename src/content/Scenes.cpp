@@ -39,8 +39,8 @@ void RegisterScenes(Engine& engine) {
     RegisterPlayScene(engine);
     // The game's flow, in build order; scenes not built yet are left out until they are.
     std::vector<std::string> order;
-    for (const char* name : {scenes::Startup, scenes::Splash, scenes::MainMenu, scenes::LevelSelection,
-                             scenes::GamePlay})
+    for (const char* name :
+         {scenes::Startup, scenes::Splash, scenes::MainMenu, scenes::LevelSelection, scenes::GamePlay})
         if (engine.HasScene(name)) order.emplace_back(name);
     if (order.empty()) order.emplace_back(kEngineTestScene);
     engine.SetBuildList(order);

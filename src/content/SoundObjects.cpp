@@ -15,7 +15,7 @@ GameObject& Music(GameObject& parent, const char* name, std::shared_ptr<AudioCli
     source.clip = std::move(track);
     source.loop = true;
     source.playOnAwake = true;
-    source.volume = 1.0f;            // the switches set 0 or 1, so "on" is where it starts
+    source.volume = 1.0f;  // the switches set 0 or 1, so "on" is where it starts
     g.SetActive(active);
     return g;
 }

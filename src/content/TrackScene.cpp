@@ -51,21 +51,26 @@ class RaceMusic : public Component {
             auto* sounds = soundsManager::instance.get();
             auto* race = kit::RaceDirector::instance.get();
             if (!sounds || !race || !racer.isPlayer) return;
-            if (race->rules().Wins(*race, racer)) sounds->winpanelSound();
-            else sounds->FailpanelSound();
+            if (race->rules().Wins(*race, racer))
+                sounds->winpanelSound();
+            else
+                sounds->FailpanelSound();
         });
         director->racerEliminated.AddListener([](kit::Racer& racer) {
-            if (auto* sounds = soundsManager::instance.get(); sounds && racer.isPlayer) sounds->FailpanelSound();
+            if (auto* sounds = soundsManager::instance.get(); sounds && racer.isPlayer)
+                sounds->FailpanelSound();
         });
         director->raceFinished.AddListener([] {
             auto* sounds = soundsManager::instance.get();
             auto* race = kit::RaceDirector::instance.get();
             if (!sounds || !race) return;
-            if (const kit::Racer* player = race->player(); player && player->racing()) sounds->FailpanelSound();
+            if (const kit::Racer* player = race->player(); player && player->racing())
+                sounds->FailpanelSound();
         });
     }
     void OnDestroy() override {
-        if (auto* sounds = soundsManager::instance.get(); sounds && sounds->mode1) sounds->mode1->SetActive(false);
+        if (auto* sounds = soundsManager::instance.get(); sounds && sounds->mode1)
+            sounds->mode1->SetActive(false);
     }
 };
 
@@ -97,8 +102,8 @@ void RegisterTrackScene(Engine& engine) {
 
         for (int i = 0; i < opponents; ++i) {
             const int bike = (chosen + 1 + i * 3) % count;
-            auto& racer = AddRider(scene, "Opponent" + std::to_string(i), course.GridSlotAt(i), bike, RiderName(i),
-                                   false, i);
+            auto& racer = AddRider(scene, "Opponent" + std::to_string(i), course.GridSlotAt(i), bike,
+                                   RiderName(i), false, i);
             AddOpponentAI(racer, i, settings.aiDifficulty);
             director.racers.emplace_back(&racer);
         }

@@ -14,7 +14,7 @@ class CustomizeItem {
     std::string name;  // a label for whoever reads the catalogue
     std::int32_t ID = 0;
     std::int32_t price = 0;
-    ks::Ref<ks::Text> priceText;  // optional
+    ks::Ref<ks::Text> priceText;   // optional
     ks::Ref<ks::GameObject> ring;  // optional: shown round the chosen item's swatch
-    bool unlocked = false;        // owned for the current vehicle
+    bool unlocked = false;         // owned for the current vehicle
 };

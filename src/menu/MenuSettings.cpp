@@ -43,8 +43,8 @@ using kit::KeyBindings;
 using kit::RaceAction;
 
 // How the status line names each action, in RaceAction order.
-constexpr std::array<const char*, KeyBindings::kActions> kActionLabels = {"Throttle", "Brake", "Steer left",
-                                                                          "Steer right", "Reset", "Look back"};
+constexpr std::array<const char*, KeyBindings::kActions> kActionLabels = {
+    "Throttle", "Brake", "Steer left", "Steer right", "Reset", "Look back"};
 
 std::optional<RaceAction> ActionAt(std::int32_t action) {
     if (action < 0 || action >= static_cast<std::int32_t>(KeyBindings::kActions)) return std::nullopt;

@@ -10,5 +10,6 @@ void Animationtriger::OnTriggerEnter(ks::Collider& other) {
     auto* animator = gate.get();
     if (!animator) return;
     animator->SetEnabled(true);
-    if (auto* onGate = animator->gameObject().GetComponent<ks::Animator>()) onGate->Play("gate_animation_levl6");
+    if (auto* onGate = animator->gameObject().GetComponent<ks::Animator>())
+        onGate->Play("gate_animation_levl6");
 }

@@ -20,15 +20,20 @@ constexpr glm::vec4 kBehind = {0.90f, 0.22f, 0.27f, 1.0f};
 
 const char* Ordinal(int n) {
     switch (n) {
-        case 1: return "st";
-        case 2: return "nd";
-        case 3: return "rd";
-        default: return "th";
+        case 1:
+            return "st";
+        case 2:
+            return "nd";
+        case 3:
+            return "rd";
+        default:
+            return "th";
     }
 }
 }  // namespace
 
-float CutoffStanding::GapSeconds(float playerProgress, float playerSpeed, float cutoffProgress, float cutoffSpeed) {
+float CutoffStanding::GapSeconds(float playerProgress, float playerSpeed, float cutoffProgress,
+                                 float cutoffSpeed) {
     // How long ago the one in front was where the one behind is now, at the front one's pace.
     const float metres = playerProgress - cutoffProgress;
     return metres / std::max(metres >= 0.0f ? playerSpeed : cutoffSpeed, kSlowest);
@@ -71,7 +76,8 @@ void CutoffStanding::Update() {
     }
 
     const int state = std::isnan(seconds) ? -1 : seconds >= 0.0f ? 1 : 0;
-    const int tenths = std::isnan(seconds) ? 0 : static_cast<int>(std::lround(std::min(std::abs(seconds), 999.0f) * 10.0f));
+    const int tenths =
+        std::isnan(seconds) ? 0 : static_cast<int>(std::lround(std::min(std::abs(seconds), 999.0f) * 10.0f));
     if (state == shownState_ && tenths == shownTenths_) return;
     if (state != shownState_) {
         if (auto* c = caption.get())

@@ -11,7 +11,7 @@
 
 class CutoffStanding : public ks::Component {
   public:
-    int cutoffOpponent = 3;  // the opponent the player must beat: the third through the gate
+    int cutoffOpponent = 3;         // the opponent the player must beat: the third through the gate
     ks::Ref<ks::GameObject> block;  // shown while the race runs
     ks::Ref<ks::Text> caption;      // "TOP 3 WINS"
     ks::Ref<ks::Text> gap;          // "+1.8 s"

@@ -6,7 +6,9 @@ void SetActive(const ks::Ref<ks::GameObject>& object, bool on) {
 }
 }  // namespace
 
-void FinishCutScene::Start() { instance = this; }
+void FinishCutScene::Start() {
+    instance = this;
+}
 
 void FinishCutScene::OnDestroy() {
     if (instance == this) instance.reset();

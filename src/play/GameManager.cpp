@@ -75,7 +75,8 @@ void SilenceRace(const ks::Ref<ks::GameObject>& raceStartSound) {
 
 int GameManager::CurrentLevelNumber() const {
     const int n = save_data::Instance.CurrentLevel;
-    if (n >= 0 && n < static_cast<int>(MyLevels.size()) && n < static_cast<int>(LevelsReward.size())) return n;
+    if (n >= 0 && n < static_cast<int>(MyLevels.size()) && n < static_cast<int>(LevelsReward.size()))
+        return n;
     Log::Info("Level {} is not one of the {} levels: playing level 0", n, MyLevels.size());
     return 0;
 }
@@ -109,7 +110,8 @@ void GameManager::Start() {
     if (L.skybox >= 0 && L.skybox < static_cast<int>(skyboxes.size())) {
         if (auto* sky = gameObject().scene().Find("RenderSettings"))
             if (auto* settings = sky->GetComponent<ks::RenderSettings>())
-                settings->skybox = std::make_shared<ks::SkyMaterial>(skyboxes[static_cast<std::size_t>(L.skybox)]);
+                settings->skybox =
+                    std::make_shared<ks::SkyMaterial>(skyboxes[static_cast<std::size_t>(L.skybox)]);
     }
     if (L.skybox >= 0 && L.skybox < static_cast<int>(particles.size()))
         SetActive(particles[static_cast<std::size_t>(L.skybox)], true);
@@ -161,12 +163,15 @@ void GameManager::OnTriggerEnter(ks::Collider& other) {
 void GameManager::OnDestroy() {
     if (instance == this) instance.reset();
     // The play music ends with the scene, so the garage's own music plays alone.
-    if (auto* sounds = soundsManager::instance.get(); sounds && sounds->mode1) sounds->mode1->SetActive(false);
+    if (auto* sounds = soundsManager::instance.get(); sounds && sounds->mode1)
+        sounds->mode1->SetActive(false);
 }
 
 // ---- pause and leaving ----------------------------------------------------------------------
 
-void GameManager::PauseBtn() { PauseFunctio(); }
+void GameManager::PauseBtn() {
+    PauseFunctio();
+}
 
 void GameManager::PauseFunctio() {
     ks::Time::timeScale = 0.01f;
@@ -186,7 +191,9 @@ void GameManager::Btn_Restart() {
     ks::AudioListener::pause = false;
 }
 
-void GameManager::GamePlayLoading() { StartSequence(LoadAsyncScene()); }
+void GameManager::GamePlayLoading() {
+    StartSequence(LoadAsyncScene());
+}
 
 void GameManager::Btn_Next() {
     save_data::Instance.CurrentLevel += 1;
@@ -266,16 +273,24 @@ ks::Sequence GameManager::Complete() {
     if (n >= 1 && n <= 6) Analytics::LogEvent("Level_" + std::to_string(n) + "_Complete");
 }
 
-void GameManager::NoThanksBtn() { SetActive(NoThank, true); }
+void GameManager::NoThanksBtn() {
+    SetActive(NoThank, true);
+}
 
 void GameManager::NoThanks() {
     for (const auto& button : LCBtns) SetActive(button, true);
     SetActive(NoThank, false);
 }
 
-void GameManager::Reward2x() { Reward(2); }
-void GameManager::Reward4x() { Reward(4); }
-void GameManager::Reward6x() { Reward(6); }
+void GameManager::Reward2x() {
+    Reward(2);
+}
+void GameManager::Reward4x() {
+    Reward(4);
+}
+void GameManager::Reward6x() {
+    Reward(6);
+}
 
 void GameManager::Reward(int k) {
     auto* live = instance.get();

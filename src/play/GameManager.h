@@ -26,7 +26,7 @@ class GameManager : public ks::Component {
   public:
     static inline ks::Ref<GameManager> instance;
 
-    ks::Ref<ks::GameObject> player;  // inactive until set-up places it
+    ks::Ref<ks::GameObject> player;    // inactive until set-up places it
     std::vector<Level_Data> MyLevels;  // indexed by the current level number
     std::vector<ks::SkyMaterial> skyboxes;
     std::vector<ks::Ref<ks::GameObject>> particles;  // parallel to skyboxes
@@ -48,7 +48,7 @@ class GameManager : public ks::Component {
     ks::Ref<ks::GameObject> NoThank;
     ks::Ref<ks::GameObject> AudioListenerOnly;
 
-    void Start() override;  // set-up
+    void Start() override;   // set-up
     void Update() override;  // success check
     void OnTriggerEnter(ks::Collider& other) override;
     void OnDestroy() override;

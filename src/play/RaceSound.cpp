@@ -5,7 +5,9 @@ RaceSound::RaceSound() {
     ks::kit::CountdownSound::instance = this;
 }
 
-void RaceSound::Sound() { ks::Object::Destroy(*this); }
+void RaceSound::Sound() {
+    ks::Object::Destroy(*this);
+}
 
 void RaceSound::OnDestroy() {
     if (instance == this) instance.reset();

@@ -32,7 +32,9 @@ MenuManager* LiveMenu(int id) {
 
 }  // namespace
 
-void RewardManager::Awake() { Instance = this; }
+void RewardManager::Awake() {
+    Instance = this;
+}
 
 void RewardManager::PayLive() {
     if (RewardManager* live = Instance.get()) {
@@ -99,8 +101,12 @@ void RewardManager::GrantCoins() {
         Log::Info("RewardManager has no playerCurrency: the balance is not shown");
 }
 
-void RewardManager::addcoins() { GrantCoins(); }
-void RewardManager::addcoinsgift() { GrantCoins(); }
+void RewardManager::addcoins() {
+    GrantCoins();
+}
+void RewardManager::addcoinsgift() {
+    GrantCoins();
+}
 
 void RewardManager::GetSpin() {
     Show(Reward2xbtn, false, "Reward2xbtn");
@@ -128,7 +134,8 @@ void RewardManager::Claim() {
     const int d = keys::Get(keys::day);
     // A day past the table (or a negative one from a damaged store) pays nothing and keeps "day".
     if (d < 0 || d >= static_cast<int>(menu->rewardCoins.size())) {
-        Log::Info("Daily claim for day {} is past the table of {} days: nothing paid", d, menu->rewardCoins.size());
+        Log::Info("Daily claim for day {} is past the table of {} days: nothing paid", d,
+                  menu->rewardCoins.size());
         return;
     }
     const int r = menu->rewardCoins[static_cast<std::size_t>(d)];
@@ -157,6 +164,12 @@ void RewardManager::Multiply(int k) {
     keys::Set(keys::Currency, kit::CurrencyStore::balance);
 }
 
-void RewardManager::Reward2x() { Multiply(2); }
-void RewardManager::Reward4x() { Multiply(4); }
-void RewardManager::Reward6x() { Multiply(6); }
+void RewardManager::Reward2x() {
+    Multiply(2);
+}
+void RewardManager::Reward4x() {
+    Multiply(4);
+}
+void RewardManager::Reward6x() {
+    Multiply(6);
+}

@@ -32,8 +32,12 @@ void MainScene::LoadScene() {
     SceneManager::LoadScene(1);
 }
 
-bool MainScene::hookInstalled() { return installed; }
-void MainScene::ResetForTests() { installed = false; }
+bool MainScene::hookInstalled() {
+    return installed;
+}
+void MainScene::ResetForTests() {
+    installed = false;
+}
 
 void MainScene::OnAppStateChanged(ads::AppState state) {
     if (state != ads::AppState::Foreground) return;

@@ -4,7 +4,7 @@
 #pragma once
 
 class save_data {
-public:
+  public:
     // The one progress record, made by static initialisation; making it writes nothing.
     static save_data Instance;
 
@@ -16,7 +16,7 @@ public:
     void mode(int value);
     int Level() const;  // "Level": how many gated level buttons are open
     void Level(int value);
-    int ModeID() const;  // "playMode": read only
+    int ModeID() const;           // "playMode": read only
     int ModeSelectionOn() const;  // "ModeSelectionOn": 1 = the menu opens on mode selection
     void ModeSelectionOn(int value);
 };

@@ -36,7 +36,8 @@ class Ads : public GameFixture {
         ads::NetworkAds::ResetForTests();
         AppOpenAdManager::ResetForTests();
         AdsIDS::instance = nullptr;
-        Resources::RegisterData<AdsIDS>(AdsIDS::kResource, AdsIDS{true, "app", "rewarded", "open", "55", "Rewarded_Android"});
+        Resources::RegisterData<AdsIDS>(AdsIDS::kResource,
+                                        AdsIDS{true, "app", "rewarded", "open", "55", "Rewarded_Android"});
         ads::AdSettings s;
         s.loadSeconds = 1.0;
         s.rewardedSeconds = 2.0;
@@ -163,9 +164,8 @@ TEST_F(Ads, AButtonHearsRewardsFromASecondAfterItIsEnabledUntilItIsDisabled) {
 
 TEST_F(Ads, WithoutTheConfigurationAdvertsStayOff) {
     Resources::Clear();
-    engine.RegisterScene("NoIds", [](Scene& scene) {
-        scene.CreateObject("AdsManager2").AddComponent<AdsManager>();
-    });
+    engine.RegisterScene("NoIds",
+                         [](Scene& scene) { scene.CreateObject("AdsManager2").AddComponent<AdsManager>(); });
     OpenScene("NoIds");
     EXPECT_FALSE(Manager().adsEnabled);
     Manager().ShowRewardedAds();
@@ -329,7 +329,9 @@ TEST_F(NetworkComponents, TheButtonOpensOnceLoadedAndClosesWhileShowing) {
 }
 
 TEST_F(NetworkComponents, AnalyticsStartsWithItsDefaultApp) {
-    engine.RegisterScene("Analytics", [](Scene& scene) { scene.CreateObject("analyticsSetup").AddComponent<analyticsSetup>(); });
+    engine.RegisterScene("Analytics", [](Scene& scene) {
+        scene.CreateObject("analyticsSetup").AddComponent<analyticsSetup>();
+    });
     OpenScene("Analytics");
     auto* setup = engine.activeScene().Find("analyticsSetup")->GetComponent<analyticsSetup>();
     // The answer comes from another thread: give it real time.

@@ -76,7 +76,7 @@ TEST_F(Sounds, MusicFollowsTheMenuTheLevelAndItsEnd) {
 
 TEST_F(Sounds, TheResultSoundsLeaveTheSecondModeTrackPlaying) {
     const std::function<void(soundsManager&)> results[] = {[](soundsManager& m) { m.winpanelSound(); },
-                                                            [](soundsManager& m) { m.FailpanelSound(); }};
+                                                           [](soundsManager& m) { m.FailpanelSound(); }};
     for (const auto& result : results) {
         sm->playMode2Sound();
         result(*sm);

@@ -19,7 +19,9 @@
 namespace ks::kit {
 namespace {
 
-std::shared_ptr<RacePath> Oval() { return test::OvalCourse(14.0f); }
+std::shared_ptr<RacePath> Oval() {
+    return test::OvalCourse(14.0f);
+}
 
 // A flat ground under the oval and a race director over it, in an engine of its own.
 struct Track {

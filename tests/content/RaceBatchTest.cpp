@@ -1,7 +1,8 @@
 // Every race type played out on the race scene, headless: three AI difficulties, an empty and a
 // full field, and three players: the autopilot, a player who never touches the controls and a
-// novice who holds the throttle and never steers, with the steering assist off and on. Every race must end with the results panel, and
-// no bike may ever go below the world's floor. The table of race times is printed for the record.
+// novice who holds the throttle and never steers, with the steering assist off and on. Every race must end
+// with the results panel, and no bike may ever go below the world's floor. The table of race times is printed
+// for the record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,19 +25,22 @@ namespace {
 
 enum class Rider { Autopilot, Idle, Novice, AssistedNovice };
 const char* NameOf(Rider r) {
-    return r == Rider::Autopilot ? "autopilot" : r == Rider::Idle ? "idle" : r == Rider::Novice ? "novice" : "assisted";
+    return r == Rider::Autopilot ? "autopilot"
+           : r == Rider::Idle    ? "idle"
+           : r == Rider::Novice  ? "novice"
+                                 : "assisted";
 }
 
 struct Outcome {
-    bool ended = false;      // the race is over and the results panel is up
-    double time = 0.0;       // race seconds when it ended
-    float lowest = 1e9f;     // the lowest any bike went, metres over the road's nearest point
-    int respawns = 0;        // of the opponents
+    bool ended = false;   // the race is over and the results panel is up
+    double time = 0.0;    // race seconds when it ended
+    float lowest = 1e9f;  // the lowest any bike went, metres over the road's nearest point
+    int respawns = 0;     // of the opponents
     int playerRespawns = 0;
-    double playerTime = 0.0; // race seconds when the player crossed the line; 0 if they did not
-    int outOfTime = 0;       // opponents whose clock ran out (checkpoints)
-    float bestScore = 0.0f;  // the opponents' best (speed trap, drift)
-    std::string result;      // the player's
+    double playerTime = 0.0;  // race seconds when the player crossed the line; 0 if they did not
+    int outOfTime = 0;        // opponents whose clock ran out (checkpoints)
+    float bestScore = 0.0f;   // the opponents' best (speed trap, drift)
+    std::string result;       // the player's
 };
 
 class RaceScene : public test::GameFixture {
@@ -86,8 +90,7 @@ class RaceScene : public test::GameFixture {
             if (r->isPlayer) {
                 out.result = race->ResultText(*r);
                 if (r->finished) out.playerTime = r->finishTime;
-            }
-            else if (r->eliminated && type == kit::RaceType::Checkpoints)
+            } else if (r->eliminated && type == kit::RaceType::Checkpoints)
                 ++out.outOfTime;
             if (!r->isPlayer) out.bestScore = std::max(out.bestScore, r->score);
         }
@@ -115,8 +118,7 @@ TEST_P(RaceBatch, EveryRaceEndsWithItsResultsAndNoBikeBelowTheFloor) {
                     "%-36s ended %d at %6.1f s, player %-10s (%3d respawns) lowest %5.1f m, AI respawns %2d, "
                     "out of time %d, best %.0f\n",
                     what.c_str(), o.ended, o.time, o.result.c_str(), o.playerRespawns, o.lowest, o.respawns,
-                    o.outOfTime,
-                    o.bestScore);
+                    o.outOfTime, o.bestScore);
                 EXPECT_TRUE(o.ended);
                 // Off the road the ground may lie a few metres lower; deeper than the director's
                 // floor (and a frame's fall past it) a bike has left the world.

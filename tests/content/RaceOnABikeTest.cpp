@@ -151,10 +151,11 @@ TEST_F(RaceOnABike, TheSpeedTrapTakesTheBikesSpeedOnTheStraight) {
 
 TEST_F(RaceOnABike, DriftPointsComeFromHeldSlides) {
     director->settings.raceType = RaceType::Drift;
-    director->path = std::make_shared<RacePath>(std::vector<glm::vec3>{{0, 0, 0}, {0, 0, 150}}, 200.0f, false);
+    director->path =
+        std::make_shared<RacePath>(std::vector<glm::vec3>{{0, 0, 0}, {0, 0, 150}}, 200.0f, false);
     Ride(1.0 + 3.0, 1.0f);
     EXPECT_EQ(racer->score + racer->driftCombo, 0.0f);  // straight ahead: no slide, no points
-    bike->gripScale = 0.3f;  // ice
+    bike->gripScale = 0.3f;                             // ice
     for (int i = 0; i < 3 * 60; ++i) {
         bike->control.throttle = 1.0f;
         bike->control.steer = 1.0f;

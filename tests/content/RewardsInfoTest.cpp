@@ -21,14 +21,19 @@ TEST(RewardsInfo, ChancesReadAsSharesOfTheirSum) {
 }
 
 TEST(RewardsInfo, NewestEventsFirstAndBrokenLinesSkipped) {
-    const auto file = std::filesystem::temp_directory_path() / ("ks-rewards-info-" + std::to_string(::getpid()));
+    const auto file =
+        std::filesystem::temp_directory_path() / ("ks-rewards-info-" + std::to_string(::getpid()));
     {
         std::ofstream out(file);
-        out << R"({"time":1,"name":"Mode Selection","parameters":{"Mode":"snow"}})" << "\n"
+        out << R"({"time":1,"name":"Mode Selection","parameters":{"Mode":"snow"}})"
+            << "\n"
             << "not json\n"
-            << R"({"time":2,"name":"reward_","parameters":{"adShown":1}})" << "\n"
-            << R"({"time":3,"parameters":{}})" << "\n"
-            << R"({"time":4,"name":"Star_btn_click","parameters":{}})" << "\n";
+            << R"({"time":2,"name":"reward_","parameters":{"adShown":1}})"
+            << "\n"
+            << R"({"time":3,"parameters":{}})"
+            << "\n"
+            << R"({"time":4,"name":"Star_btn_click","parameters":{}})"
+            << "\n";
     }
     EXPECT_EQ(RecentEvents(file, 2), (std::vector<std::string>{"Star_btn_click", "reward_  adShown=1"}));
     EXPECT_EQ(RecentEvents(file, 9).back(), "Mode Selection  Mode=snow");
@@ -44,7 +49,8 @@ TEST(RewardsInfo, TheGamesRewardDataLoads) {
 }
 
 TEST(RewardsInfo, BadRewardDataStopsStartUpWithTheFieldNamed) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ks-rewards-data-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ks-rewards-data-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto write = [&](const std::string& name, const nlohmann::json& json) {
         std::ofstream(dir / name) << json.dump();

@@ -106,7 +106,8 @@ TEST_F(TrackScene, TheRaceIsHeardFromTheRidersSeat) {
     ASSERT_TRUE(audio);
     AudioListener* ears = audio->listener();
     ASSERT_TRUE(ears);
-    const glm::vec3 seat = GameObject::Find("PlayerBike")->GetComponent<kit::BikeController>()->visualPosition();
+    const glm::vec3 seat =
+        GameObject::Find("PlayerBike")->GetComponent<kit::BikeController>()->visualPosition();
     EXPECT_LT(glm::distance(ears->transform().position(), seat), 1.5f);
     // A rival alongside is heard at full volume only within a stride, so the player's engine leads.
     for (AudioSource* source : GameObject::Find("Opponent0")->GetComponentsInChildren<AudioSource>(true))

@@ -56,7 +56,7 @@ TEST(RacePath, RightHandBendsCurveRightAndTheLineTakesTheInside) {
 TEST(RacePath, ProjectionFindsDistanceAndSide) {
     const RacePath loop = Oval();
     const glm::vec3 rider = loop.OffsetPoint(40.0f, -3.0f);  // 3 m left of the centre line
-    EXPECT_LT(rider.x, loop.PointAt(40.0f).x);                // heading +Z, left is -X
+    EXPECT_LT(rider.x, loop.PointAt(40.0f).x);               // heading +Z, left is -X
     const auto onStraight = loop.Project(rider);
     EXPECT_NEAR(onStraight.distance, 40.0f, 0.5f);
     EXPECT_NEAR(onStraight.lateral, -3.0f, 0.1f);

@@ -30,8 +30,8 @@ using analytics::Analytics;
 
 constexpr double kFrame = 1.0 / 50.0;
 constexpr int kLevels = 16;
-constexpr int kCoins = 700;    // every level's coinReward here
-constexpr int kShown = 300;    // every level's LevelsReward here
+constexpr int kCoins = 700;  // every level's coinReward here
+constexpr int kShown = 300;  // every level's LevelsReward here
 
 class Outcome : public ::testing::Test {
   protected:
@@ -133,9 +133,8 @@ TEST_F(Outcome, TheFinishGateCountsOpponentEntriesAndTheFirstOutcomeStands) {
         bool failed, completed;
     };
     const Case cases[] = {
-        {"010", true, false},   // three entries, two riders: entries are counted, not riders
-        {"000", true, false},
-        {"01P", false, true},
+        {"010", true, false},  // three entries, two riders: entries are counted, not riders
+        {"000", true, false},   {"01P", false, true},
         {"01P0", false, true},  // an opponent after the player: no fail panel over the win
         {"010P", true, false},  // the player after the third: nothing
         {"P0000", false, true},
@@ -148,13 +147,15 @@ TEST_F(Outcome, TheFinishGateCountsOpponentEntriesAndTheFirstOutcomeStands) {
         Analytics::ClearForTests();
         Time::timeScale = 1.0f;
         GameManager& gm = Open();
-        for (const char* e = c.entries; *e; ++e) single->OnTriggerEnter(*e == 'P' ? Player() : Opponent(*e - '0'));
+        for (const char* e = c.entries; *e; ++e)
+            single->OnTriggerEnter(*e == 'P' ? Player() : Opponent(*e - '0'));
         EXPECT_EQ(On(gm.FailPanel), c.failed);
         EXPECT_EQ(Time::timeScale, c.failed ? 0.0f : 1.0f);
         EXPECT_EQ(Analytics::Logged("Level_Failed", "Level_No ", "0"), c.failed);
         EXPECT_EQ(keys::Get(keys::Level), c.completed ? 2 : 1);
         EXPECT_EQ(On(gm.AudioListenerOnly), c.completed);
-        EXPECT_FALSE(single->gameObject().GetComponent<BoxCollider>()->enabled()) << "the gate switches itself off";
+        EXPECT_FALSE(single->gameObject().GetComponent<BoxCollider>()->enabled())
+            << "the gate switches itself off";
         PlayerPrefs::Use(&prefs);
     }
 }
@@ -284,7 +285,8 @@ TEST_F(Outcome, ALevelNumberWithoutARecordPlaysLevelZero) {
         EXPECT_TRUE(gm.MyLevels[0].LevelObject->activeSelf());
         engine.Step(kFrame);
         EXPECT_FALSE(gm.MyLevels[1].LevelObject) << "the other levels are destroyed";
-        EXPECT_TRUE(Log::Contains("Level " + std::to_string(bad) + " is not one of the 16 levels: playing level 0"));
+        EXPECT_TRUE(
+            Log::Contains("Level " + std::to_string(bad) + " is not one of the 16 levels: playing level 0"));
         gm.commpletefun();
         Run(3.0);
         EXPECT_EQ(gm.LevelRewardText->text, std::to_string(kShown));

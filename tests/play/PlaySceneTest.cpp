@@ -79,7 +79,8 @@ TEST_F(PlayScene, TheChosenLevelIsRacedInTheStoredEnvironmentOnTheGaragesBike) {
     const LevelPlan& plan = LevelPlans()[3];
     ASSERT_TRUE(kit::RaceDirector::instance);
     EXPECT_EQ(kit::RaceDirector::instance->settings.aiDifficulty, plan.difficulty);
-    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Opponent").size(), static_cast<std::size_t>(plan.opponents));
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Opponent").size(),
+              static_cast<std::size_t>(plan.opponents));
     EXPECT_EQ(kit::RaceDirector::instance->racers.size(), static_cast<std::size_t>(plan.opponents + 1));
     EXPECT_EQ(GameManager::instance->LevelsReward[3], plan.levelsReward);
     EXPECT_EQ(GameManager::instance->MyLevels[3].coinReward, plan.coinReward);
@@ -125,7 +126,8 @@ TEST_F(PlayScene, AStoredBikeOutsideTheGaragesTenRidesTheFirst) {
         ASSERT_TRUE(player);
         EXPECT_TRUE(player->GetComponent<kit::BikeController>());
         EXPECT_TRUE(PlayerPositionSet::instance->chr[0]->activeSelf());
-        for (int i = 1; i < 10; ++i) EXPECT_FALSE(PlayerPositionSet::instance->chr[static_cast<std::size_t>(i)]->activeSelf());
+        for (int i = 1; i < 10; ++i)
+            EXPECT_FALSE(PlayerPositionSet::instance->chr[static_cast<std::size_t>(i)]->activeSelf());
     }
 }
 

@@ -126,7 +126,8 @@ TEST_F(Pieces, TheStoredBikeChoosesTheModelAndAnyOtherValueLeavesThemAsConfigure
         });
         EXPECT_EQ(PlayerPositionSet::instance.get(), set);
         const int shown = stored == -1 ? 0 : (stored >= 0 && stored <= 9 ? stored : 4);
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(set->chr[static_cast<std::size_t>(i)]->activeSelf(), i == shown) << i;
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(set->chr[static_cast<std::size_t>(i)]->activeSelf(), i == shown) << i;
         PlayerPrefs::Use(&prefs);
     }
 }
@@ -158,7 +159,8 @@ TEST_F(Pieces, TheIntroAndTheFinishShotSwitchOnTheirTimers) {
     intro->PlayCutScene();
     finish->FinishPlayCutScene();
     EXPECT_TRUE(on(intro->CutSceneObject) && on(intro->Camera1) && !on(intro->Playercamera));
-    EXPECT_TRUE(on(finish->CutSceneObject) && on(finish->Camera1) && on(finish->Bike) && on(finish->Particles));
+    EXPECT_TRUE(on(finish->CutSceneObject) && on(finish->Camera1) && on(finish->Bike) &&
+                on(finish->Particles));
     Run(1.48);
     EXPECT_TRUE(on(intro->Camera1));
     EXPECT_FALSE(on(finish->FAdeinout));
@@ -184,13 +186,14 @@ TEST(CutoffGap, IsTheGapOverTheTrailingRidersSpeed) {
         float player, playerSpeed, cutoff, cutoffSpeed, seconds;
     };
     const Case cases[] = {
-        {120.0f, 30.0f, 60.0f, 20.0f, 2.0f},   // ahead: the player was 60 m back 2 s ago
-        {60.0f, 0.0f, 120.0f, 15.0f, -4.0f},   // behind, stopped: the rival passed here 4 s ago
-        {200.0f, 0.0f, 180.0f, 30.0f, 5.0f},   // ahead but stopped: timed at a slow roll
+        {120.0f, 30.0f, 60.0f, 20.0f, 2.0f},  // ahead: the player was 60 m back 2 s ago
+        {60.0f, 0.0f, 120.0f, 15.0f, -4.0f},  // behind, stopped: the rival passed here 4 s ago
+        {200.0f, 0.0f, 180.0f, 30.0f, 5.0f},  // ahead but stopped: timed at a slow roll
         {80.0f, 20.0f, 80.0f, 20.0f, 0.0f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(CutoffStanding::GapSeconds(c.player, c.playerSpeed, c.cutoff, c.cutoffSpeed), c.seconds, 1e-4f);
+        EXPECT_NEAR(CutoffStanding::GapSeconds(c.player, c.playerSpeed, c.cutoff, c.cutoffSpeed), c.seconds,
+                    1e-4f);
 }
 
 }  // namespace

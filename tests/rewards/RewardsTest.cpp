@@ -164,7 +164,8 @@ TEST_F(Rewards, TheSpinAdvertShowsTheSpinAndTheWheelMultipliesTheLevelReward) {
         int piece;
         int paid;
     };
-    for (const Case c : {Case{0, 300}, Case{3, 300}, Case{1, 600}, Case{4, 600}, Case{2, 900}, Case{5, 900}, Case{6, 0}}) {
+    for (const Case c :
+         {Case{0, 300}, Case{3, 300}, Case{1, 600}, Case{4, 600}, Case{2, 900}, Case{5, 900}, Case{6, 0}}) {
         SCOPED_TRACE(c.piece);
         const int before = kit::CurrencyStore::balance;
         gm.LevelRewardText->text = "-";
@@ -175,7 +176,8 @@ TEST_F(Rewards, TheSpinAdvertShowsTheSpinAndTheWheelMultipliesTheLevelReward) {
         }
         EXPECT_TRUE(gm.LCBtns[1]->activeSelf());
     }
-    EXPECT_TRUE(Log::Contains(" <b>Index:</b> 6           <b>Label:</b> x\n <b>Amount:</b> 7      <b>Chance:</b> 12.5%"));
+    EXPECT_TRUE(Log::Contains(
+        " <b>Index:</b> 6           <b>Label:</b> x\n <b>Amount:</b> 7      <b>Chance:</b> 12.5%"));
 }
 
 TEST_F(Rewards, ASpinTurnsTheWheelOnceAndLandsOnItsPick) {

@@ -7,7 +7,7 @@
 namespace {
 
 class SaveData : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ks::PlayerPrefs::Use(&store); }
     void TearDown() override { ks::PlayerPrefs::Use(nullptr); }
     ks::MemoryPrefs store;

@@ -12,7 +12,9 @@
 namespace ks::content {
 namespace {
 
-float StatsTotal(const GarageVehicle& v) { return v.speed + v.acceleration + v.handling + v.braking; }
+float StatsTotal(const GarageVehicle& v) {
+    return v.speed + v.acceleration + v.handling + v.braking;
+}
 
 }  // namespace
 

@@ -34,12 +34,12 @@ struct Kind {
     float frontRadius, rearRadius;  // outside of the tyre
     float frontTyre, rearTyre;      // tyre section height
     float frontWidth, rearWidth;
-    float rake;                     // fork angle from vertical, degrees
-    float headY;                    // top of the forks
+    float rake;   // fork angle from vertical, degrees
+    float headY;  // top of the forks
     float seatY, seatZ, seatLength;
-    glm::vec3 grip;                 // right grip (the left one mirrors it)
-    glm::vec3 peg;                  // right foot
-    int spokes;                     // 0: a solid disc wheel
+    glm::vec3 grip;  // right grip (the left one mirrors it)
+    glm::vec3 peg;   // right foot
+    int spokes;      // 0: a solid disc wheel
     glm::vec4 frame;
 };
 
@@ -59,28 +59,205 @@ constexpr glm::vec4 kNumberPlate{0.95f, 0.95f, 0.93f, 1.0f};
 
 // The catalogue's order: the garage and the race index bikes by it.
 const std::array<Kind, 10> kKinds{{
-    {"Dirt Bike", "DirtBike", {0.98f, 0.45f, 0.05f, 1}, kBlack, 1.48f, 0.41f, 0.39f, 0.09f, 0.11f, 0.09f,
-     0.12f, 27, 1.02f, 0.95f, -0.18f, 0.80f, {0.40f, 1.14f, 0.42f}, {0.20f, 0.44f, -0.02f}, 28,
+    {"Dirt Bike",
+     "DirtBike",
+     {0.98f, 0.45f, 0.05f, 1},
+     kBlack,
+     1.48f,
+     0.41f,
+     0.39f,
+     0.09f,
+     0.11f,
+     0.09f,
+     0.12f,
+     27,
+     1.02f,
+     0.95f,
+     -0.18f,
+     0.80f,
+     {0.40f, 1.14f, 0.42f},
+     {0.20f, 0.44f, -0.02f},
+     28,
      {0.70f, 0.72f, 0.75f, 1}},
-    {"Sport Bike", "SportBike", {0.84f, 0.07f, 0.10f, 1}, kGold, 1.40f, 0.31f, 0.315f, 0.11f, 0.14f, 0.12f,
-     0.19f, 24, 0.86f, 0.80f, -0.28f, 0.42f, {0.30f, 0.86f, 0.36f}, {0.20f, 0.40f, -0.27f}, 3, kBlack},
-    {"Naked", "Naked", {0.10f, 0.32f, 0.85f, 1}, kBlack, 1.42f, 0.31f, 0.315f, 0.11f, 0.13f, 0.12f, 0.18f, 25,
-     0.94f, 0.80f, -0.26f, 0.52f, {0.38f, 1.04f, 0.30f}, {0.20f, 0.38f, -0.20f}, 5, {0.75f, 0.12f, 0.10f, 1}},
-    {"Cruiser", "Cruiser", {0.10f, 0.10f, 0.12f, 1}, kChrome, 1.66f, 0.34f, 0.33f, 0.12f, 0.13f, 0.13f, 0.18f,
-     32, 0.94f, 0.64f, -0.24f, 0.56f, {0.42f, 1.08f, 0.20f}, {0.28f, 0.34f, 0.40f}, 40, kBlack},
-    {"Scooter", "Scooter", {0.55f, 0.86f, 0.74f, 1}, kSilver, 1.30f, 0.22f, 0.22f, 0.08f, 0.08f, 0.11f, 0.12f,
-     25, 1.00f, 0.78f, -0.30f, 0.60f, {0.34f, 1.04f, 0.40f}, {0.16f, 0.33f, 0.10f}, 0, kSteel},
-    {"Supermoto", "Supermoto", {0.98f, 0.84f, 0.05f, 1}, kSilver, 1.46f, 0.31f, 0.32f, 0.10f, 0.13f, 0.12f,
-     0.17f, 26, 1.00f, 0.92f, -0.18f, 0.78f, {0.40f, 1.12f, 0.40f}, {0.20f, 0.42f, -0.04f}, 32, kBlack},
-    {"Cafe Racer", "CafeRacer", {0.05f, 0.36f, 0.20f, 1}, kChrome, 1.42f, 0.33f, 0.33f, 0.09f, 0.10f, 0.10f,
-     0.13f, 26, 0.90f, 0.80f, -0.30f, 0.48f, {0.30f, 0.86f, 0.38f}, {0.20f, 0.42f, -0.27f}, 36, kBlack},
-    {"Adventure", "Adventure", {0.93f, 0.93f, 0.90f, 1}, kBlack, 1.56f, 0.39f, 0.36f, 0.11f, 0.13f, 0.11f,
-     0.15f, 27, 1.12f, 0.90f, -0.18f, 0.66f, {0.42f, 1.22f, 0.32f}, {0.20f, 0.45f, -0.06f}, 32,
+    {"Sport Bike",
+     "SportBike",
+     {0.84f, 0.07f, 0.10f, 1},
+     kGold,
+     1.40f,
+     0.31f,
+     0.315f,
+     0.11f,
+     0.14f,
+     0.12f,
+     0.19f,
+     24,
+     0.86f,
+     0.80f,
+     -0.28f,
+     0.42f,
+     {0.30f, 0.86f, 0.36f},
+     {0.20f, 0.40f, -0.27f},
+     3,
+     kBlack},
+    {"Naked",
+     "Naked",
+     {0.10f, 0.32f, 0.85f, 1},
+     kBlack,
+     1.42f,
+     0.31f,
+     0.315f,
+     0.11f,
+     0.13f,
+     0.12f,
+     0.18f,
+     25,
+     0.94f,
+     0.80f,
+     -0.26f,
+     0.52f,
+     {0.38f, 1.04f, 0.30f},
+     {0.20f, 0.38f, -0.20f},
+     5,
+     {0.75f, 0.12f, 0.10f, 1}},
+    {"Cruiser",
+     "Cruiser",
+     {0.10f, 0.10f, 0.12f, 1},
+     kChrome,
+     1.66f,
+     0.34f,
+     0.33f,
+     0.12f,
+     0.13f,
+     0.13f,
+     0.18f,
+     32,
+     0.94f,
+     0.64f,
+     -0.24f,
+     0.56f,
+     {0.42f, 1.08f, 0.20f},
+     {0.28f, 0.34f, 0.40f},
+     40,
+     kBlack},
+    {"Scooter",
+     "Scooter",
+     {0.55f, 0.86f, 0.74f, 1},
+     kSilver,
+     1.30f,
+     0.22f,
+     0.22f,
+     0.08f,
+     0.08f,
+     0.11f,
+     0.12f,
+     25,
+     1.00f,
+     0.78f,
+     -0.30f,
+     0.60f,
+     {0.34f, 1.04f, 0.40f},
+     {0.16f, 0.33f, 0.10f},
+     0,
+     kSteel},
+    {"Supermoto",
+     "Supermoto",
+     {0.98f, 0.84f, 0.05f, 1},
+     kSilver,
+     1.46f,
+     0.31f,
+     0.32f,
+     0.10f,
+     0.13f,
+     0.12f,
+     0.17f,
+     26,
+     1.00f,
+     0.92f,
+     -0.18f,
+     0.78f,
+     {0.40f, 1.12f, 0.40f},
+     {0.20f, 0.42f, -0.04f},
+     32,
+     kBlack},
+    {"Cafe Racer",
+     "CafeRacer",
+     {0.05f, 0.36f, 0.20f, 1},
+     kChrome,
+     1.42f,
+     0.33f,
+     0.33f,
+     0.09f,
+     0.10f,
+     0.10f,
+     0.13f,
+     26,
+     0.90f,
+     0.80f,
+     -0.30f,
+     0.48f,
+     {0.30f, 0.86f, 0.38f},
+     {0.20f, 0.42f, -0.27f},
+     36,
+     kBlack},
+    {"Adventure",
+     "Adventure",
+     {0.93f, 0.93f, 0.90f, 1},
+     kBlack,
+     1.56f,
+     0.39f,
+     0.36f,
+     0.11f,
+     0.13f,
+     0.11f,
+     0.15f,
+     27,
+     1.12f,
+     0.90f,
+     -0.18f,
+     0.66f,
+     {0.42f, 1.22f, 0.32f},
+     {0.20f, 0.45f, -0.06f},
+     32,
      {0.45f, 0.47f, 0.50f, 1}},
-    {"Chopper", "Chopper", {0.45f, 0.12f, 0.62f, 1}, kChrome, 1.86f, 0.37f, 0.34f, 0.07f, 0.15f, 0.08f, 0.22f,
-     40, 1.02f, 0.58f, -0.36f, 0.44f, {0.36f, 1.42f, 0.44f}, {0.28f, 0.36f, 0.40f}, 40, kBlack},
-    {"Electric", "Electric", {0.96f, 0.97f, 0.98f, 1}, {0.12f, 0.55f, 0.65f, 1}, 1.45f, 0.30f, 0.31f, 0.10f,
-     0.13f, 0.12f, 0.18f, 25, 0.92f, 0.80f, -0.28f, 0.54f, {0.36f, 1.00f, 0.33f}, {0.20f, 0.40f, -0.20f}, 0,
+    {"Chopper",
+     "Chopper",
+     {0.45f, 0.12f, 0.62f, 1},
+     kChrome,
+     1.86f,
+     0.37f,
+     0.34f,
+     0.07f,
+     0.15f,
+     0.08f,
+     0.22f,
+     40,
+     1.02f,
+     0.58f,
+     -0.36f,
+     0.44f,
+     {0.36f, 1.42f, 0.44f},
+     {0.28f, 0.36f, 0.40f},
+     40,
+     kBlack},
+    {"Electric",
+     "Electric",
+     {0.96f, 0.97f, 0.98f, 1},
+     {0.12f, 0.55f, 0.65f, 1},
+     1.45f,
+     0.30f,
+     0.31f,
+     0.10f,
+     0.13f,
+     0.12f,
+     0.18f,
+     25,
+     0.92f,
+     0.80f,
+     -0.28f,
+     0.54f,
+     {0.36f, 1.00f, 0.33f},
+     {0.20f, 0.40f, -0.20f},
+     0,
      {0.20f, 0.21f, 0.23f, 1}},
 }};
 
@@ -111,7 +288,9 @@ struct Parts {
         return keep.back().get();
     }
     void Body(const Mesh& mesh, const glm::mat4& m) { body.emplace_back(&mesh, m); }
-    void Plain(const Mesh& mesh, glm::vec4 colour, const glm::mat4& m) { plain.emplace_back(Colour(mesh, colour), m); }
+    void Plain(const Mesh& mesh, glm::vec4 colour, const glm::mat4& m) {
+        plain.emplace_back(Colour(mesh, colour), m);
+    }
     // A part and its mirror image on the other side (x negated).
     void BodyPair(const Mesh& mesh, const glm::mat4& m) {
         Body(mesh, m);
@@ -124,7 +303,9 @@ struct Parts {
     static glm::mat4 Mirror() { return glm::scale(glm::mat4(1.0f), {-1.0f, 1.0f, 1.0f}); }
 };
 
-glm::vec3 Flip(glm::vec3 p) { return {-p.x, p.y, p.z}; }
+glm::vec3 Flip(glm::vec3 p) {
+    return {-p.x, p.y, p.z};
+}
 
 // Paint and rim textures are projected from the side (and from above and ahead on faces that look
 // that way) at one scale for the whole bike, so a stripe runs along the tank and fairing unbroken.
@@ -135,9 +316,12 @@ void ProjectBodyUVs(Mesh& mesh, float length, glm::vec3 origin) {
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         const glm::vec3 p = mesh.vertices[i] - origin;
         const glm::vec3 n = glm::abs(mesh.normals[i]);
-        if (n.x >= n.y && n.x >= n.z) mesh.uv[i] = glm::vec2(p.z, p.y) * scale;
-        else if (n.y >= n.z) mesh.uv[i] = glm::vec2(p.z, p.x) * scale;
-        else mesh.uv[i] = glm::vec2(p.x, p.y) * scale;
+        if (n.x >= n.y && n.x >= n.z)
+            mesh.uv[i] = glm::vec2(p.z, p.y) * scale;
+        else if (n.y >= n.z)
+            mesh.uv[i] = glm::vec2(p.z, p.x) * scale;
+        else
+            mesh.uv[i] = glm::vec2(p.x, p.y) * scale;
     }
     mesh.MarkChanged();
 }
@@ -173,9 +357,9 @@ void Wheel(Parts& parts, const Kind& k, WheelParts& wheel, float radius, float t
     }
     // Brake disc, on the right of the front wheel and the left of the rear.
     const float discX = (front ? 1.0f : -1.0f) * (width * 0.5f + 0.02f);
-    wheel.plain.emplace_back(parts.Colour(UnitCylinder(), kSteel),
-                             Across(axle + glm::vec3(discX, 0, 0), rimRadius * (front ? 1.2f : 0.9f),
-                                    0.012f));
+    wheel.plain.emplace_back(
+        parts.Colour(UnitCylinder(), kSteel),
+        Across(axle + glm::vec3(discX, 0, 0), rimRadius * (front ? 1.2f : 0.9f), 0.012f));
 }
 
 // What every bike has: wheels, forks, bars, frame, swing arm, engine, seat, pegs, lights.
@@ -204,20 +388,23 @@ Frame Common(Parts& parts, const Kind& k, int index) {
     const float forkX = k.frontWidth * 0.5f + 0.045f;
     const glm::vec3 mid = f.frontAxle + forkDir * (forkLength * 0.45f);
     const glm::vec4 slider = index == ChopperBike || index == CruiserBike ? kChrome : kEngine;
-    parts.PlainPair(UnitCylinder(), slider, CylinderBetween(f.frontAxle + glm::vec3(forkX, 0, 0),
-                                                              mid + glm::vec3(forkX, 0, 0), 0.06f));
+    parts.PlainPair(
+        UnitCylinder(), slider,
+        CylinderBetween(f.frontAxle + glm::vec3(forkX, 0, 0), mid + glm::vec3(forkX, 0, 0), 0.06f));
     parts.PlainPair(UnitCylinder(), index == Sport || index == Moto || index == Dirt ? kGold : kChrome,
                     CylinderBetween(mid + glm::vec3(forkX, 0, 0), f.head + glm::vec3(forkX, 0, 0), 0.045f));
-    parts.Plain(UnitBox(), kEngine, glm::translate(glm::mat4(1.0f), f.head) * glm::mat4(glm::mat3(
-                                        glm::rotate(glm::mat4(1.0f), -rake, {1, 0, 0}))) *
-                                        glm::scale(glm::mat4(1.0f), {forkX * 2.0f + 0.06f, 0.05f, 0.10f}));
+    parts.Plain(UnitBox(), kEngine,
+                glm::translate(glm::mat4(1.0f), f.head) *
+                    glm::mat4(glm::mat3(glm::rotate(glm::mat4(1.0f), -rake, {1, 0, 0}))) *
+                    glm::scale(glm::mat4(1.0f), {forkX * 2.0f + 0.06f, 0.05f, 0.10f}));
     parts.Plain(UnitCylinder(), kSteel, Across(f.frontAxle, 0.03f, forkX * 2.0f + 0.04f));
 
     // Handlebar from the top clamp out to both grips.
     const glm::vec3 grip = k.grip, barMid{0.0f, k.grip.y, k.grip.z};
     const bool clipOns = index == Sport || index == Cafe;
     if (clipOns) {
-        parts.PlainPair(UnitCylinder(), kEngine, CylinderBetween(f.head + glm::vec3(forkX, -0.04f, 0), grip, 0.028f));
+        parts.PlainPair(UnitCylinder(), kEngine,
+                        CylinderBetween(f.head + glm::vec3(forkX, -0.04f, 0), grip, 0.028f));
     } else {
         parts.Plain(UnitCylinder(), kEngine, CylinderBetween(f.head, barMid - glm::vec3(0, 0.02f, 0), 0.04f));
         const glm::vec4 bar = index == CruiserBike || index == ChopperBike ? kChrome : kBlack;
@@ -230,29 +417,32 @@ Frame Common(Parts& parts, const Kind& k, int index) {
                             CylinderBetween(f.head + glm::vec3(0.08f, 0.04f, 0), bend, 0.026f));
         }
     }
-    parts.PlainPair(UnitCylinder(), kBlack, CylinderBetween(grip - glm::vec3(0.07f, 0, 0),
-                                                            grip + glm::vec3(0.05f, 0, 0), 0.04f));
+    parts.PlainPair(UnitCylinder(), kBlack,
+                    CylinderBetween(grip - glm::vec3(0.07f, 0, 0), grip + glm::vec3(0.05f, 0, 0), 0.04f));
 
     // Swing arm from the pivot to the rear axle, a shock behind the engine, an axle.
     const float armX = k.rearWidth * 0.5f + 0.04f;
-    parts.PlainPair(UnitBox(), k.frame, BoxBetween(f.pivot + glm::vec3(armX, 0, 0),
-                                                   f.rearAxle + glm::vec3(armX, 0, 0), {0.04f, 0.07f}));
+    parts.PlainPair(
+        UnitBox(), k.frame,
+        BoxBetween(f.pivot + glm::vec3(armX, 0, 0), f.rearAxle + glm::vec3(armX, 0, 0), {0.04f, 0.07f}));
     parts.Plain(UnitCylinder(), kSteel, Across(f.rearAxle, 0.03f, armX * 2.0f + 0.04f));
     parts.Plain(UnitCylinder(), kSteel, Across(f.pivot, 0.05f, armX * 2.0f + 0.02f));
     if (index != ScooterBike) {
         parts.Plain(UnitCylinder(), index == ChopperBike ? kChrome : kGold,
-                    CylinderBetween(f.pivot + glm::vec3(0, 0.05f, -0.05f), f.seatRear + glm::vec3(0, -0.12f, 0.10f),
-                                    0.055f));
+                    CylinderBetween(f.pivot + glm::vec3(0, 0.05f, -0.05f),
+                                    f.seatRear + glm::vec3(0, -0.12f, 0.10f), 0.055f));
     }
 
     // Frame: a down tube to the engine's front and a backbone under the seat.
     if (index != ScooterBike) {
         const glm::vec3 engineFront{0.0f, 0.30f, f.head.z - 0.34f};
         parts.Plain(UnitBox(), k.frame, BoxBetween(f.head, engineFront, {0.06f, 0.06f}));
-        parts.PlainPair(UnitBox(), k.frame, BoxBetween(f.head + glm::vec3(0.02f, 0.02f, 0),
-                                                       f.pivot + glm::vec3(0.09f, 0.10f, 0), {0.035f, 0.07f}));
-        parts.PlainPair(UnitBox(), k.frame, BoxBetween(f.seatFront + glm::vec3(0.10f, -0.10f, 0),
-                                                       f.seatRear + glm::vec3(0.08f, -0.06f, -0.06f), {0.03f, 0.04f}));
+        parts.PlainPair(UnitBox(), k.frame,
+                        BoxBetween(f.head + glm::vec3(0.02f, 0.02f, 0), f.pivot + glm::vec3(0.09f, 0.10f, 0),
+                                   {0.035f, 0.07f}));
+        parts.PlainPair(UnitBox(), k.frame,
+                        BoxBetween(f.seatFront + glm::vec3(0.10f, -0.10f, 0),
+                                   f.seatRear + glm::vec3(0.08f, -0.06f, -0.06f), {0.03f, 0.04f}));
     }
 
     // Seat and foot pegs.
@@ -266,8 +456,9 @@ Frame Common(Parts& parts, const Kind& k, int index) {
         const float size = index == CruiserBike ? 0.24f : 0.18f;
         parts.Plain(UnitSphere(), index == Dirt || index == Moto ? kBlack : kChrome,
                     Place(lamp - glm::vec3(0, 0, 0.02f), {size, size, size * 0.8f}));
-        parts.Plain(UnitCylinder(), kLamp, CylinderBetween(lamp + glm::vec3(0, 0, 0.03f),
-                                                           lamp + glm::vec3(0, 0, 0.05f), size * 0.86f));
+        parts.Plain(
+            UnitCylinder(), kLamp,
+            CylinderBetween(lamp + glm::vec3(0, 0, 0.03f), lamp + glm::vec3(0, 0, 0.05f), size * 0.86f));
     }
     parts.Plain(UnitBox(), kTail, Place(f.seatRear + glm::vec3(0, 0.02f, -0.10f), {0.10f, 0.04f, 0.04f}));
     return f;
@@ -276,13 +467,15 @@ Frame Common(Parts& parts, const Kind& k, int index) {
 // A single- or twin-cylinder engine block between the frame rails.
 void Engine(Parts& parts, const Frame& f, float top, bool twin, glm::vec4 fins) {
     const float front = f.head.z - 0.30f, back = f.pivot.z + 0.02f;
-    parts.Plain(UnitBox(), kEngine, Place({0.0f, 0.34f, (front + back) * 0.5f}, {0.30f, 0.24f, front - back}));
+    parts.Plain(UnitBox(), kEngine,
+                Place({0.0f, 0.34f, (front + back) * 0.5f}, {0.30f, 0.24f, front - back}));
     parts.Plain(UnitCylinder(), kSteel, Across({0.0f, 0.30f, back + 0.14f}, 0.22f, 0.34f));
     const float height = std::max(0.12f, top - 0.46f);
     if (twin) {
         for (float lean : {-1.0f, 1.0f}) {
             const glm::vec3 base{0.0f, 0.44f, (front + back) * 0.5f + lean * 0.06f};
-            parts.Plain(UnitCylinder(), fins, CylinderBetween(base, base + glm::vec3(0, height, lean * height * 0.6f), 0.17f));
+            parts.Plain(UnitCylinder(), fins,
+                        CylinderBetween(base, base + glm::vec3(0, height, lean * height * 0.6f), 0.17f));
         }
     } else {
         const glm::vec3 base{0.0f, 0.44f, front - 0.08f};
@@ -309,148 +502,200 @@ void Exhaust(Parts& parts, const Frame& f, glm::vec3 silencerStart, glm::vec3 ti
 void Character(Parts& parts, const Kind& k, const Frame& f, int index) {
     const glm::vec3 rear = f.rearAxle, front = f.frontAxle;
     auto fender = [&](glm::vec3 axle, float radius, float width, float from, float to, float gap) {
-        parts.Body(*parts.Own(Torus(radius + gap, 0.012f, width * 0.5f + 0.02f, 20, 6, glm::vec4(1.0f), from, to)),
-                   glm::translate(glm::mat4(1.0f), axle));
+        parts.Body(
+            *parts.Own(Torus(radius + gap, 0.012f, width * 0.5f + 0.02f, 20, 6, glm::vec4(1.0f), from, to)),
+            glm::translate(glm::mat4(1.0f), axle));
     };
     switch (index) {
-    case Dirt:
-    case Moto: {
-        // High beak-less front fender under the clamp, slim tank and shrouds, long flat seat to a
-        // kicked-up tail, number boards, a high pipe.
-        if (index == Dirt) {
-            parts.Body(UnitBox(), BoxBetween(f.head + glm::vec3(0, -0.20f, 0.02f), f.head + glm::vec3(0, -0.15f, 0.52f),
-                                             {0.14f, 0.02f}));
-        } else {
-            fender(front, k.frontRadius, k.frontWidth, 30, 125, 0.03f);
+        case Dirt:
+        case Moto: {
+            // High beak-less front fender under the clamp, slim tank and shrouds, long flat seat to a
+            // kicked-up tail, number boards, a high pipe.
+            if (index == Dirt) {
+                parts.Body(UnitBox(), BoxBetween(f.head + glm::vec3(0, -0.20f, 0.02f),
+                                                 f.head + glm::vec3(0, -0.15f, 0.52f), {0.14f, 0.02f}));
+            } else {
+                fender(front, k.frontRadius, k.frontWidth, 30, 125, 0.03f);
+            }
+            parts.Body(UnitBox(), BoxBetween(f.seatFront + glm::vec3(0, 0.02f, -0.05f),
+                                             f.head + glm::vec3(0, -0.02f, -0.05f), {0.24f, 0.16f}));
+            parts.BodyPair(UnitBox(), Place(f.seatFront + glm::vec3(0.15f, -0.05f, 0.12f),
+                                            {0.03f, 0.22f, 0.30f}, {-20, 0, 0}));
+            parts.Body(UnitBox(),
+                       BoxBetween(f.seatRear + glm::vec3(0, 0.02f, 0.05f),
+                                  rear + glm::vec3(0, k.rearRadius + 0.30f, -0.28f), {0.20f, 0.03f}));
+            parts.BodyPair(UnitBox(),
+                           Place(f.seatRear + glm::vec3(0.13f, -0.12f, 0.10f), {0.02f, 0.20f, 0.30f}));
+            parts.Plain(UnitBox(), kNumberPlate,
+                        Place(f.head + glm::vec3(0, -0.06f, 0.10f), {0.22f, 0.20f, 0.02f}, {-k.rake, 0, 0}));
+            Engine(parts, f, 0.62f, false, kEngine);
+            Exhaust(parts, f, f.seatRear + glm::vec3(0.17f, -0.16f, 0.18f),
+                    f.seatRear + glm::vec3(0.17f, -0.05f, -0.24f), 0.085f, kSteel, false);
+            break;
         }
-        parts.Body(UnitBox(), BoxBetween(f.seatFront + glm::vec3(0, 0.02f, -0.05f), f.head + glm::vec3(0, -0.02f, -0.05f),
-                                         {0.24f, 0.16f}));
-        parts.BodyPair(UnitBox(), Place(f.seatFront + glm::vec3(0.15f, -0.05f, 0.12f), {0.03f, 0.22f, 0.30f}, {-20, 0, 0}));
-        parts.Body(UnitBox(), BoxBetween(f.seatRear + glm::vec3(0, 0.02f, 0.05f), rear + glm::vec3(0, k.rearRadius + 0.30f, -0.28f),
-                                         {0.20f, 0.03f}));
-        parts.BodyPair(UnitBox(), Place(f.seatRear + glm::vec3(0.13f, -0.12f, 0.10f), {0.02f, 0.20f, 0.30f}));
-        parts.Plain(UnitBox(), kNumberPlate, Place(f.head + glm::vec3(0, -0.06f, 0.10f), {0.22f, 0.20f, 0.02f}, {-k.rake, 0, 0}));
-        Engine(parts, f, 0.62f, false, kEngine);
-        Exhaust(parts, f, f.seatRear + glm::vec3(0.17f, -0.16f, 0.18f), f.seatRear + glm::vec3(0.17f, -0.05f, -0.24f),
-                0.085f, kSteel, false);
-        break;
-    }
-    case Sport: {
-        // A full fairing: nose, screen, side panels and belly pan; a high pointed tail.
-        parts.Body(UnitSphere(), Place(f.head + glm::vec3(0, -0.06f, 0.14f), {0.42f, 0.32f, 0.56f}, {-14, 0, 0}));
-        parts.Plain(UnitBox(), kSmoke, Place(f.head + glm::vec3(0, 0.11f, 0.04f), {0.30f, 0.02f, 0.26f}, {-38, 0, 0}));
-        parts.Body(UnitBox(), BoxBetween(f.head + glm::vec3(0, -0.22f, 0.12f), f.pivot + glm::vec3(0, 0.10f, 0.20f),
-                                         {0.44f, 0.34f}));
-        parts.Body(UnitBox(), BoxBetween({0, 0.22f, f.head.z - 0.05f}, {0, 0.24f, f.pivot.z + 0.15f}, {0.34f, 0.10f}));
-        parts.Body(UnitSphere(), Place(f.seatFront + glm::vec3(0, 0.08f, 0.16f), {0.36f, 0.24f, 0.50f}, {-6, 0, 0}));
-        parts.Body(UnitBox(), BoxBetween(f.seatRear + glm::vec3(0, 0.02f, 0.10f), f.seatRear + glm::vec3(0, 0.14f, -0.36f),
-                                         {0.24f, 0.14f}));
-        parts.Plain(UnitSphere(), kLamp, Place(f.head + glm::vec3(0, -0.04f, 0.40f), {0.24f, 0.08f, 0.06f}, {-14, 0, 0}));
-        fender(front, k.frontRadius, k.frontWidth, 35, 115, 0.02f);
-        Engine(parts, f, 0.55f, false, kEngine);
-        Exhaust(parts, f, {0.16f, 0.22f, f.pivot.z + 0.05f}, {0.17f, 0.32f, f.pivot.z - 0.30f}, 0.11f, kSteel, false);
-        break;
-    }
-    case NakedBike: {
-        // A big muscular tank, exposed engine and red trellis, a short stubby tail.
-        parts.Body(UnitSphere(), Place(f.seatFront + glm::vec3(0, 0.08f, 0.22f), {0.42f, 0.30f, 0.58f}, {-8, 0, 0}));
-        parts.BodyPair(UnitBox(), Place(f.seatFront + glm::vec3(0.19f, -0.06f, 0.36f), {0.05f, 0.20f, 0.22f}, {-15, 0, 0}));
-        parts.Body(UnitBox(), BoxBetween(f.seatRear + glm::vec3(0, -0.02f, 0.10f), f.seatRear + glm::vec3(0, 0.08f, -0.22f),
-                                         {0.22f, 0.12f}));
-        parts.Plain(UnitBox(), kSteel, Place({0, 0.56f, f.head.z - 0.26f}, {0.36f, 0.26f, 0.05f}, {-20, 0, 0}));
-        fender(front, k.frontRadius, k.frontWidth, 40, 115, 0.02f);
-        Engine(parts, f, 0.66f, false, kSteel);
-        Exhaust(parts, f, {0.16f, 0.24f, f.pivot.z + 0.06f}, {0.16f, 0.30f, f.pivot.z - 0.16f}, 0.13f, kBlack, false);
-        break;
-    }
-    case CruiserBike: {
-        // A long teardrop tank, deep valanced fenders, a big chrome V-twin and two low pipes.
-        parts.Body(UnitSphere(), Place(f.seatFront + glm::vec3(0, 0.16f, 0.26f), {0.36f, 0.26f, 0.66f}, {-6, 0, 0}));
-        fender(front, k.frontRadius, k.frontWidth + 0.06f, 10, 150, 0.03f);
-        fender(rear, k.rearRadius, k.rearWidth + 0.08f, 30, 178, 0.03f);
-        parts.BodyPair(UnitBox(), Place(f.seatRear + glm::vec3(0.17f, -0.14f, 0.16f), {0.03f, 0.20f, 0.32f}));
-        Engine(parts, f, 0.80f, true, kChrome);
-        Exhaust(parts, f, {0.20f, 0.26f, f.pivot.z + 0.10f}, {0.20f, 0.30f, rear.z - 0.22f}, 0.09f, kChrome, false);
-        Exhaust(parts, f, {0.20f, 0.38f, f.pivot.z + 0.05f}, {0.20f, 0.42f, rear.z - 0.18f}, 0.09f, kChrome, false);
-        parts.PlainPair(UnitBox(), kChrome, BoxBetween(k.peg + glm::vec3(-0.02f, 0.02f, 0.02f), {0.06f, 0.40f, front.z - 0.50f},
-                                                       {0.03f, 0.03f}));
-        break;
-    }
-    case ScooterBike: {
-        // Step-through: a tall apron before the rider's legs, a floorboard, a round rear cowl over
-        // the engine and a fender hugging the small front wheel.
-        parts.Body(UnitBox(), BoxBetween({0, 0.26f, front.z - 0.14f}, f.head + glm::vec3(0, -0.08f, -0.04f), {0.44f, 0.10f}));
-        parts.Body(UnitBox(), Place({0, 0.26f, (front.z + f.seatFront.z) * 0.5f - 0.05f}, {0.36f, 0.06f, 0.62f}));
-        parts.Body(UnitSphere(), Place({0, k.seatY - 0.22f, k.seatZ - 0.10f}, {0.46f, 0.46f, 0.92f}));
-        parts.Body(UnitBox(), Place(f.head + glm::vec3(0, 0.0f, 0.02f), {0.30f, 0.14f, 0.20f}));
-        parts.Plain(UnitSphere(), kLamp, Place(f.head + glm::vec3(0, 0.0f, 0.12f), {0.14f, 0.12f, 0.06f}));
-        fender(front, k.frontRadius, k.frontWidth, 30, 150, 0.03f);
-        parts.Plain(UnitBox(), kEngine, BoxBetween({0.10f, 0.22f, f.pivot.z + 0.05f}, {0.10f, 0.22f, rear.z}, {0.09f, 0.14f}));
-        parts.Plain(UnitCylinder(), kSteel, CylinderBetween({-0.12f, 0.18f, rear.z + 0.12f}, {-0.14f, 0.22f, rear.z - 0.20f}, 0.08f));
-        parts.Plain(UnitBox(), kChrome, Place(f.seatRear + glm::vec3(0, 0.03f, -0.12f), {0.28f, 0.03f, 0.16f}));
-        break;
-    }
-    case Cafe: {
-        // Long flat tank, a humped single seat, round lamp, megaphones on both sides.
-        parts.Body(UnitBox(), BoxBetween(f.seatFront + glm::vec3(0, 0.08f, -0.02f), f.head + glm::vec3(0, -0.02f, -0.06f),
-                                         {0.30f, 0.20f}));
-        parts.Body(UnitSphere(), Place(f.seatRear + glm::vec3(0, 0.08f, 0.02f), {0.28f, 0.22f, 0.26f}));
-        parts.Plain(UnitBox(), kNumberPlate, Place(f.seatRear + glm::vec3(0, 0.09f, -0.02f), {0.29f, 0.03f, 0.05f}));
-        fender(front, k.frontRadius, k.frontWidth, 40, 120, 0.02f);
-        fender(rear, k.rearRadius, k.rearWidth, 70, 150, 0.02f);
-        Engine(parts, f, 0.66f, false, kSteel);
-        Exhaust(parts, f, {0.18f, 0.28f, f.pivot.z + 0.02f}, {0.18f, 0.38f, rear.z - 0.10f}, 0.11f, kChrome, true);
-        break;
-    }
-    case Adv: {
-        // Tall and broad: a beak under the lamp, a tall screen, wide tank shrouds, aluminium
-        // panniers and a top box, crash bars.
-        parts.Body(UnitBox(), BoxBetween(f.head + glm::vec3(0, -0.18f, 0.10f), f.head + glm::vec3(0, -0.28f, 0.42f), {0.18f, 0.05f}));
-        parts.Body(UnitBox(), Place(f.head + glm::vec3(0, -0.02f, 0.12f), {0.40f, 0.28f, 0.22f}, {-20, 0, 0}));
-        parts.Plain(UnitBox(), kSmoke, Place(f.head + glm::vec3(0, 0.24f, 0.06f), {0.34f, 0.36f, 0.02f}, {-24, 0, 0}));
-        parts.Plain(UnitBox(), kLamp, Place(f.head + glm::vec3(0, -0.06f, 0.24f), {0.20f, 0.08f, 0.02f}, {-20, 0, 0}));
-        parts.Body(UnitSphere(), Place(f.seatFront + glm::vec3(0, 0.04f, 0.26f), {0.48f, 0.34f, 0.60f}, {-6, 0, 0}));
-        parts.Body(UnitBox(), BoxBetween(f.seatRear + glm::vec3(0, -0.02f, 0.10f), f.seatRear + glm::vec3(0, 0.02f, -0.30f), {0.26f, 0.08f}));
-        parts.PlainPair(UnitBox(), kSilver, Place({0.30f, k.seatY - 0.18f, rear.z + 0.22f}, {0.16f, 0.34f, 0.44f}));
-        parts.Plain(UnitBox(), kSilver, Place(f.seatRear + glm::vec3(0, 0.16f, -0.24f), {0.36f, 0.26f, 0.32f}));
-        parts.PlainPair(UnitCylinder(), kBlack, CylinderBetween({0.24f, 0.28f, f.head.z - 0.30f}, {0.22f, 0.66f, f.head.z - 0.18f}, 0.03f));
-        fender(front, k.frontRadius, k.frontWidth, 50, 120, 0.02f);
-        Engine(parts, f, 0.62f, true, kSteel);
-        Exhaust(parts, f, {0.20f, 0.40f, f.pivot.z - 0.02f}, {0.22f, 0.54f, rear.z - 0.08f}, 0.12f, kSteel, false);
-        break;
-    }
-    case ChopperBike: {
-        // Raked long forks, a peanut tank high on the backbone, a tall sissy bar, a bobbed rear
-        // fender and fishtail pipes; no front fender.
-        parts.Body(UnitSphere(), Place(f.head + glm::vec3(0, -0.12f, -0.38f), {0.26f, 0.20f, 0.40f}, {-12, 0, 0}));
-        fender(rear, k.rearRadius, k.rearWidth + 0.02f, 60, 165, 0.03f);
-        parts.PlainPair(UnitCylinder(), kChrome, CylinderBetween(f.seatRear + glm::vec3(0.14f, -0.05f, 0.0f),
-                                                                 f.seatRear + glm::vec3(0.12f, 0.58f, -0.12f), 0.025f));
-        parts.Plain(UnitCylinder(), kChrome, CylinderBetween(f.seatRear + glm::vec3(0.12f, 0.58f, -0.12f),
-                                                             f.seatRear + glm::vec3(-0.12f, 0.58f, -0.12f), 0.025f));
-        Engine(parts, f, 0.78f, true, kChrome);
-        Exhaust(parts, f, {0.20f, 0.30f, f.pivot.z + 0.05f}, {0.20f, 0.52f, rear.z - 0.12f}, 0.08f, kChrome, false);
-        Exhaust(parts, f, {0.22f, 0.42f, f.pivot.z + 0.00f}, {0.22f, 0.66f, rear.z - 0.04f}, 0.08f, kChrome, false);
-        break;
-    }
-    case Volt: {
-        // No exhaust: a big battery in the frame with a glowing strip, a sharp angular tank
-        // cover, an LED bar for a headlight and a short blade tail.
-        parts.Plain(UnitBox(), kEngine, Place({0, 0.42f, (f.head.z + f.pivot.z) * 0.5f - 0.08f}, {0.32f, 0.40f, 0.62f}));
-        parts.PlainPair(UnitBox(), kGlow, Place({0.165f, 0.40f, (f.head.z + f.pivot.z) * 0.5f - 0.08f}, {0.01f, 0.04f, 0.56f}));
-        parts.Plain(UnitCylinder(), kSteel, Across(f.pivot + glm::vec3(0, 0.02f, 0.06f), 0.24f, 0.30f));
-        parts.Body(UnitBox(), BoxBetween(f.seatFront + glm::vec3(0, 0.04f, -0.04f), f.head + glm::vec3(0, -0.02f, -0.02f),
-                                         {0.38f, 0.22f}));
-        parts.BodyPair(UnitBox(), Place({0.18f, 0.64f, f.head.z - 0.30f}, {0.04f, 0.26f, 0.40f}, {-18, 0, 0}));
-        parts.Body(UnitBox(), Place(f.head + glm::vec3(0, -0.06f, 0.10f), {0.26f, 0.18f, 0.16f}, {-20, 0, 0}));
-        parts.Plain(UnitBox(), kGlow, Place(f.head + glm::vec3(0, -0.06f, 0.185f), {0.22f, 0.03f, 0.02f}, {-20, 0, 0}));
-        parts.Body(UnitBox(), BoxBetween(f.seatRear + glm::vec3(0, -0.02f, 0.12f), f.seatRear + glm::vec3(0, 0.10f, -0.28f),
-                                         {0.20f, 0.06f}));
-        fender(front, k.frontRadius, k.frontWidth, 40, 120, 0.02f);
-        break;
-    }
-    default:
-        break;
+        case Sport: {
+            // A full fairing: nose, screen, side panels and belly pan; a high pointed tail.
+            parts.Body(UnitSphere(),
+                       Place(f.head + glm::vec3(0, -0.06f, 0.14f), {0.42f, 0.32f, 0.56f}, {-14, 0, 0}));
+            parts.Plain(UnitBox(), kSmoke,
+                        Place(f.head + glm::vec3(0, 0.11f, 0.04f), {0.30f, 0.02f, 0.26f}, {-38, 0, 0}));
+            parts.Body(UnitBox(), BoxBetween(f.head + glm::vec3(0, -0.22f, 0.12f),
+                                             f.pivot + glm::vec3(0, 0.10f, 0.20f), {0.44f, 0.34f}));
+            parts.Body(UnitBox(), BoxBetween({0, 0.22f, f.head.z - 0.05f}, {0, 0.24f, f.pivot.z + 0.15f},
+                                             {0.34f, 0.10f}));
+            parts.Body(UnitSphere(),
+                       Place(f.seatFront + glm::vec3(0, 0.08f, 0.16f), {0.36f, 0.24f, 0.50f}, {-6, 0, 0}));
+            parts.Body(UnitBox(), BoxBetween(f.seatRear + glm::vec3(0, 0.02f, 0.10f),
+                                             f.seatRear + glm::vec3(0, 0.14f, -0.36f), {0.24f, 0.14f}));
+            parts.Plain(UnitSphere(), kLamp,
+                        Place(f.head + glm::vec3(0, -0.04f, 0.40f), {0.24f, 0.08f, 0.06f}, {-14, 0, 0}));
+            fender(front, k.frontRadius, k.frontWidth, 35, 115, 0.02f);
+            Engine(parts, f, 0.55f, false, kEngine);
+            Exhaust(parts, f, {0.16f, 0.22f, f.pivot.z + 0.05f}, {0.17f, 0.32f, f.pivot.z - 0.30f}, 0.11f,
+                    kSteel, false);
+            break;
+        }
+        case NakedBike: {
+            // A big muscular tank, exposed engine and red trellis, a short stubby tail.
+            parts.Body(UnitSphere(),
+                       Place(f.seatFront + glm::vec3(0, 0.08f, 0.22f), {0.42f, 0.30f, 0.58f}, {-8, 0, 0}));
+            parts.BodyPair(UnitBox(), Place(f.seatFront + glm::vec3(0.19f, -0.06f, 0.36f),
+                                            {0.05f, 0.20f, 0.22f}, {-15, 0, 0}));
+            parts.Body(UnitBox(), BoxBetween(f.seatRear + glm::vec3(0, -0.02f, 0.10f),
+                                             f.seatRear + glm::vec3(0, 0.08f, -0.22f), {0.22f, 0.12f}));
+            parts.Plain(UnitBox(), kSteel,
+                        Place({0, 0.56f, f.head.z - 0.26f}, {0.36f, 0.26f, 0.05f}, {-20, 0, 0}));
+            fender(front, k.frontRadius, k.frontWidth, 40, 115, 0.02f);
+            Engine(parts, f, 0.66f, false, kSteel);
+            Exhaust(parts, f, {0.16f, 0.24f, f.pivot.z + 0.06f}, {0.16f, 0.30f, f.pivot.z - 0.16f}, 0.13f,
+                    kBlack, false);
+            break;
+        }
+        case CruiserBike: {
+            // A long teardrop tank, deep valanced fenders, a big chrome V-twin and two low pipes.
+            parts.Body(UnitSphere(),
+                       Place(f.seatFront + glm::vec3(0, 0.16f, 0.26f), {0.36f, 0.26f, 0.66f}, {-6, 0, 0}));
+            fender(front, k.frontRadius, k.frontWidth + 0.06f, 10, 150, 0.03f);
+            fender(rear, k.rearRadius, k.rearWidth + 0.08f, 30, 178, 0.03f);
+            parts.BodyPair(UnitBox(),
+                           Place(f.seatRear + glm::vec3(0.17f, -0.14f, 0.16f), {0.03f, 0.20f, 0.32f}));
+            Engine(parts, f, 0.80f, true, kChrome);
+            Exhaust(parts, f, {0.20f, 0.26f, f.pivot.z + 0.10f}, {0.20f, 0.30f, rear.z - 0.22f}, 0.09f,
+                    kChrome, false);
+            Exhaust(parts, f, {0.20f, 0.38f, f.pivot.z + 0.05f}, {0.20f, 0.42f, rear.z - 0.18f}, 0.09f,
+                    kChrome, false);
+            parts.PlainPair(UnitBox(), kChrome,
+                            BoxBetween(k.peg + glm::vec3(-0.02f, 0.02f, 0.02f),
+                                       {0.06f, 0.40f, front.z - 0.50f}, {0.03f, 0.03f}));
+            break;
+        }
+        case ScooterBike: {
+            // Step-through: a tall apron before the rider's legs, a floorboard, a round rear cowl over
+            // the engine and a fender hugging the small front wheel.
+            parts.Body(UnitBox(), BoxBetween({0, 0.26f, front.z - 0.14f},
+                                             f.head + glm::vec3(0, -0.08f, -0.04f), {0.44f, 0.10f}));
+            parts.Body(UnitBox(),
+                       Place({0, 0.26f, (front.z + f.seatFront.z) * 0.5f - 0.05f}, {0.36f, 0.06f, 0.62f}));
+            parts.Body(UnitSphere(), Place({0, k.seatY - 0.22f, k.seatZ - 0.10f}, {0.46f, 0.46f, 0.92f}));
+            parts.Body(UnitBox(), Place(f.head + glm::vec3(0, 0.0f, 0.02f), {0.30f, 0.14f, 0.20f}));
+            parts.Plain(UnitSphere(), kLamp,
+                        Place(f.head + glm::vec3(0, 0.0f, 0.12f), {0.14f, 0.12f, 0.06f}));
+            fender(front, k.frontRadius, k.frontWidth, 30, 150, 0.03f);
+            parts.Plain(
+                UnitBox(), kEngine,
+                BoxBetween({0.10f, 0.22f, f.pivot.z + 0.05f}, {0.10f, 0.22f, rear.z}, {0.09f, 0.14f}));
+            parts.Plain(
+                UnitCylinder(), kSteel,
+                CylinderBetween({-0.12f, 0.18f, rear.z + 0.12f}, {-0.14f, 0.22f, rear.z - 0.20f}, 0.08f));
+            parts.Plain(UnitBox(), kChrome,
+                        Place(f.seatRear + glm::vec3(0, 0.03f, -0.12f), {0.28f, 0.03f, 0.16f}));
+            break;
+        }
+        case Cafe: {
+            // Long flat tank, a humped single seat, round lamp, megaphones on both sides.
+            parts.Body(UnitBox(), BoxBetween(f.seatFront + glm::vec3(0, 0.08f, -0.02f),
+                                             f.head + glm::vec3(0, -0.02f, -0.06f), {0.30f, 0.20f}));
+            parts.Body(UnitSphere(), Place(f.seatRear + glm::vec3(0, 0.08f, 0.02f), {0.28f, 0.22f, 0.26f}));
+            parts.Plain(UnitBox(), kNumberPlate,
+                        Place(f.seatRear + glm::vec3(0, 0.09f, -0.02f), {0.29f, 0.03f, 0.05f}));
+            fender(front, k.frontRadius, k.frontWidth, 40, 120, 0.02f);
+            fender(rear, k.rearRadius, k.rearWidth, 70, 150, 0.02f);
+            Engine(parts, f, 0.66f, false, kSteel);
+            Exhaust(parts, f, {0.18f, 0.28f, f.pivot.z + 0.02f}, {0.18f, 0.38f, rear.z - 0.10f}, 0.11f,
+                    kChrome, true);
+            break;
+        }
+        case Adv: {
+            // Tall and broad: a beak under the lamp, a tall screen, wide tank shrouds, aluminium
+            // panniers and a top box, crash bars.
+            parts.Body(UnitBox(), BoxBetween(f.head + glm::vec3(0, -0.18f, 0.10f),
+                                             f.head + glm::vec3(0, -0.28f, 0.42f), {0.18f, 0.05f}));
+            parts.Body(UnitBox(),
+                       Place(f.head + glm::vec3(0, -0.02f, 0.12f), {0.40f, 0.28f, 0.22f}, {-20, 0, 0}));
+            parts.Plain(UnitBox(), kSmoke,
+                        Place(f.head + glm::vec3(0, 0.24f, 0.06f), {0.34f, 0.36f, 0.02f}, {-24, 0, 0}));
+            parts.Plain(UnitBox(), kLamp,
+                        Place(f.head + glm::vec3(0, -0.06f, 0.24f), {0.20f, 0.08f, 0.02f}, {-20, 0, 0}));
+            parts.Body(UnitSphere(),
+                       Place(f.seatFront + glm::vec3(0, 0.04f, 0.26f), {0.48f, 0.34f, 0.60f}, {-6, 0, 0}));
+            parts.Body(UnitBox(), BoxBetween(f.seatRear + glm::vec3(0, -0.02f, 0.10f),
+                                             f.seatRear + glm::vec3(0, 0.02f, -0.30f), {0.26f, 0.08f}));
+            parts.PlainPair(UnitBox(), kSilver,
+                            Place({0.30f, k.seatY - 0.18f, rear.z + 0.22f}, {0.16f, 0.34f, 0.44f}));
+            parts.Plain(UnitBox(), kSilver,
+                        Place(f.seatRear + glm::vec3(0, 0.16f, -0.24f), {0.36f, 0.26f, 0.32f}));
+            parts.PlainPair(
+                UnitCylinder(), kBlack,
+                CylinderBetween({0.24f, 0.28f, f.head.z - 0.30f}, {0.22f, 0.66f, f.head.z - 0.18f}, 0.03f));
+            fender(front, k.frontRadius, k.frontWidth, 50, 120, 0.02f);
+            Engine(parts, f, 0.62f, true, kSteel);
+            Exhaust(parts, f, {0.20f, 0.40f, f.pivot.z - 0.02f}, {0.22f, 0.54f, rear.z - 0.08f}, 0.12f,
+                    kSteel, false);
+            break;
+        }
+        case ChopperBike: {
+            // Raked long forks, a peanut tank high on the backbone, a tall sissy bar, a bobbed rear
+            // fender and fishtail pipes; no front fender.
+            parts.Body(UnitSphere(),
+                       Place(f.head + glm::vec3(0, -0.12f, -0.38f), {0.26f, 0.20f, 0.40f}, {-12, 0, 0}));
+            fender(rear, k.rearRadius, k.rearWidth + 0.02f, 60, 165, 0.03f);
+            parts.PlainPair(UnitCylinder(), kChrome,
+                            CylinderBetween(f.seatRear + glm::vec3(0.14f, -0.05f, 0.0f),
+                                            f.seatRear + glm::vec3(0.12f, 0.58f, -0.12f), 0.025f));
+            parts.Plain(UnitCylinder(), kChrome,
+                        CylinderBetween(f.seatRear + glm::vec3(0.12f, 0.58f, -0.12f),
+                                        f.seatRear + glm::vec3(-0.12f, 0.58f, -0.12f), 0.025f));
+            Engine(parts, f, 0.78f, true, kChrome);
+            Exhaust(parts, f, {0.20f, 0.30f, f.pivot.z + 0.05f}, {0.20f, 0.52f, rear.z - 0.12f}, 0.08f,
+                    kChrome, false);
+            Exhaust(parts, f, {0.22f, 0.42f, f.pivot.z + 0.00f}, {0.22f, 0.66f, rear.z - 0.04f}, 0.08f,
+                    kChrome, false);
+            break;
+        }
+        case Volt: {
+            // No exhaust: a big battery in the frame with a glowing strip, a sharp angular tank
+            // cover, an LED bar for a headlight and a short blade tail.
+            parts.Plain(UnitBox(), kEngine,
+                        Place({0, 0.42f, (f.head.z + f.pivot.z) * 0.5f - 0.08f}, {0.32f, 0.40f, 0.62f}));
+            parts.PlainPair(
+                UnitBox(), kGlow,
+                Place({0.165f, 0.40f, (f.head.z + f.pivot.z) * 0.5f - 0.08f}, {0.01f, 0.04f, 0.56f}));
+            parts.Plain(UnitCylinder(), kSteel, Across(f.pivot + glm::vec3(0, 0.02f, 0.06f), 0.24f, 0.30f));
+            parts.Body(UnitBox(), BoxBetween(f.seatFront + glm::vec3(0, 0.04f, -0.04f),
+                                             f.head + glm::vec3(0, -0.02f, -0.02f), {0.38f, 0.22f}));
+            parts.BodyPair(UnitBox(),
+                           Place({0.18f, 0.64f, f.head.z - 0.30f}, {0.04f, 0.26f, 0.40f}, {-18, 0, 0}));
+            parts.Body(UnitBox(),
+                       Place(f.head + glm::vec3(0, -0.06f, 0.10f), {0.26f, 0.18f, 0.16f}, {-20, 0, 0}));
+            parts.Plain(UnitBox(), kGlow,
+                        Place(f.head + glm::vec3(0, -0.06f, 0.185f), {0.22f, 0.03f, 0.02f}, {-20, 0, 0}));
+            parts.Body(UnitBox(), BoxBetween(f.seatRear + glm::vec3(0, -0.02f, 0.12f),
+                                             f.seatRear + glm::vec3(0, 0.10f, -0.28f), {0.20f, 0.06f}));
+            fender(front, k.frontRadius, k.frontWidth, 40, 120, 0.02f);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -476,13 +721,16 @@ void AddLevelsOfDetail(GameObject& root) {
         auto& levels = made[r->mesh.get()];
         if (levels.empty()) {
             levels.push_back(r->mesh);
-            for (const LighterLevel& level : kLighterLevels) levels.push_back(SimplifiedMesh(*r->mesh, level.cell));
+            for (const LighterLevel& level : kLighterLevels)
+                levels.push_back(SimplifiedMesh(*r->mesh, level.cell));
         }
         lod.Add(*r, levels);
     }
 }
 
-Bounds Union(const Bounds& a, const Bounds& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
+Bounds Union(const Bounds& a, const Bounds& b) {
+    return {glm::min(a.min, b.min), glm::max(a.max, b.max)};
+}
 
 GameObject& MeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
                       std::shared_ptr<Material> material) {
@@ -499,7 +747,9 @@ void AddBox(GameObject& root, const std::string& name, glm::vec3 center, glm::ve
 
 }  // namespace
 
-int BikeCount() { return int(kKinds.size()); }
+int BikeCount() {
+    return int(kKinds.size());
+}
 
 std::string BikeName(int index) {
     if (index < 0 || index >= BikeCount()) return {};
@@ -574,8 +824,10 @@ BikeModel BuildBike(int index, GameObject& parent) {
     AddBox(root, "BodyCollider", {0.0f, (0.18f + bodyTop) * 0.5f, (bodyFrom + bodyTo) * 0.5f},
            {0.44f, bodyTop - 0.18f, bodyTo - bodyFrom});
     AddBox(root, "SeatCollider", {0.0f, k.seatY, k.seatZ}, {0.34f, 0.16f, k.seatLength});
-    AddBox(root, "FrontWheelCollider", f.frontAxle, {k.frontWidth + 0.1f, k.frontRadius * 2.0f, k.frontRadius * 2.0f});
-    AddBox(root, "RearWheelCollider", f.rearAxle, {k.rearWidth + 0.1f, k.rearRadius * 2.0f, k.rearRadius * 2.0f});
+    AddBox(root, "FrontWheelCollider", f.frontAxle,
+           {k.frontWidth + 0.1f, k.frontRadius * 2.0f, k.frontRadius * 2.0f});
+    AddBox(root, "RearWheelCollider", f.rearAxle,
+           {k.rearWidth + 0.1f, k.rearRadius * 2.0f, k.rearRadius * 2.0f});
 
     RiderFit fit;
     fit.hip = {0.0f, k.seatY + 0.14f, k.seatZ - k.seatLength * 0.12f};

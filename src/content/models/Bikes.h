@@ -16,7 +16,7 @@ struct BikeModel {
     GameObject* root = nullptr;
     std::shared_ptr<Material> body;  // the painted parts: tank, fairing, fenders, side panels
     std::shared_ptr<Material> rims;
-    GameObject* rider = nullptr;     // tagged "NP", with the lean animator
+    GameObject* rider = nullptr;  // tagged "NP", with the lean animator
 };
 
 int BikeCount();

@@ -37,7 +37,9 @@ struct Builder {
     std::shared_ptr<Mesh> Build() { return Mesh::Merge(parts); }
 };
 
-glm::vec3 Mirror(glm::vec3 p) { return {-p.x, p.y, p.z}; }
+glm::vec3 Mirror(glm::vec3 p) {
+    return {-p.x, p.y, p.z};
+}
 
 // The forward lean (degrees from upright) that leaves the hands a slightly bent arm's reach
 // from the grips.
@@ -46,7 +48,8 @@ float TorsoPitch(const RiderFit& fit) {
     float best = 0.0f, bestError = 1e9f;
     for (float pitch = -5.0f; pitch <= 75.0f; pitch += 1.0f) {
         const float a = glm::radians(pitch);
-        const glm::vec3 shoulder = fit.hip + glm::vec3(0.19f, std::cos(a) * kTorsoLength, std::sin(a) * kTorsoLength);
+        const glm::vec3 shoulder =
+            fit.hip + glm::vec3(0.19f, std::cos(a) * kTorsoLength, std::sin(a) * kTorsoLength);
         const float error = std::fabs(glm::distance(shoulder, fit.grip) - reach);
         if (error < bestError) best = pitch, bestError = error;
     }
@@ -88,7 +91,8 @@ RiderMeshes ShapeRider(const RiderFit& fit, const RiderLook& look) {
     // Pelvis and legs stay with the bike.
     {
         Builder b;
-        b.Add(UnitBox(), kLeather, Place(fit.hip, {0.34f, 0.18f, 0.26f}, {-glm::degrees(pitch) * 0.4f, 0, 0}));
+        b.Add(UnitBox(), kLeather,
+              Place(fit.hip, {0.34f, 0.18f, 0.26f}, {-glm::degrees(pitch) * 0.4f, 0, 0}));
         for (float side : {1.0f, -1.0f}) {
             const glm::vec3 s{side, 1.0f, 1.0f};
             const glm::vec3 hip = fit.hip + glm::vec3(0.11f * side, 0.0f, 0.02f);
@@ -107,10 +111,11 @@ RiderMeshes ShapeRider(const RiderFit& fit, const RiderLook& look) {
         Builder b;
         b.origin = glm::translate(glm::mat4(1.0f), -fit.hip);
         b.Add(UnitBox(), kLeather, BoxBetween(fit.hip, shoulders + up * 0.04f, {0.36f, 0.24f}));
-        b.Add(UnitBox(), kStripe, BoxBetween(fit.hip + glm::vec3(0.0f, 0.0f, 0.0f) + up * 0.08f,
-                                             shoulders, {0.37f, 0.06f}));
-        b.Add(UnitBox(), kLeather, Place(shoulders - up * 0.10f + glm::vec3(0, 0, -0.13f) * 0.0f, {0.44f, 0.14f, 0.24f},
-                                         {glm::degrees(-pitch) + 90.0f, 0, 0}));
+        b.Add(UnitBox(), kStripe,
+              BoxBetween(fit.hip + glm::vec3(0.0f, 0.0f, 0.0f) + up * 0.08f, shoulders, {0.37f, 0.06f}));
+        b.Add(UnitBox(), kLeather,
+              Place(shoulders - up * 0.10f + glm::vec3(0, 0, -0.13f) * 0.0f, {0.44f, 0.14f, 0.24f},
+                    {glm::degrees(-pitch) + 90.0f, 0, 0}));
         for (float side : {1.0f, -1.0f}) {
             const glm::vec3 shoulder = shoulders + glm::vec3(0.19f * side, -0.04f, 0.0f);
             const glm::vec3 grip = side > 0 ? fit.grip : Mirror(fit.grip);
@@ -162,8 +167,9 @@ GameObject& BuildRider(GameObject& parent, const RiderFit& fit, const RiderLook&
     centre->AddEulerKey("Torso", 0.0f, glm::vec3(0.0f));
     centre->AddEulerKey("Torso/Head", 0.0f, glm::vec3(0.0f));
     auto& animator = rider.AddComponent<Animator>();
-    animator.AddDirectBlend("Lean", centre, {{"TurningL", LeanClip("LeanLeft", 1.0f)},
-                                              {"TurningR", LeanClip("LeanRight", -1.0f)}});
+    animator.AddDirectBlend(
+        "Lean", centre,
+        {{"TurningL", LeanClip("LeanLeft", 1.0f)}, {"TurningR", LeanClip("LeanRight", -1.0f)}});
     return rider;
 }
 

@@ -34,10 +34,12 @@ std::shared_ptr<Mesh> Torus(float majorRadius, float radial, float axial, int se
     const auto row = std::uint32_t(sides + 1);
     for (int s = 0; s < segments; ++s)
         for (int k = 0; k < sides; ++k) {
-            const std::uint32_t a = std::uint32_t(s) * row + std::uint32_t(k), b = a + row, c = b + 1, d = a + 1;
+            const std::uint32_t a = std::uint32_t(s) * row + std::uint32_t(k), b = a + row, c = b + 1,
+                                d = a + 1;
             for (auto [i, j, l] : {std::array{a, b, c}, std::array{a, c, d}}) {
                 // Wind each triangle so its face points the way its vertex normals do.
-                const glm::vec3 face = glm::cross(m->vertices[j] - m->vertices[i], m->vertices[l] - m->vertices[i]);
+                const glm::vec3 face =
+                    glm::cross(m->vertices[j] - m->vertices[i], m->vertices[l] - m->vertices[i]);
                 if (glm::dot(face, m->normals[i] + m->normals[j] + m->normals[l]) < 0.0f) std::swap(j, l);
                 m->indices.insert(m->indices.end(), {i, j, l});
             }
@@ -88,7 +90,8 @@ glm::mat4 CylinderBetween(glm::vec3 a, glm::vec3 b, float diameter) {
 }
 
 glm::mat4 Across(glm::vec3 at, float diameter, float width) {
-    return glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), {0, 0, 1}) *
+    return glm::translate(glm::mat4(1.0f), at) *
+           glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), {0, 0, 1}) *
            glm::scale(glm::mat4(1.0f), {diameter, width, diameter});
 }
 

@@ -178,7 +178,8 @@ void BuildRoad(const CourseDesc& desc, const kit::RacePath& path, GameObject& ro
     asphalt->specular = 0.08f;
     GameObject& roadObject = AddMeshObject(root, "Road", Finished(road), asphalt);
     AddMeshObject(roadObject, "Kerbs", Finished(kerb), PaintMaterial(0.15f));
-    AddMeshObject(roadObject, "Verge", Finished(shoulder), EnvironmentOf(desc.environment).VergeMaterial(desc.seed));
+    AddMeshObject(roadObject, "Verge", Finished(shoulder),
+                  EnvironmentOf(desc.environment).VergeMaterial(desc.seed));
 
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices;
@@ -338,8 +339,10 @@ void ChunkMeshes(GameObject& root) {
         std::map<std::pair<int, int>, Cell> cells;  // ordered, so the pieces come out the same each run
         for (std::size_t t = 0; t + 2 < whole->indices.size(); t += 3) {
             const std::uint32_t* tri = &whole->indices[t];
-            const glm::vec3 centre = (whole->vertices[tri[0]] + whole->vertices[tri[1]] + whole->vertices[tri[2]]) / 3.0f;
-            Cell& cell = cells[{int(std::floor(centre.x / kChunkSize)), int(std::floor(centre.z / kChunkSize))}];
+            const glm::vec3 centre =
+                (whole->vertices[tri[0]] + whole->vertices[tri[1]] + whole->vertices[tri[2]]) / 3.0f;
+            Cell& cell =
+                cells[{int(std::floor(centre.x / kChunkSize)), int(std::floor(centre.z / kChunkSize))}];
             if (!cell.mesh) {
                 cell.mesh = std::make_shared<Mesh>();
                 cell.remap.assign(n, UINT32_MAX);

@@ -26,9 +26,9 @@ struct CourseDesc {
     // Metres past the start line where the grid's front row lines up; 0 for a grid behind the
     // line. On a loop raced to its own line (one lap to the finish) the field starts past it.
     float gridLead = 0.0f;
-    float runOut = 25.0f;        // point to point: road past the finish line, to slow down on
-    unsigned seed = 1;           // everything random about the setting follows from it
-    bool lit = true;             // its own sky, fog and sun; off when the scene's environment lights it
+    float runOut = 25.0f;  // point to point: road past the finish line, to slow down on
+    unsigned seed = 1;     // everything random about the setting follows from it
+    bool lit = true;       // its own sky, fog and sun; off when the scene's environment lights it
 };
 
 // Where a rider lines up: on the road, facing along the path.

@@ -310,20 +310,20 @@ void PlaceCity(const CourseDesc& desc, const Placer& place, GameObject& root,
 
 }  // namespace
 
-void DressGrass(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
-                std::vector<CourseProp>& props) {
+void DressGrass(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,
+                GameObject& root, std::vector<CourseProp>& props) {
     Random rng(desc.seed * 747796405u + 2891336453u);
     PlaceGrass(desc, {path, ground, rng}, root, props);
 }
 
-void DressSnow(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
-               std::vector<CourseProp>& props) {
+void DressSnow(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,
+               GameObject& root, std::vector<CourseProp>& props) {
     Random rng(desc.seed * 747796405u + 2891336453u);
     PlaceSnow(desc, {path, ground, rng}, root, props);
 }
 
-void DressCity(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
-               std::vector<CourseProp>& props) {
+void DressCity(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,
+               GameObject& root, std::vector<CourseProp>& props) {
     Random rng(desc.seed * 747796405u + 2891336453u);
     PlaceCity(desc, {path, ground, rng}, root, props);
 }

@@ -16,12 +16,12 @@ namespace ks::content::course {
 
 // The settings of each environment (see Environments.h): each places what stands beside the road
 // under `root`, from the course's seed, and lists each placed thing in `props`.
-void DressGrass(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
-                std::vector<CourseProp>& props);
-void DressSnow(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
-               std::vector<CourseProp>& props);
-void DressCity(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground, GameObject& root,
-               std::vector<CourseProp>& props);
+void DressGrass(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,
+                GameObject& root, std::vector<CourseProp>& props);
+void DressSnow(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,
+               GameObject& root, std::vector<CourseProp>& props);
+void DressCity(const CourseDesc& desc, const kit::RacePath& path, const CourseGround& ground,
+               GameObject& root, std::vector<CourseProp>& props);
 
 // A renderer on a new child: course meshes are static and cast no blob shadows, which would lie
 // at one fixed height across the hills.

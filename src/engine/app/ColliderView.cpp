@@ -23,7 +23,8 @@ void ColliderView::EndFrame() {
     PhysicsWorld* world = Engine::Current() ? Engine::Current()->GetModule<PhysicsWorld>() : nullptr;
     if (!world) return;
     world->DrawColliders([&lines](const glm::vec3& a, const glm::vec3& b, bool trigger) {
-        lines.Add(a, b, trigger ? glm::vec4(0.99f, 0.64f, 0.07f, 0.9f) : glm::vec4(0.18f, 0.77f, 0.71f, 0.9f));
+        lines.Add(a, b,
+                  trigger ? glm::vec4(0.99f, 0.64f, 0.07f, 0.9f) : glm::vec4(0.18f, 0.77f, 0.71f, 0.9f));
     });
 }
 

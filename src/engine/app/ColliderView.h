@@ -7,7 +7,7 @@
 namespace ks {
 
 class ColliderView : public EngineModule {
-public:
+  public:
     bool shown = false;
     void Toggle();
     void EndFrame() override;  // after the frame's moves and scene changes, before drawing

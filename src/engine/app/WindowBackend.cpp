@@ -57,9 +57,10 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
     const int w = std::clamp(options.width, kMinWindowWidth, 16384);
     const int h = std::clamp(options.height, kMinWindowHeight, 16384);
     if (w != options.width || h != options.height)
-        Log::Warn("A {}x{} window is too small for the game; opening it at {}x{}.", options.width, options.height, w,
-                  h);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        Log::Warn("A {}x{} window is too small for the game; opening it at {}x{}.", options.width,
+                  options.height, w, h);
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_Quit();
@@ -141,26 +142,42 @@ bool WindowBackend::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: closed_ = true; break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
-            case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-            default: break;
-            }
-            break;
-        // Phones send these instead of focus changes.
-        case SDL_APP_WILLENTERBACKGROUND: Application::SetFocused(false); break;
-        case SDL_APP_DIDENTERFOREGROUND: Application::SetFocused(true); break;
-        case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-            if (e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
-            break;
-        default: break;
+            case SDL_QUIT:
+                closed_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Application::SetFocused(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Application::SetFocused(true);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateScreenSize();
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        closed_ = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            // Phones send these instead of focus changes.
+            case SDL_APP_WILLENTERBACKGROUND:
+                Application::SetFocused(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Application::SetFocused(true);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                if (e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
+                break;
+            default:
+                break;
         }
         // A handler may remove itself or others; iterate over a copy.
         const auto handlers = handlers_;
@@ -169,7 +186,9 @@ bool WindowBackend::PollEvents() {
     return !closed_;
 }
 
-void WindowBackend::Present() { SDL_GL_SwapWindow(window_); }
+void WindowBackend::Present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 std::filesystem::path WindowBackend::ScreenshotDir(const std::filesystem::path& fallback) {
     // A variable set on purpose wins; then the folder the desktop calls Pictures, in its language.
@@ -183,7 +202,8 @@ std::filesystem::path WindowBackend::ScreenshotDir(const std::filesystem::path& 
 std::string WindowBackend::ScreenshotFileName() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&t, &local);
     char stamp[32];
@@ -242,10 +262,11 @@ int WindowBackend::Run(Engine& engine, const RunOptions& options) {
                 const auto at = [&](double q) {
                     return frameMs[std::min(frameMs.size() - 1, std::size_t(q * double(n)))];
                 };
-                Log::Info("FPS: {:.1f} ({:.2f} ms a frame over {} frames; p50 {:.1f} ms, p99 {:.1f} ms; "
-                          "{} draw calls, {} triangles a frame)",
-                          double(n) / sinceReport, 1000.0 * sinceReport / double(n), n, at(0.5), at(0.99),
-                          drawCalls / n, triangles / n);
+                Log::Info(
+                    "FPS: {:.1f} ({:.2f} ms a frame over {} frames; p50 {:.1f} ms, p99 {:.1f} ms; "
+                    "{} draw calls, {} triangles a frame)",
+                    double(n) / sinceReport, 1000.0 * sinceReport / double(n), n, at(0.5), at(0.99),
+                    drawCalls / n, triangles / n);
                 fpsStart = swapped;
                 frameMs.clear();
                 drawCalls = triangles = 0;

@@ -17,7 +17,7 @@ namespace ks {
 
 // There is no screen to open a window on; the message is the one a player sees.
 class NoDisplayError : public std::runtime_error {
-public:
+  public:
     NoDisplayError() : std::runtime_error(kMessage) {}
     static constexpr const char* kMessage =
         "No display found: set DISPLAY, run under xvfb-run, or use --headless.";
@@ -42,7 +42,7 @@ struct WindowOptions {
 };
 
 struct RunOptions {
-    double seconds = -1.0;  // quit after this much game-loop time; negative: run until closed
+    double seconds = -1.0;             // quit after this much game-loop time; negative: run until closed
     std::filesystem::path screenshot;  // written after screenshotAfter seconds, then quit
     double screenshotAfter = 0.0;
     bool fpsReport = false;  // log the frame rate, p50 / p99 frame times, draw calls and triangles every 5 s
@@ -50,7 +50,7 @@ struct RunOptions {
 };
 
 class WindowBackend {
-public:
+  public:
     using EventHandler = std::function<void(const SDL_Event&)>;
 
     // Opens the window and its GL context. Throws NoDisplayError when there is no display (SDL
@@ -91,7 +91,7 @@ public:
     // A file name for a screenshot taken now, e.g. kickstand-20240131-142501-123.png.
     static std::string ScreenshotFileName();
 
-private:
+  private:
     void UpdateScreenSize();
     void TakeF12Screenshot();
 

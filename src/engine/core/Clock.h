@@ -7,22 +7,22 @@
 namespace ks {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double Now() const = 0;  // seconds from an arbitrary start
 };
 
 class ManualClock : public Clock {
-public:
+  public:
     double Now() const override { return now_; }
     void Advance(double seconds) { now_ += seconds; }
 
-private:
+  private:
     double now_ = 0.0;
 };
 
 class SteadyClock : public Clock {
-public:
+  public:
     double Now() const override {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }

@@ -14,8 +14,12 @@ Component::~Component() {
     }
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_->activeInHierarchy() && owner_->isLive() && !destroying();

@@ -47,7 +47,7 @@ class GameObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
@@ -82,7 +82,7 @@ public:
     void CancelInvoke(const std::string& name);
     bool IsInvoking(const std::string& name = {}) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 
@@ -90,8 +90,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool tornDown_ = false;       // OnDestroy has run
-    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool tornDown_ = false;                            // OnDestroy has run
+    bool enabledCalled_ = false;                       // OnEnable ran and OnDisable has not yet
     std::size_t slot_ = static_cast<std::size_t>(-1);  // index in the engine's list of awoken components
     int sequenceCount_ = 0;  // running sequences, so deactivation need not search when there are none
     int invokeCount_ = 0;

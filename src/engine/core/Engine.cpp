@@ -74,7 +74,9 @@ Engine::~Engine() {
     if (g_current == this) g_current = previous_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 // ---------------------------------------------------------------- the frame
 
@@ -121,7 +123,8 @@ void Engine::Frame(double unscaledDt) {
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
             if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
-                Guarded(*c, hook == &Component::Update ? "Update" : "LateUpdate", [c, hook] { (c->*hook)(); });
+                Guarded(*c, hook == &Component::Update ? "Update" : "LateUpdate",
+                        [c, hook] { (c->*hook)(); });
         }
     }
 
@@ -342,11 +345,21 @@ void Engine::RunSequences() {
         if (!s->root.valid() || s->running) continue;
         bool ready = false;
         switch (s->wait.kind) {
-            case SequenceWait::Kind::None: ready = true; break;
-            case SequenceWait::Kind::Frame: ready = Time::frameCount > s->wait.frame; break;
-            case SequenceWait::Kind::Scaled: ready = scaled >= s->wait.until; break;
-            case SequenceWait::Kind::Realtime: ready = real >= s->wait.until; break;
-            case SequenceWait::Kind::Until: ready = s->wait.condition(); break;
+            case SequenceWait::Kind::None:
+                ready = true;
+                break;
+            case SequenceWait::Kind::Frame:
+                ready = Time::frameCount > s->wait.frame;
+                break;
+            case SequenceWait::Kind::Scaled:
+                ready = scaled >= s->wait.until;
+                break;
+            case SequenceWait::Kind::Realtime:
+                ready = real >= s->wait.until;
+                break;
+            case SequenceWait::Kind::Until:
+                ready = s->wait.condition();
+                break;
         }
         if (ready) Resume(s);
     }
@@ -394,7 +407,9 @@ void Engine::RunInvokes() {
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
 
 void Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {

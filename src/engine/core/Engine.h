@@ -22,18 +22,18 @@ namespace ks {
 
 // A scene change that completes over later frames while the current scene keeps running.
 class AsyncOperation {
-public:
+  public:
     bool isDone() const { return done_; }
     float progress() const { return progress_; }  // 0 to 1
 
-private:
+  private:
     friend class Engine;
     bool done_ = false;
     float progress_ = 0.0f;
 };
 
 class Engine {
-public:
+  public:
     using SceneBuilder = std::function<void(Scene&)>;
 
     explicit Engine(std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
@@ -90,7 +90,7 @@ public:
 
     std::size_t runningSequenceCount() const;
 
-private:
+  private:
     friend class Object;
     friend class GameObject;
     friend class Component;

@@ -8,12 +8,12 @@ namespace ks {
 class Scene;
 
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
-    virtual void BeginFrame() {}             // before anything else in the frame: read input
-    virtual void FixedStep(float /*dt*/) {}  // after the components' FixedUpdate of each step
-    virtual void EndFrame() {}               // after destroys and scene changes
-    virtual void Render() {}                 // last
+    virtual void BeginFrame() {}                      // before anything else in the frame: read input
+    virtual void FixedStep(float /*dt*/) {}           // after the components' FixedUpdate of each step
+    virtual void EndFrame() {}                        // after destroys and scene changes
+    virtual void Render() {}                          // last
     virtual void SceneLoaded(Scene& /*scene*/) {}     // the scene is live, before its Awakes
     virtual void SceneUnloading(Scene& /*scene*/) {}  // before its objects are torn down
 };

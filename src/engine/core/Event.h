@@ -11,7 +11,7 @@ namespace ks {
 
 template <typename... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     using ListenerId = std::uint64_t;
 
@@ -31,7 +31,7 @@ public:
         for (auto& e : snapshot) e.fn(args...);
     }
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         Listener fn;

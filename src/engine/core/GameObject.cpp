@@ -30,7 +30,9 @@ GameObject& GameObject::AddChild(std::string name) {
     return *children_.back();
 }
 
-bool GameObject::isLive() const { return scene_->isLoaded(); }
+bool GameObject::isLive() const {
+    return scene_->isLoaded();
+}
 
 GameObject* GameObject::root() {
     GameObject* g = this;
@@ -155,7 +157,8 @@ bool VisitLoaded(Visit&& visit) {
             stack.pop_back();
             if (g->destroying()) continue;
             if (visit(*g)) return true;
-            for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(it->get());
+            for (auto it = g->children().rbegin(); it != g->children().rend(); ++it)
+                stack.push_back(it->get());
         }
     }
     return false;
@@ -218,4 +221,3 @@ void GameObject::DontDestroyOnLoad(GameObject& object) {
 }
 
 }  // namespace ks
-

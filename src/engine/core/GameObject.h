@@ -16,7 +16,7 @@ namespace ks {
 class Scene;
 
 class GameObject : public Object {
-public:
+  public:
     GameObject(std::string name, Scene& scene);
     ~GameObject() override;
 
@@ -111,7 +111,7 @@ public:
     // Keeps the object (moved to a root of the survivors' scene) when scenes change.
     static void DontDestroyOnLoad(GameObject& object);
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
 

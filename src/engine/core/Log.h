@@ -14,11 +14,11 @@
 namespace ks {
 
 class Log {
-public:
+  public:
     struct Options {
-        bool console = true;               // print to stderr as well
-        std::filesystem::path file;        // empty: no file
-        std::size_t recentLines = 4096;    // how many lines Contains() can see
+        bool console = true;             // print to stderr as well
+        std::filesystem::path file;      // empty: no file
+        std::size_t recentLines = 4096;  // how many lines Contains() can see
         // The file is rotated past this size: kickstand.log, kickstand.1.log ... kickstand.N.log.
         std::size_t maxFileBytes = 4 * 1024 * 1024;
         std::size_t rotatedFiles = 3;
@@ -53,7 +53,7 @@ public:
     // `interval` seconds of `now` at most. Allow() says whether to write it now and how many times
     // it was held back since it was last written.
     class Throttle {
-    public:
+      public:
         explicit Throttle(double interval = 1.0) : interval_(interval) {}
         struct Verdict {
             bool write = false;
@@ -61,7 +61,7 @@ public:
         };
         Verdict Allow(const std::string& key, double now);
 
-    private:
+      private:
         struct Entry {
             double writtenAt = 0.0;
             long heldBack = 0;
@@ -70,7 +70,7 @@ public:
         std::unordered_map<std::string, Entry> entries_;
     };
 
-private:
+  private:
     // A shared handle, so a line being written keeps its logger even if Init replaces it.
     static std::shared_ptr<spdlog::logger> Logger();
 };

@@ -8,7 +8,7 @@
 namespace ks {
 
 class Mathf {
-public:
+  public:
     static float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
     // `current` moved towards `target` by at most `maxDelta`, never past it. A negative step does

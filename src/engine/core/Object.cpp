@@ -5,7 +5,9 @@
 
 namespace ks {
 
-Object::~Object() { *life_ = nullptr; }
+Object::~Object() {
+    *life_ = nullptr;
+}
 
 void Object::Destroy(Object& object) {
     if (object.destroying_) return;

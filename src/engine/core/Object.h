@@ -11,7 +11,7 @@ class GameObject;
 class Component;
 
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -27,7 +27,7 @@ public:
     // True from Destroy() until the object is gone at the end of the frame.
     bool destroying() const { return destroying_; }
 
-private:
+  private:
     template <typename T>
     friend class Ref;
     friend class GameObject;

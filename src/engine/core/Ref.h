@@ -10,7 +10,7 @@ namespace ks {
 
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
@@ -21,8 +21,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     bool alive() const { return life_ && *life_ != nullptr; }
     explicit operator bool() const { return alive(); }
@@ -37,7 +36,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-private:
+  private:
     std::shared_ptr<Object*> life_;
     T* target_ = nullptr;
 };

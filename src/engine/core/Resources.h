@@ -11,10 +11,11 @@
 namespace ks {
 
 class Resources {
-public:
+  public:
     template <typename T>
     static void Register(const std::string& path, std::function<std::shared_ptr<T>()> factory) {
-        Entries()[path] = {typeid(T), [f = std::move(factory)] { return std::static_pointer_cast<void>(f()); }};
+        Entries()[path] = {typeid(T),
+                           [f = std::move(factory)] { return std::static_pointer_cast<void>(f()); }};
     }
     template <typename T>
     static void RegisterData(const std::string& path, T value) {
@@ -31,7 +32,7 @@ public:
     static bool Has(const std::string& path) { return Entries().count(path) != 0; }
     static void Clear() { Entries().clear(); }
 
-private:
+  private:
     struct Entry {
         std::type_index type = typeid(void);
         std::function<std::shared_ptr<void>()> make;

@@ -30,6 +30,8 @@ std::unique_ptr<GameObject> Scene::Take(GameObject& root) {
     return owned;
 }
 
-void Scene::Adopt(std::unique_ptr<GameObject> root) { roots_.push_back(std::move(root)); }
+void Scene::Adopt(std::unique_ptr<GameObject> root) {
+    roots_.push_back(std::move(root));
+}
 
 }  // namespace ks

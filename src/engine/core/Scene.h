@@ -11,7 +11,7 @@
 namespace ks {
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -28,7 +28,7 @@ public:
     // An object by path from a root ("Canvas/MainPanel"), active or not.
     GameObject* Find(std::string_view path) const;
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
 

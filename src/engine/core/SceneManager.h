@@ -6,7 +6,7 @@
 namespace ks {
 
 class SceneManager {
-public:
+  public:
     static void LoadScene(const std::string& name) { Current().LoadScene(name); }
     static void LoadScene(int buildIndex) { Current().LoadScene(buildIndex); }
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) {
@@ -15,7 +15,7 @@ public:
     static Scene& GetActiveScene() { return Current().activeScene(); }
     static int sceneCountInBuildSettings() { return static_cast<int>(Current().buildList().size()); }
 
-private:
+  private:
     static Engine& Current() { return *Engine::Current(); }
 };
 

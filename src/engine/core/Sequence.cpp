@@ -27,9 +27,15 @@ void Suspend(Sequence::Handle h, SequenceWait wait) {
     s->wait = std::move(wait);
 }
 
-double ScaledNow() { return Time::time; }
-double RealtimeNow() { return Time::unscaledTime; }
-std::uint64_t FrameNow() { return Time::frameCount; }
+double ScaledNow() {
+    return Time::time;
+}
+double RealtimeNow() {
+    return Time::unscaledTime;
+}
+std::uint64_t FrameNow() {
+    return Time::frameCount;
+}
 
 }  // namespace detail
 }  // namespace ks

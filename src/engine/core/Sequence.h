@@ -29,21 +29,23 @@ class Component;
 struct SequenceWait {
     enum class Kind { None, Frame, Scaled, Realtime, Until };
     Kind kind = Kind::None;
-    double until = 0.0;           // Scaled: Time::time; Realtime: Time::unscaledTime
-    std::uint64_t frame = 0;      // Frame: resume on a later frame than this
+    double until = 0.0;       // Scaled: Time::time; Realtime: Time::unscaledTime
+    std::uint64_t frame = 0;  // Frame: resume on a later frame than this
     std::function<bool()> condition;
 };
 
 struct SequenceState;
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         SequenceState* state = nullptr;
         std::coroutine_handle<> continuation;  // the sequence awaiting this one, if any
         std::exception_ptr error;
 
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -81,7 +83,7 @@ public:
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -95,14 +97,14 @@ struct SequenceState {
     Sequence root;
     std::coroutine_handle<> leaf;  // the innermost suspended coroutine, resumed when the wait ends
     SequenceWait wait;
-    bool running = false;          // inside resume(): stopping must wait until it suspends
+    bool running = false;  // inside resume(): stopping must wait until it suspends
     bool stopRequested = false;
     bool finished = false;
 };
 
 // A weak view of a running sequence, to stop it or ask whether it still runs.
 class SequenceHandle {
-public:
+  public:
     SequenceHandle() = default;
     explicit SequenceHandle(std::weak_ptr<SequenceState> s) : state_(std::move(s)) {}
     bool running() const {
@@ -111,7 +113,7 @@ public:
     }
     std::shared_ptr<SequenceState> lock() const { return state_.lock(); }
 
-private:
+  private:
     std::weak_ptr<SequenceState> state_;
 };
 

@@ -8,12 +8,12 @@
 namespace ks {
 
 class Time {
-public:
-    static inline float deltaTime = 0.0f;          // scaled frame time (the fixed step inside FixedUpdate)
-    static inline float unscaledDeltaTime = 0.0f;  // frame time, ignoring the time scale
-    static inline float timeScale = 1.0f;          // 0 pauses game time and physics
-    static inline double time = 0.0;               // scaled seconds since the engine started
-    static inline double unscaledTime = 0.0;       // unscaled game-loop seconds since start
+  public:
+    static inline float deltaTime = 0.0f;             // scaled frame time (the fixed step inside FixedUpdate)
+    static inline float unscaledDeltaTime = 0.0f;     // frame time, ignoring the time scale
+    static inline float timeScale = 1.0f;             // 0 pauses game time and physics
+    static inline double time = 0.0;                  // scaled seconds since the engine started
+    static inline double unscaledTime = 0.0;          // unscaled game-loop seconds since start
     static inline double realtimeSinceStartup = 0.0;  // the clock's seconds since start
     static inline float fixedDeltaTime = 0.02f;
     static inline double fixedTime = 0.0;

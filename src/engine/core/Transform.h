@@ -12,7 +12,7 @@ namespace ks {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     GameObject& gameObject() const { return *owner_; }
@@ -68,7 +68,7 @@ public:
     static std::uint64_t changes() { return changes_; }
     static void Touch() { ++changes_; }
 
-private:
+  private:
     static inline std::uint64_t changes_ = 0;
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};

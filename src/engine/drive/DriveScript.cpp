@@ -158,8 +158,9 @@ std::string Check(const std::vector<std::string>& w, std::vector<double>& values
             const std::size_t args = n - 1;
             if (args < x->minArgs || args > x->maxArgs)
                 return "expect " + what + " takes " +
-                       (x->minArgs == x->maxArgs ? std::to_string(x->minArgs)
-                                                 : std::to_string(x->minArgs) + " to " + std::to_string(x->maxArgs)) +
+                       (x->minArgs == x->maxArgs
+                            ? std::to_string(x->minArgs)
+                            : std::to_string(x->minArgs) + " to " + std::to_string(x->maxArgs)) +
                        " argument(s), not " + std::to_string(args);
             return "";
         }
@@ -191,7 +192,9 @@ void DriveScript::RegisterExpectation(const std::string& what, DriveExpectation 
     Registered()[what] = std::move(expectation);
 }
 
-void DriveScript::UnregisterExpectation(const std::string& what) { Registered().erase(what); }
+void DriveScript::UnregisterExpectation(const std::string& what) {
+    Registered().erase(what);
+}
 
 const DriveExpectation* DriveScript::FindExpectation(const std::string& what) {
     auto it = Registered().find(what);

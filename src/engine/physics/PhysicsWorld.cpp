@@ -237,7 +237,7 @@ namespace {
 
 // Hands Bullet's wireframe of each shape to a callback, telling triggers from solid colliders.
 class OutlineDrawer : public btIDebugDraw {
-public:
+  public:
     using Line = std::function<void(const glm::vec3&, const glm::vec3&, bool)>;
     explicit OutlineDrawer(const Line& line) : line_(line) {}
     bool trigger = false;
@@ -251,7 +251,7 @@ public:
     void setDebugMode(int) override {}
     int getDebugMode() const override { return DBG_DrawWireframe; }
 
-private:
+  private:
     const Line& line_;
 };
 

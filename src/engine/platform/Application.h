@@ -14,7 +14,7 @@
 namespace ks {
 
 class Application {
-public:
+  public:
     // Frames per second the loop aims for; -1 means as the display allows.
     static inline int targetFrameRate = -1;
     static inline bool isFocused = true;
@@ -42,7 +42,7 @@ public:
 
 // Services that exist only where something is drawn; null in the headless backend.
 class Services {
-public:
+  public:
     // Writes the next drawn frame to a PNG file; returns false when it could not.
     static inline std::function<bool(const std::string& path)> takeScreenshot;
     // Where a world point appears on screen through the main camera (pixels, origin top-left),

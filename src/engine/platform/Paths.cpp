@@ -22,10 +22,18 @@ std::filesystem::path XdgDir(const char* variable, const char* fallbackUnderHome
 
 }  // namespace
 
-std::filesystem::path Paths::DefaultDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
-std::filesystem::path Paths::DefaultStateDir() { return XdgDir("XDG_STATE_HOME", ".local/state"); }
-std::filesystem::path Paths::ConfigHome() { return XdgBase("XDG_CONFIG_HOME", ".config"); }
-std::filesystem::path Paths::ConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
+std::filesystem::path Paths::DefaultDataDir() {
+    return XdgDir("XDG_DATA_HOME", ".local/share");
+}
+std::filesystem::path Paths::DefaultStateDir() {
+    return XdgDir("XDG_STATE_HOME", ".local/state");
+}
+std::filesystem::path Paths::ConfigHome() {
+    return XdgBase("XDG_CONFIG_HOME", ".config");
+}
+std::filesystem::path Paths::ConfigDir() {
+    return XdgDir("XDG_CONFIG_HOME", ".config");
+}
 
 bool Paths::EnsurePrivateDir(const std::filesystem::path& dir) {
     std::error_code ec;

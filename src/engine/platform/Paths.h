@@ -7,7 +7,7 @@
 namespace ks {
 
 class Paths {
-public:
+  public:
     // $XDG_DATA_HOME/kickstand, or ~/.local/share/kickstand.
     static std::filesystem::path DefaultDataDir();
     // $XDG_STATE_HOME/kickstand, or ~/.local/state/kickstand.

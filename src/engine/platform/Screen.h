@@ -5,7 +5,7 @@
 namespace ks {
 
 class Screen {
-public:
+  public:
     static constexpr int kReferenceWidth = 1280;
     static constexpr int kReferenceHeight = 720;
     static inline int width = kReferenceWidth;

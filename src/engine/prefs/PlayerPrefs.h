@@ -6,7 +6,7 @@
 namespace ks {
 
 class PlayerPrefs {
-public:
+  public:
     static int GetInt(const std::string& key, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0.0f);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");

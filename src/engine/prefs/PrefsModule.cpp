@@ -6,9 +6,13 @@
 namespace ks {
 
 // The engine destroys its modules after unloading every scene, so this is the last commit.
-PrefsModule::~PrefsModule() { PlayerPrefs::Store().Commit(); }
+PrefsModule::~PrefsModule() {
+    PlayerPrefs::Store().Commit();
+}
 
-void PrefsModule::EndFrame() { PlayerPrefs::Store().Commit(); }
+void PrefsModule::EndFrame() {
+    PlayerPrefs::Store().Commit();
+}
 
 void PrefsModule::EnsureRunning() {
     Engine* e = Engine::Current();

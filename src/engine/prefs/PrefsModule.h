@@ -8,7 +8,7 @@
 namespace ks {
 
 class PrefsModule : public EngineModule {
-public:
+  public:
     ~PrefsModule() override;
     void EndFrame() override;
 

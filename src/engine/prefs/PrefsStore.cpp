@@ -24,18 +24,28 @@ bool SameBits(const PrefsStore::Value& a, const PrefsStore::Value& b) {
 }
 }  // namespace
 
-int PrefsStore::GetInt(const std::string& key, int defaultValue) const { return Read(values_, key, defaultValue); }
+int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
+    return Read(values_, key, defaultValue);
+}
 float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
     return Read(values_, key, defaultValue);
 }
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
     return Read(values_, key, defaultValue);
 }
-bool PrefsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool PrefsStore::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
-void PrefsStore::SetInt(const std::string& key, int value) { Set(key, value); }
-void PrefsStore::SetFloat(const std::string& key, float value) { Set(key, value); }
-void PrefsStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void PrefsStore::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
+void PrefsStore::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
+void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
 
 void PrefsStore::Set(const std::string& key, Value value) {
     // A slider that writes its value every frame must not cost a commit every frame: an unchanged

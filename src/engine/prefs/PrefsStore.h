@@ -26,7 +26,7 @@ struct SaveStatus {
 };
 
 class PrefsStore {
-public:
+  public:
     using Value = std::variant<int, float, std::string>;
     struct Entry {
         std::string key;
@@ -53,7 +53,7 @@ public:
     std::size_t PendingCount() const { return pending_.size(); }
     SaveStatus saveStatus() const { return status_; }
 
-protected:
+  protected:
     // Fills the in-memory view; backends call it once when they open.
     void Load(std::vector<Entry> entries);
     // Writes one batch atomically. On failure it returns why and has changed nothing stored;
@@ -70,7 +70,7 @@ protected:
     // a key the game has written since keeps the game's value.
     void Restore(std::vector<Entry> rows);
 
-private:
+  private:
     void Set(const std::string& key, Value value);
 
     std::map<std::string, Value> values_;
@@ -81,12 +81,12 @@ private:
 
 // A store that keeps nothing between runs: for tests, and the fallback when no file can be used.
 class MemoryPrefs : public PrefsStore {
-public:
+  public:
     MemoryPrefs() = default;
     explicit MemoryPrefs(std::vector<Entry> entries) { Load(std::move(entries)); }
     int commits = 0;
 
-protected:
+  protected:
     SaveProblem WriteBatch(const std::vector<Entry>&) override {
         ++commits;
         return SaveProblem::None;

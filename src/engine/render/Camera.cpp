@@ -15,8 +15,12 @@ std::vector<Camera*>& Registry() {
 }
 }  // namespace
 
-void Camera::OnEnable() { Registry().push_back(this); }
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::OnEnable() {
+    Registry().push_back(this);
+}
+void Camera::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : Registry())
@@ -33,7 +37,8 @@ std::vector<Camera*> Camera::allCameras() {
 Rect Camera::pixelRect() const {
     const float w = float(std::max(1, Screen::width)), h = float(std::max(1, Screen::height));
     const float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
-    const float x1 = std::clamp(rect.x + rect.width, 0.0f, 1.0f), y1 = std::clamp(rect.y + rect.height, 0.0f, 1.0f);
+    const float x1 = std::clamp(rect.x + rect.width, 0.0f, 1.0f),
+                y1 = std::clamp(rect.y + rect.height, 0.0f, 1.0f);
     return {x0 * w, y0 * h, std::max(1.0f, (x1 - x0) * w), std::max(1.0f, (y1 - y0) * h)};
 }
 

@@ -25,7 +25,7 @@ struct Rect {
 };
 
 class Camera : public Component {
-public:
+  public:
     enum class ClearFlags { Skybox, SolidColor, Depth, Nothing };
 
     float fieldOfView = 60.0f;  // vertical, degrees

@@ -9,7 +9,7 @@
 namespace ks {
 
 class DebugLines {
-public:
+  public:
     struct Line {
         glm::vec3 a, b;
         glm::vec4 colour;
@@ -20,10 +20,12 @@ public:
         return lines;
     }
     void Clear() { lines_.clear(); }
-    void Add(const glm::vec3& a, const glm::vec3& b, const glm::vec4& colour) { lines_.push_back({a, b, colour}); }
+    void Add(const glm::vec3& a, const glm::vec3& b, const glm::vec4& colour) {
+        lines_.push_back({a, b, colour});
+    }
     const std::vector<Line>& lines() const { return lines_; }
 
-private:
+  private:
     std::vector<Line> lines_;
 };
 

@@ -19,18 +19,18 @@ struct Quad2D {
     glm::vec2 max{0.0f};  // bottom-right, pixels
     glm::vec2 uvMin{0.0f, 0.0f};
     glm::vec2 uvMax{1.0f, 1.0f};
-    glm::vec4 colour{1.0f};           // multiplies the texture
+    glm::vec4 colour{1.0f};            // multiplies the texture
     std::shared_ptr<Texture> texture;  // null: plain colour
     float cornerRadius = 0.0f;         // pixels
     Fill fill = Fill::None;
-    float fillAmount = 1.0f;           // 0..1 of the quad shown (left to right, or clockwise from the top)
-    bool clip = false;                 // only draw inside clipMin..clipMax
+    float fillAmount = 1.0f;  // 0..1 of the quad shown (left to right, or clockwise from the top)
+    bool clip = false;        // only draw inside clipMin..clipMax
     glm::vec2 clipMin{0.0f};
     glm::vec2 clipMax{0.0f};
 };
 
 class DrawList2D {
-public:
+  public:
     // The list the UI fills each frame and the renderer draws after the 3D scene.
     static DrawList2D& Overlay() {
         static DrawList2D list;
@@ -40,7 +40,7 @@ public:
     void Add(Quad2D quad) { quads_.push_back(std::move(quad)); }
     const std::vector<Quad2D>& quads() const { return quads_; }
 
-private:
+  private:
     std::vector<Quad2D> quads_;
 };
 

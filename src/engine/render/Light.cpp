@@ -10,8 +10,14 @@ std::vector<Light*>& Registry() {
 }
 }  // namespace
 
-const std::vector<Light*>& Light::All() { return Registry(); }
-void Light::OnEnable() { Registry().push_back(this); }
-void Light::OnDisable() { std::erase(Registry(), this); }
+const std::vector<Light*>& Light::All() {
+    return Registry();
+}
+void Light::OnEnable() {
+    Registry().push_back(this);
+}
+void Light::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 }  // namespace ks

@@ -12,7 +12,7 @@
 namespace ks {
 
 class Light : public Component {
-public:
+  public:
     enum class Type { Directional, Point };
 
     Type type = Type::Directional;

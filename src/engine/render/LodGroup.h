@@ -16,7 +16,7 @@ namespace ks {
 class MeshRenderer;
 
 class LodGroup : public Component {
-public:
+  public:
     // Where each further level starts, in metres from the camera at a 60 degree view (a narrower
     // view moves the limits out, as the model then looks bigger); ascending.
     std::vector<float> distances;
@@ -39,7 +39,7 @@ public:
     // The main camera's distance picks the level, once the camera has moved for the frame.
     void LateUpdate() override;
 
-private:
+  private:
     struct Entry {
         Ref<MeshRenderer> renderer;
         std::vector<std::shared_ptr<Mesh>> levels;

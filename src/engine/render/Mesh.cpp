@@ -7,7 +7,9 @@
 
 namespace ks {
 
-void Mesh::MarkChanged() { ++version_; }
+void Mesh::MarkChanged() {
+    ++version_;
+}
 
 const Bounds& Mesh::bounds() const {
     if (boundsVersion_ != version_) {
@@ -60,8 +62,8 @@ void AddQuad(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::v
     // caller listed the corners.
     const auto base = static_cast<std::uint32_t>(m.vertices.size());
     const bool flip = glm::dot(glm::cross(b - a, c - a), n) < 0.0f;
-    for (auto [p, t] : {std::pair{a, glm::vec2(0, 0)}, {b, glm::vec2(1, 0)}, {c, glm::vec2(1, 1)},
-                        {d, glm::vec2(0, 1)}}) {
+    for (auto [p, t] :
+         {std::pair{a, glm::vec2(0, 0)}, {b, glm::vec2(1, 0)}, {c, glm::vec2(1, 1)}, {d, glm::vec2(0, 1)}}) {
         m.vertices.push_back(p);
         m.normals.push_back(n);
         m.uv.push_back(t);
@@ -128,7 +130,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings, glm::v
         const float theta = glm::pi<float>() * float(r) / rings;  // 0 at the top
         for (int s = 0; s <= segments; ++s) {
             const float phi = glm::two_pi<float>() * float(s) / segments;
-            const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                              std::sin(theta) * std::sin(phi));
             m->vertices.push_back(n * radius);
             m->normals.push_back(n);
             m->uv.push_back({float(s) / segments, float(r) / rings});

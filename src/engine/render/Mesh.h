@@ -19,7 +19,7 @@ struct Bounds {
 };
 
 class Mesh {
-public:
+  public:
     // Every attribute array is either empty or as long as `vertices`. Triangles wind so that the
     // right-handed cross product of (b-a, c-a) points out of the surface; with our +Z-forward view
     // that makes front faces clockwise on screen.
@@ -52,7 +52,7 @@ public:
     // One mesh from several, each placed by its matrix: many parts, one draw call.
     static std::shared_ptr<Mesh> Merge(const std::vector<std::pair<const Mesh*, glm::mat4>>& parts);
 
-private:
+  private:
     std::uint64_t version_ = 1;
     mutable Bounds bounds_;
     mutable std::uint64_t boundsVersion_ = 0;

@@ -12,11 +12,17 @@ std::vector<MeshRenderer*>& Registry() {
 }
 }  // namespace
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() {
+    return Registry();
+}
 
-void MeshRenderer::OnEnable() { Registry().push_back(this); }
+void MeshRenderer::OnEnable() {
+    Registry().push_back(this);
+}
 
-void MeshRenderer::OnDisable() { std::erase(Registry(), this); }
+void MeshRenderer::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 namespace {
 

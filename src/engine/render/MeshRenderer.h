@@ -13,7 +13,7 @@
 namespace ks {
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)) {
         materials.push_back(std::move(mat));
@@ -33,8 +33,10 @@ public:
     // The first material, or null.
     std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials.front(); }
     void SetMaterial(std::shared_ptr<Material> m) {
-        if (materials.empty()) materials.push_back(std::move(m));
-        else materials.front() = std::move(m);
+        if (materials.empty())
+            materials.push_back(std::move(m));
+        else
+            materials.front() = std::move(m);
     }
     // The mesh's bounds in world space (an axis-aligned box round the transformed corners).
     Bounds worldBounds() const;

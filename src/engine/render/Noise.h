@@ -8,7 +8,7 @@
 namespace ks {
 
 class Noise {
-public:
+  public:
     // A well-mixed 32-bit hash of a lattice point and a seed.
     static std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed = 0);
     // The low 16 bits of Hash as 0..1.

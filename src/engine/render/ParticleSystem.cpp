@@ -14,14 +14,22 @@ std::vector<ParticleSystem*>& Registry() {
 }
 }  // namespace
 
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::All() {
+    return Registry();
+}
 
 void ParticleSystem::Awake() {
     if (playOnAwake) playing_ = true;
 }
-void ParticleSystem::OnEnable() { Registry().push_back(this); }
-void ParticleSystem::OnDisable() { std::erase(Registry(), this); }
-void ParticleSystem::Update() { Simulate(Time::deltaTime); }
+void ParticleSystem::OnEnable() {
+    Registry().push_back(this);
+}
+void ParticleSystem::OnDisable() {
+    std::erase(Registry(), this);
+}
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime);
+}
 
 float ParticleSystem::Random(float spread) {
     if (spread == 0.0f) return 0.0f;
@@ -54,8 +62,8 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) return;
     // Gravity is a world direction; a local-space system feels it turned into its own frame.
-    const glm::vec3 g = simulationSpace == Space::World ? gravity
-                                                         : glm::inverse(transform().rotation()) * gravity;
+    const glm::vec3 g =
+        simulationSpace == Space::World ? gravity : glm::inverse(transform().rotation()) * gravity;
     for (auto& p : particles_) {
         p.age += dt;
         p.velocity += g * dt;

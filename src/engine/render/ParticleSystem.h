@@ -21,12 +21,12 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     enum class Space { World, Local };
 
     float emissionRate = 10.0f;  // particles per second while playing (scaled by quality)
     float lifetime = 2.0f;
-    float lifetimeSpread = 0.0f;            // ± seconds, random per particle
+    float lifetimeSpread = 0.0f;  // ± seconds, random per particle
     glm::vec3 startVelocity{0.0f, 1.0f, 0.0f};
     glm::vec3 velocitySpread{0.0f};         // ± per axis, random per particle
     glm::vec3 emitBox{0.0f};                // particles start anywhere in this box (full size)
@@ -63,7 +63,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     float Random(float spread);
     std::vector<Particle> particles_;
     std::mt19937 rng_{1};

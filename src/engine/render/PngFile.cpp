@@ -15,7 +15,8 @@ bool PngFile::Write(const std::filesystem::path& path, const PixelImage& image) 
         return false;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) !=
+           0;
 }
 
 std::optional<PixelImage> PngFile::Read(const std::filesystem::path& path) {

@@ -17,7 +17,7 @@ struct PixelImage {
 };
 
 class PngFile {
-public:
+  public:
     // Creates the parent directory when missing; false when the file could not be written.
     static bool Write(const std::filesystem::path& path, const PixelImage& image);
     static std::optional<PixelImage> Read(const std::filesystem::path& path);

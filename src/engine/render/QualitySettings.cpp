@@ -26,11 +26,17 @@ std::vector<std::string> QualitySettings::names() {
     return out;
 }
 
-int QualitySettings::count() { return static_cast<int>(Levels().size()); }
+int QualitySettings::count() {
+    return static_cast<int>(Levels().size());
+}
 
-const QualityLevel& QualitySettings::level(int index) { return Levels()[std::clamp(index, 0, count() - 1)]; }
+const QualityLevel& QualitySettings::level(int index) {
+    return Levels()[std::clamp(index, 0, count() - 1)];
+}
 
-const QualityLevel& QualitySettings::current() { return level(current_); }
+const QualityLevel& QualitySettings::current() {
+    return level(current_);
+}
 
 void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     const int clamped = std::clamp(index, 0, count() - 1);

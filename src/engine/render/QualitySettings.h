@@ -13,15 +13,15 @@ namespace ks {
 
 struct QualityLevel {
     std::string name;
-    int msaaSamples = 0;          // 0: no multisampling; the driver's nearest count at or below it
-    float renderScale = 1.0f;     // the 3D scene's resolution relative to the screen (the HUD stays sharp)
-    float shadowDistance = 100.0f; // metres; blob shadows further from the camera are not drawn (0: none)
-    float particleDensity = 1.0f; // multiplies every particle system's emission
-    float drawDistance = 500.0f;  // metres; further objects are not drawn
+    int msaaSamples = 0;            // 0: no multisampling; the driver's nearest count at or below it
+    float renderScale = 1.0f;       // the 3D scene's resolution relative to the screen (the HUD stays sharp)
+    float shadowDistance = 100.0f;  // metres; blob shadows further from the camera are not drawn (0: none)
+    float particleDensity = 1.0f;   // multiplies every particle system's emission
+    float drawDistance = 500.0f;    // metres; further objects are not drawn
 };
 
 class QualitySettings {
-public:
+  public:
     static std::vector<std::string> names();
     static int GetQualityLevel() { return current_; }
     static const QualityLevel& current();
@@ -48,7 +48,7 @@ public:
     // True for a GL_RENDERER string of a CPU rasteriser (Mesa's llvmpipe or softpipe, SwiftShader).
     static bool IsSoftwareRenderer(std::string_view glRenderer);
 
-private:
+  private:
     static inline int current_ = kDefaultLevel;
     static inline bool chosen_ = false;
     static inline unsigned targetsVersion_ = 0;

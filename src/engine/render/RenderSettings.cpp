@@ -16,7 +16,11 @@ const RenderSettings& RenderSettings::Active() {
     return Stack().empty() ? defaults : *Stack().back();
 }
 
-void RenderSettings::OnEnable() { Stack().push_back(this); }
-void RenderSettings::OnDisable() { std::erase(Stack(), this); }
+void RenderSettings::OnEnable() {
+    Stack().push_back(this);
+}
+void RenderSettings::OnDisable() {
+    std::erase(Stack(), this);
+}
 
 }  // namespace ks

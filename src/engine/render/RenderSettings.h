@@ -25,7 +25,7 @@ struct SkyMaterial {
 };
 
 class RenderSettings : public Component {
-public:
+  public:
     enum class FogMode { Off, Linear, Exponential };
 
     FogMode fogMode = FogMode::Off;

@@ -41,17 +41,19 @@ void Renderer::Impl::Init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, pos));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, corner));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          (void*)offsetof(SpriteVertex, corner));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, color));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          (void*)offsetof(SpriteVertex, color));
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVbo);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     const std::pair<int, std::size_t> uiAttribs[] = {
-        {2, offsetof(UiVertex, pos)},   {2, offsetof(UiVertex, uv)},     {4, offsetof(UiVertex, color)},
-        {2, offsetof(UiVertex, local)}, {2, offsetof(UiVertex, half)},   {4, offsetof(UiVertex, params)},
+        {2, offsetof(UiVertex, pos)},   {2, offsetof(UiVertex, uv)},   {4, offsetof(UiVertex, color)},
+        {2, offsetof(UiVertex, local)}, {2, offsetof(UiVertex, half)}, {4, offsetof(UiVertex, params)},
         {4, offsetof(UiVertex, clip)}};
     for (GLuint i = 0; i < 7; ++i) {
         glEnableVertexAttribArray(i);
@@ -203,7 +205,8 @@ void Renderer::Impl::RenderFrame() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
         if (resolveFbo) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-            glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
         }
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -232,15 +235,25 @@ Renderer::~Renderer() {
     impl_->Destroy();
 }
 
-void Renderer::Render() { impl_->RenderFrame(); }
+void Renderer::Render() {
+    impl_->RenderFrame();
+}
 
-void Renderer::EndFrame() { impl_->cache.SweepDead(); }
+void Renderer::EndFrame() {
+    impl_->cache.SweepDead();
+}
 
-void Renderer::Finish() { glFinish(); }
+void Renderer::Finish() {
+    glFinish();
+}
 
-const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
+const Renderer::Stats& Renderer::stats() const {
+    return impl_->stats;
+}
 
-std::string Renderer::deviceName() const { return impl_->device; }
+std::string Renderer::deviceName() const {
+    return impl_->device;
+}
 
 PixelImage Renderer::Capture() {
     impl_->RenderFrame();

@@ -14,7 +14,7 @@
 namespace ks {
 
 class Renderer : public EngineModule {
-public:
+  public:
     struct Stats {
         int drawCalls = 0;
         int triangles = 0;
@@ -41,7 +41,7 @@ public:
     // The GL renderer's own name (e.g. "llvmpipe (LLVM 15.0.6, 256 bits)").
     std::string deviceName() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

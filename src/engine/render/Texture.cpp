@@ -5,11 +5,15 @@
 
 namespace ks {
 namespace {
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)), pixels_(std::size_t(width_) * height_ * 4, 0) {}
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      pixels_(std::size_t(width_) * height_ * 4, 0) {}
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba) : Texture(width, height) {
     SetPixels(std::move(rgba));

@@ -12,7 +12,7 @@
 namespace ks {
 
 class Texture {
-public:
+  public:
     enum class Filter { Nearest, Linear };
     enum class Wrap { Repeat, Clamp };
 
@@ -36,7 +36,7 @@ public:
     Wrap wrap = Wrap::Repeat;
     bool mipmaps = true;
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<std::uint8_t> pixels_;

@@ -17,25 +17,34 @@ namespace ks::kit {
 
 float AIRider::PaceOf(AiDifficulty difficulty) {
     switch (difficulty) {
-        case AiDifficulty::Easy: return 0.78f;
-        case AiDifficulty::Hard: return 1.0f;
-        default: return 0.89f;
+        case AiDifficulty::Easy:
+            return 0.78f;
+        case AiDifficulty::Hard:
+            return 1.0f;
+        default:
+            return 0.89f;
     }
 }
 
 float AIRider::CorneringOf(AiDifficulty difficulty) {
     switch (difficulty) {
-        case AiDifficulty::Easy: return 5.5f;
-        case AiDifficulty::Hard: return 9.0f;
-        default: return 7.0f;
+        case AiDifficulty::Easy:
+            return 5.5f;
+        case AiDifficulty::Hard:
+            return 9.0f;
+        default:
+            return 7.0f;
     }
 }
 
 float AIRider::SlideOf(AiDifficulty difficulty) {
     switch (difficulty) {
-        case AiDifficulty::Easy: return 0.12f;
-        case AiDifficulty::Hard: return 0.25f;
-        default: return 0.2f;
+        case AiDifficulty::Easy:
+            return 0.12f;
+        case AiDifficulty::Hard:
+            return 0.25f;
+        default:
+            return 0.2f;
     }
 }
 
@@ -50,8 +59,8 @@ float AIRider::CornerSpeed(float distance, float speed, float slide) const {
     const RaceDirector* director = RaceDirector::instance.get();
     const RacePath& path = *director->path;
     const float tyres = bike_ ? std::max(bike_->gripScale, 0.05f) : 1.0f;
-    const float grip = CorneringOf(difficulty) * (0.85f + 0.3f * (bike_ ? bike_->stats.handling : 0.5f)) * tyres *
-                       (1.0f + slide);
+    const float grip = CorneringOf(difficulty) * (0.85f + 0.3f * (bike_ ? bike_->stats.handling : 0.5f)) *
+                       tyres * (1.0f + slide);
     const float decel = 7.0f + 4.0f * (bike_ ? bike_->stats.braking : 0.5f);
     return BendSpeed(path, distance, speed, grip, decel);
 }

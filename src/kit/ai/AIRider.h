@@ -15,9 +15,9 @@ class Racer;
 class AIRider : public Component {
   public:
     AiDifficulty difficulty = AiDifficulty::Medium;
-    float laneBias = 0.0f;      // metres off the racing line this rider likes to hold (spreads the field)
-    float paceVariation = 0.0f; // a rider's own ±few percent, so a field does not ride in a train
-    bool catchUp = true;        // a mild pull towards the player (never more than a few percent)
+    float laneBias = 0.0f;       // metres off the racing line this rider likes to hold (spreads the field)
+    float paceVariation = 0.0f;  // a rider's own ±few percent, so a field does not ride in a train
+    bool catchUp = true;         // a mild pull towards the player (never more than a few percent)
 
     // Pace of a difficulty: share of the bike's top speed it allows itself, and the sideways grip
     // it dares to use in bends (m/s²). Exposed for the tests' ordering of pace.

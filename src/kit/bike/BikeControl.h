@@ -13,9 +13,9 @@ struct BikeControl {
 
 // The catalogue's four stats, each from 0 to 1, as the garage's bars show them.
 struct BikeStats {
-    float speed = 0.5f;         // top speed
+    float speed = 0.5f;  // top speed
     float acceleration = 0.5f;
-    float handling = 0.5f;      // steering rate and grip in corners
+    float handling = 0.5f;  // steering rate and grip in corners
     float braking = 0.5f;
 };
 

@@ -26,7 +26,7 @@
 namespace ks::kit {
 namespace {
 
-constexpr float kMass = 200.0f;                      // bike and rider
+constexpr float kMass = 200.0f;  // bike and rider
 constexpr glm::vec3 kCentreOfMass{0.0f, 0.45f, 0.0f};
 constexpr float kGravity = 9.81f;
 
@@ -53,12 +53,12 @@ constexpr float kReverseAccel = 2.5f;
 constexpr float kMaxLockDeg = 28.0f;
 constexpr float kRollStiffness = 70.0f;  // 1/s² per radian of roll
 constexpr float kRollDamping = 14.0f;
-constexpr float kMaxRollAccel = 45.0f;   // rad/s²: a hard enough hit still beats it
+constexpr float kMaxRollAccel = 45.0f;  // rad/s²: a hard enough hit still beats it
 constexpr float kMaxLeanDeg = 40.0f;
-constexpr float kFallenDeg = 60.0f;      // tilt from vertical that counts as lying down
+constexpr float kFallenDeg = 60.0f;  // tilt from vertical that counts as lying down
 constexpr float kFallenSeconds = 1.0f;
-constexpr float kKnockDownDv = 9.0f;     // m/s lost sideways or forwards in one step: a crash
-constexpr float kImpactDv = 1.2f;        // m/s: enough to be heard
+constexpr float kKnockDownDv = 9.0f;  // m/s lost sideways or forwards in one step: a crash
+constexpr float kImpactDv = 1.2f;     // m/s: enough to be heard
 constexpr float kKnockedSeconds = 1.5f;
 
 const int kRayMask = ~(1 << BikeController::kLayer);
@@ -87,32 +87,32 @@ struct BikeController::Impl {
     float steer = 0.0f;           // eased input, -1..1
     float steerAngle = 0.0f;      // radians at the front wheel
     float speed = 0.0f;
-    float slip = 0.0f;            // degrees
+    float slip = 0.0f;  // degrees
     float revs = kIdleRevs;
     int gear = 0;
     float shiftTimer = 0.0f;
     bool reversing = false;
     float tiltedFor = 0.0f;
     bool fallen = false;
-    float knocked = 0.0f;         // seconds left with the balance torque off after a crash
-    bool down = false;            // lying down after a crash: stays down until placed again
-    float lean = 0.0f;            // degrees, visual
+    float knocked = 0.0f;  // seconds left with the balance torque off after a crash
+    bool down = false;     // lying down after a crash: stays down until placed again
+    float lean = 0.0f;     // degrees, visual
     glm::vec3 expectedVelocity{0.0f};
     bool haveExpected = false;
     float squealCooldown = 0.0f;
-    float pendingImpact = 0.0f;   // strongest jolt since the last frame, m/s
+    float pendingImpact = 0.0f;  // strongest jolt since the last frame, m/s
     std::uint32_t placeCount = 0;
-    float groundHeight = 0.0f;    // the road under the wheels when last touched
+    float groundHeight = 0.0f;  // the road under the wheels when last touched
     bool haveGround = false;
 
     // The drawn wheels: the pose each was built with, and how far round it has rolled since.
     struct WheelPose {
-        Ref<GameObject> of;       // the object `rest` was read from
+        Ref<GameObject> of;  // the object `rest` was read from
         glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
-        float spin = 0.0f;        // radians, kept within ±π
+        float spin = 0.0f;  // radians, kept within ±π
     };
     std::array<WheelPose, 2> wheelPoses;  // front, rear
-    glm::vec3 lastSeen{0.0f};     // visualPosition() at the last frame
+    glm::vec3 lastSeen{0.0f};             // visualPosition() at the last frame
     bool haveSeen = false;
     std::uint32_t seenPlace = 0;  // placeCount then: a Place since means a jump, not a roll
 
@@ -147,21 +147,41 @@ void BikeController::Impl::PoseWheel(std::size_t index, GameObject* wheel, float
 BikeController::BikeController() : impl_(std::make_unique<Impl>()) {}
 BikeController::~BikeController() = default;
 
-float BikeController::speed() const { return impl_->speed; }
+float BikeController::speed() const {
+    return impl_->speed;
+}
 float BikeController::topSpeed() const {
     return (kMinTopKmh + (kMaxTopKmh - kMinTopKmh) * Mathf::Clamp01(stats.speed)) / 3.6f;
 }
-float BikeController::revs() const { return impl_->revs; }
-bool BikeController::grounded() const { return impl_->wheels[0].grounded || impl_->wheels[1].grounded; }
-bool BikeController::fallen() const { return impl_->fallen; }
-float BikeController::slipAngle() const { return impl_->slip; }
-float BikeController::lean() const { return impl_->lean; }
-int BikeController::gear() const { return impl_->gear + 1; }
-float BikeController::steerAngle() const { return glm::degrees(impl_->steerAngle); }
-std::uint32_t BikeController::placeCount() const { return impl_->placeCount; }
+float BikeController::revs() const {
+    return impl_->revs;
+}
+bool BikeController::grounded() const {
+    return impl_->wheels[0].grounded || impl_->wheels[1].grounded;
+}
+bool BikeController::fallen() const {
+    return impl_->fallen;
+}
+float BikeController::slipAngle() const {
+    return impl_->slip;
+}
+float BikeController::lean() const {
+    return impl_->lean;
+}
+int BikeController::gear() const {
+    return impl_->gear + 1;
+}
+float BikeController::steerAngle() const {
+    return glm::degrees(impl_->steerAngle);
+}
+std::uint32_t BikeController::placeCount() const {
+    return impl_->placeCount;
+}
 
 namespace {
-float SinceStep() { return std::clamp(float(Time::time - Time::fixedTime), 0.0f, Time::fixedDeltaTime); }
+float SinceStep() {
+    return std::clamp(float(Time::time - Time::fixedTime), 0.0f, Time::fixedDeltaTime);
+}
 }  // namespace
 
 glm::vec3 BikeController::visualPosition() const {
@@ -181,7 +201,9 @@ void BikeController::Awake() {
     if (gameObject().CompareTag("Player")) instance = this;
 }
 
-void BikeController::OnEnable() { impl_->haveExpected = false; }
+void BikeController::OnEnable() {
+    impl_->haveExpected = false;
+}
 
 void BikeController::OnDisable() {
     if (engineSource) engineSource->Stop();
@@ -334,9 +356,10 @@ void BikeController::FixedUpdate() {
         if (brake <= 0.1f || throttle >= 0.05f) s.reversing = false;
 
         const float revsNow = kIdleRevs + (1.0f - kIdleRevs) * std::min(gearShare, 1.0f);
-        const float revTarget = s.reversing ? kIdleRevs + 0.3f * brake : std::max(revsNow, kIdleRevs * (1.0f + throttle));
-        s.revs = Mathf::MoveTowards(s.revs, std::min(revTarget, 1.0f),
-                                    (s.shiftTimer > 0.0f ? 8.0f : 4.0f) * dt);
+        const float revTarget =
+            s.reversing ? kIdleRevs + 0.3f * brake : std::max(revsNow, kIdleRevs * (1.0f + throttle));
+        s.revs =
+            Mathf::MoveTowards(s.revs, std::min(revTarget, 1.0f), (s.shiftTimer > 0.0f ? 8.0f : 4.0f) * dt);
 
         if (s.reversing) {
             if (rearDown && vLong > -kReverseSpeed) longAccel = -kReverseAccel * brake;
@@ -380,7 +403,8 @@ void BikeController::FixedUpdate() {
 
         // Yaw follows the steering geometry; the rear slides out when the grip runs out.
         const float wantYaw = vLong * std::tan(s.steerAngle) / wheelbase;
-        const float yawAccel = std::clamp((wantYaw - yawRate) * 10.0f, -30.0f, 30.0f) * (groundedCount / 2.0f);
+        const float yawAccel =
+            std::clamp((wantYaw - yawRate) * 10.0f, -30.0f, 30.0f) * (groundedCount / 2.0f);
         rb->AddTorque(groundNormal * yawAccel, ForceMode::Acceleration);
     } else {
         // In the air: no drive, only a little steering and the nose eased towards the travel.
@@ -400,7 +424,8 @@ void BikeController::FixedUpdate() {
         const float roll = std::asin(std::clamp(glm::dot(right, worldUp), -1.0f, 1.0f));
         const float rollRate = glm::dot(rb->angularVelocity(), fwd);
         const float strength = onGround ? 1.0f : 0.5f;
-        const float alpha = std::clamp(-kRollStiffness * roll - kRollDamping * rollRate, -kMaxRollAccel, kMaxRollAccel);
+        const float alpha =
+            std::clamp(-kRollStiffness * roll - kRollDamping * rollRate, -kMaxRollAccel, kMaxRollAccel);
         rb->AddTorque(fwd * (alpha * strength), ForceMode::Acceleration);
     }
     if (crashed && groundedCount > 0) rb->AddForce(-vel * 1.5f, ForceMode::Acceleration);  // scraping along
@@ -428,7 +453,8 @@ void BikeController::Update() {
             fx->PlayOneShot(squealClip, std::min(1.0f, std::abs(s.slip) / 35.0f));
             s.squealCooldown = float(squealClip->length()) * 0.9f;
         }
-        if (s.pendingImpact > 0.0f && impactClip) fx->PlayOneShot(impactClip, std::min(1.0f, s.pendingImpact / 8.0f));
+        if (s.pendingImpact > 0.0f && impactClip)
+            fx->PlayOneShot(impactClip, std::min(1.0f, s.pendingImpact / 8.0f));
     }
     s.pendingImpact = 0.0f;
 

@@ -48,32 +48,32 @@ class BikeController : public Component {
     // Configured by the builder; optional ones are tested before use.
     glm::vec3 frontAxle{0.0f, 0.33f, 0.72f};  // bike space at rest on the ground: y is the wheel radius
     glm::vec3 rearAxle{0.0f, 0.33f, -0.72f};
-    float gripScale = 1.0f;                    // the surface: below 1 slides sooner (snow, drift)
-    float terrainDrag = 0.0f;                  // rough ground (grass off the road): extra slowing, m/s²
-    std::shared_ptr<AudioClip> squealClip;     // played on effectsSource while the tyres slide
-    std::shared_ptr<AudioClip> impactClip;     // a thump when something jolts the bike
-    GameObject* leanPivot = nullptr;   // the visual model, tilted into turns (not the physics body)
-    Ref<GameObject> frontWheel;        // spun by the road and turned by the steering, when set
-    Ref<GameObject> rearWheel;         // spun by the road, when set
-    Ref<Animator> riderAnimator;       // given "TurningL"/"TurningR" from the steering, when set
-    bool driveRiderLean = true;        // off when the game's own rider animation leans the rider
+    float gripScale = 1.0f;                 // the surface: below 1 slides sooner (snow, drift)
+    float terrainDrag = 0.0f;               // rough ground (grass off the road): extra slowing, m/s²
+    std::shared_ptr<AudioClip> squealClip;  // played on effectsSource while the tyres slide
+    std::shared_ptr<AudioClip> impactClip;  // a thump when something jolts the bike
+    GameObject* leanPivot = nullptr;        // the visual model, tilted into turns (not the physics body)
+    Ref<GameObject> frontWheel;             // spun by the road and turned by the steering, when set
+    Ref<GameObject> rearWheel;              // spun by the road, when set
+    Ref<Animator> riderAnimator;            // given "TurningL"/"TurningR" from the steering, when set
+    bool driveRiderLean = true;             // off when the game's own rider animation leans the rider
     // The model's shadow casters: their blobs are laid on the road under the wheels, wherever it
     // runs, instead of on the scene's flat shadow ground. Filled by MakeRideable.
     std::vector<Ref<MeshRenderer>> shadowCasters;
-    Ref<AudioSource> engineSource;     // 3D, looping; pitch follows the revs
-    Ref<AudioSource> effectsSource;    // tyre squeal and impacts
+    Ref<AudioSource> engineSource;   // 3D, looping; pitch follows the revs
+    Ref<AudioSource> effectsSource;  // tyre squeal and impacts
 
     // Readouts.
-    float speed() const;          // m/s along the bike's heading (negative reversing)
+    float speed() const;  // m/s along the bike's heading (negative reversing)
     float speedKmh() const { return speed() * 3.6f; }
-    float topSpeed() const;       // m/s, from stats.speed
-    float revs() const;           // 0 idle .. 1 limiter
-    bool grounded() const;        // at least one wheel on the ground
-    bool fallen() const;          // on its side or upside down for a moment
-    float slipAngle() const;      // degrees between heading and travel, signed (+ sliding right)
-    float lean() const;           // visual lean, degrees (+ right)
-    int gear() const;             // 1..6 going forwards
-    float steerAngle() const;     // degrees at the front wheel now, narrowed with speed (+ right)
+    float topSpeed() const;    // m/s, from stats.speed
+    float revs() const;        // 0 idle .. 1 limiter
+    bool grounded() const;     // at least one wheel on the ground
+    bool fallen() const;       // on its side or upside down for a moment
+    float slipAngle() const;   // degrees between heading and travel, signed (+ sliding right)
+    float lean() const;        // visual lean, degrees (+ right)
+    int gear() const;          // 1..6 going forwards
+    float steerAngle() const;  // degrees at the front wheel now, narrowed with speed (+ right)
     // Where the bike is drawn this frame: the body carried forward from its last physics step by
     // the time since, so the model and a following camera move smoothly between 50 Hz steps.
     glm::vec3 visualPosition() const;

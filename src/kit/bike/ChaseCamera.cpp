@@ -80,12 +80,14 @@ void ChaseCamera::Apply(const glm::vec3& position, const glm::vec3& look, const 
     if (const BikeController* bike = target ? target.get() : BikeController::instance.get()) {
         const glm::vec3 toCamera{p.x - lastBase_.x, 0.0f, p.z - lastBase_.z};
         const glm::vec3 back = glm::length(toCamera) > 1e-3f ? glm::normalize(toCamera) : -heading_;
-        const glm::vec3 pivot = bike->visualPosition() + back * kPivotBack + glm::vec3(0.0f, kPivotHeight, 0.0f);
+        const glm::vec3 pivot =
+            bike->visualPosition() + back * kPivotBack + glm::vec3(0.0f, kPivotHeight, 0.0f);
         p = Unblocked(pivot, p, obstacleMargin);
     }
     // Never under the ground: find it below the camera, or below the bike for a camera in a bank.
     const glm::vec3 probe = p + glm::vec3(0.0f, 3.0f, 0.0f);
-    if (auto hit = Physics::Raycast(Ray{probe, {0.0f, -1.0f, 0.0f}}, 3.0f + groundClearance + 50.0f, kRayMask))
+    if (auto hit =
+            Physics::Raycast(Ray{probe, {0.0f, -1.0f, 0.0f}}, 3.0f + groundClearance + 50.0f, kRayMask))
         p.y = std::max(p.y, hit->point.y + groundClearance);
     transform().SetPosition(p);
     if (glm::length(look - p) > 1e-3f) transform().LookAt(look, up);
@@ -169,7 +171,8 @@ void ChaseCamera::LateUpdate() {
     Apply(position_, look_, up);
 
     if (Camera* cam = camera_.get()) {
-        const float share = std::clamp(std::abs(bike->speed()) / std::max(bike->topSpeed(), 1.0f), 0.0f, 1.0f);
+        const float share =
+            std::clamp(std::abs(bike->speed()) / std::max(bike->topSpeed(), 1.0f), 0.0f, 1.0f);
         cam->fieldOfView = baseFieldOfView + extraFieldOfView * share * share;
     }
 }

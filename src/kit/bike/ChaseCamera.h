@@ -26,14 +26,14 @@ class ChaseCamera : public Component {
   public:
     Ref<BikeController> target;  // the player's bike when not set (BikeController::instance)
 
-    float distance = 5.2f;       // behind the bike, metres
-    float height = 2.0f;         // above its root
-    float lookAhead = 4.0f;      // the point looked at, ahead of the bike
+    float distance = 5.2f;   // behind the bike, metres
+    float height = 2.0f;     // above its root
+    float lookAhead = 4.0f;  // the point looked at, ahead of the bike
     float lookHeight = 0.9f;
-    float followTime = 0.18f;    // seconds for the spring to close most of a gap
+    float followTime = 0.18f;  // seconds for the spring to close most of a gap
     float baseFieldOfView = 60.0f;
     float extraFieldOfView = 12.0f;  // added at the bike's top speed
-    float leanShare = 0.25f;     // of the bike's lean that the camera rolls with
+    float leanShare = 0.25f;         // of the bike's lean that the camera rolls with
     float groundClearance = 0.6f;
     float obstacleMargin = 0.35f;  // kept between the camera and what blocks its view
     float settleRange = 30.0f;     // a settled camera moves up behind the bike once it is this far

@@ -15,7 +15,7 @@ class BikeController;
 
 class RiderEars : public Component {
   public:
-    Ref<BikeController> target;  // the player's bike when not set (BikeController::instance)
+    Ref<BikeController> target;        // the player's bike when not set (BikeController::instance)
     glm::vec3 seat{0.0f, 1.1f, 0.0f};  // above the bike's root
 
     void LateUpdate() override;

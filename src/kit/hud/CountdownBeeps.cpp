@@ -59,6 +59,8 @@ void CountdownBeeps::Play(int tick) {
     ++beeps_;
 }
 
-void CountdownBeeps::OnDestroy() { Bind(nullptr); }
+void CountdownBeeps::OnDestroy() {
+    Bind(nullptr);
+}
 
 }  // namespace ks::kit

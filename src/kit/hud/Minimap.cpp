@@ -19,9 +19,9 @@
 namespace ks::kit {
 namespace {
 
-constexpr float kTexelsPerUnit = 1.5f;  // sharp on a 1080p screen without a large texture
-constexpr float kRoadHalf = 2.2f;     // texels: half the drawn road's width
-constexpr float kEdge = 1.6f;         // texels of dark edge around it
+constexpr float kTexelsPerUnit = 1.5f;             // sharp on a 1080p screen without a large texture
+constexpr float kRoadHalf = 2.2f;                  // texels: half the drawn road's width
+constexpr float kEdge = 1.6f;                      // texels of dark edge around it
 constexpr float kDot = 10.0f, kPlayerDot = 15.0f;  // canvas units across
 
 float Cover(float distance) {

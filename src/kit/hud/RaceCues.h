@@ -14,9 +14,9 @@ float GapSeconds(float metres, float speedA, float speedB);
 // starts the watch over.
 class WrongWayWatch {
   public:
-    static constexpr float kSpeed = 4.0f;     // m/s backwards along the course that counts
-    static constexpr float kSeconds = 1.5f;   // that long before the warning shows
-    static constexpr float kJump = 60.0f;     // metres in one frame: a teleport, not riding
+    static constexpr float kSpeed = 4.0f;    // m/s backwards along the course that counts
+    static constexpr float kSeconds = 1.5f;  // that long before the warning shows
+    static constexpr float kJump = 60.0f;    // metres in one frame: a teleport, not riding
 
     // Feeds one frame; returns whether the warning shows now.
     bool Update(float dt, float moved);

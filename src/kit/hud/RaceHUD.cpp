@@ -50,12 +50,12 @@ constexpr float kCountdownShown = 1.0f;  // seconds each figure stays, fading ov
 constexpr float kResultsRefresh = 0.5f;  // seconds between refreshes while others still race
 constexpr float kTableTop = 120.0f;      // the results title and the player's result above the rows
 constexpr float kRowHeight = 46.0f;
-constexpr float kNameWidth = 296.0f;     // a results name stops short of the result column
-constexpr float kStandingWidth = 224.0f; // a standings line within its 240-unit row
-constexpr float kLapRow = 26.0f;         // a line of the lap-times plate
+constexpr float kNameWidth = 296.0f;      // a results name stops short of the result column
+constexpr float kStandingWidth = 224.0f;  // a standings line within its 240-unit row
+constexpr float kLapRow = 26.0f;          // a line of the lap-times plate
 constexpr float kMinimapSize = 176.0f;
-constexpr float kFinalLapShown = 2.0f;   // seconds "FINAL LAP" stays up
-constexpr float kNoticeRise = 150.0f;    // over the road's far end, under the top readouts
+constexpr float kFinalLapShown = 2.0f;  // seconds "FINAL LAP" stays up
+constexpr float kNoticeRise = 150.0f;   // over the road's far end, under the top readouts
 
 // Top-left, top-right and so on, as anchors.
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f}, kTop{0.5f, 1.0f};
@@ -179,8 +179,8 @@ void RaceHUD::BuildReadouts(GameObject& panel) {
     const auto lapRow = [&](int i, const char* name, const char* caption) {
         const float y = -8.0f - kLapRow * static_cast<float>(i);
         MakeOutlinedLabel(*lapTimesBlock, std::string(name) + "Caption", caption,
-                          {kTopLeft, {100.0f, kLapRow}, {14.0f, y}}, kCaptionSize, true, TextAnchor::MiddleLeft,
-                          Theme::secondary);
+                          {kTopLeft, {100.0f, kLapRow}, {14.0f, y}}, kCaptionSize, true,
+                          TextAnchor::MiddleLeft, Theme::secondary);
         return &MakeOutlinedLabel(*lapTimesBlock, name, "-", {kTopRight, {130.0f, kLapRow}, {-14.0f, y}}, 22,
                                   true, TextAnchor::MiddleRight);
     };
@@ -198,8 +198,8 @@ void RaceHUD::BuildReadouts(GameObject& panel) {
     // Upper middle, above the rider: the wrong-way warning and the last-lap call.
     noticePanel = &MakeNode(panel, "noticePanel", {kCentre, {400.0f, 76.0f}, {0.0f, kNoticeRise}});
     Backdrop(*noticePanel, WithAlpha(Theme::black, 0.45f));
-    noticeText_ = &MakeOutlinedLabel(*noticePanel, "noticeText", "", {kCentre, {380.0f, 70.0f}}, Theme::hudSize,
-                                     true, TextAnchor::MiddleCenter);
+    noticeText_ = &MakeOutlinedLabel(*noticePanel, "noticeText", "", {kCentre, {380.0f, 70.0f}},
+                                     Theme::hudSize, true, TextAnchor::MiddleCenter);
     noticePanel->SetActive(false);
 
     // Top centre, over the sky: the race type's own figure.
@@ -237,9 +237,10 @@ void RaceHUD::BuildControls(GameObject& panel) {
         &MakeTouchButton(panel, "brakeButton", "BRAKE", kBottomRight,
                          {-kMargin - kTouchSize - kTouchGap, kMargin}, false, &TouchControls::brake);
     // Held: the camera looks behind. Small, over the brake, out of the thumbs' way.
-    GameObject& lookBack = MakeTouchButton(panel, "lookBackButton", "REAR", kBottomRight,
-                                           {-kMargin - kTouchSize - kTouchGap, kMargin + kTouchSize + kTouchGap},
-                                           false, &TouchControls::lookBack);
+    GameObject& lookBack =
+        MakeTouchButton(panel, "lookBackButton", "REAR", kBottomRight,
+                        {-kMargin - kTouchSize - kTouchGap, kMargin + kTouchSize + kTouchGap}, false,
+                        &TouchControls::lookBack);
     lookBack.GetComponent<RectTransform>()->sizeDelta = glm::vec2(kTouchSize * 0.6f);
 
     // Tilt: where the phone leans, in the place the steering buttons would take.
@@ -468,8 +469,10 @@ void RaceHUD::ShowLapTimes(const RaceDirector& director, const Racer* player) {
     };
     const double lapNow = player && racing ? director.raceTime() - player->lapStartTime : 0.0;
     showTime(lapNowText_, shown_.lapNow, lapNow, player != nullptr);
-    showTime(lastLapText_, shown_.lastLap, player ? player->lastLapTime : 0.0, player && player->lastLapTime > 0.0);
-    showTime(bestLapText_, shown_.bestLap, player ? player->bestLapTime : 0.0, player && player->bestLapTime > 0.0);
+    showTime(lastLapText_, shown_.lastLap, player ? player->lastLapTime : 0.0,
+             player && player->lastLapTime > 0.0);
+    showTime(bestLapText_, shown_.bestLap, player ? player->bestLapTime : 0.0,
+             player && player->bestLapTime > 0.0);
 
     // The riders placed either side, and the seconds between from the metres and their pace.
     const Racer* ahead = nullptr;
@@ -506,7 +509,8 @@ void RaceHUD::ShowNotice(const RaceDirector& director, const Racer* player) {
     // Riding against the course at speed for a moment warns; a respawn or stopping clears it.
     bool wrongWay = false;
     if (racing && director.path && !director.path->empty()) {
-        const float moved = lastDistance_ >= 0.0f ? director.path->Delta(lastDistance_, player->distance) : 0.0f;
+        const float moved =
+            lastDistance_ >= 0.0f ? director.path->Delta(lastDistance_, player->distance) : 0.0f;
         lastDistance_ = player->distance;
         wrongWay = player->respawnTimer < 0.0f && wrongWay_.Update(Time::deltaTime, moved);
     } else {
@@ -655,7 +659,8 @@ void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, boo
         SetText(row.place, hud::Format(buffer_, "{}", i + 1));
         SetText(row.name, hud::FitWidth(racer->displayName, kNameWidth, Theme::bodySize, true));
         SetText(row.result, director.ResultText(*racer));
-        row.back->colour = mine ? WithAlpha(Theme::accent, 0.28f) : WithAlpha(Theme::text, i % 2 ? 0.04f : 0.08f);
+        row.back->colour =
+            mine ? WithAlpha(Theme::accent, 0.28f) : WithAlpha(Theme::text, i % 2 ? 0.04f : 0.08f);
         row.name->colour = mine ? Theme::accent : Theme::text;
         row.place->colour = mine ? Theme::accent : Theme::secondary;
         row.result->colour = racer->eliminated ? Theme::fail : Theme::text;

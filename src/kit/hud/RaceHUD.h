@@ -46,7 +46,7 @@ class RaceHUD : public Component {
     GameObject* tiltGauge = nullptr;
     GameObject* lapTimesBlock = nullptr;  // this lap, the last and the best, and the gaps either side
     GameObject* minimap = nullptr;
-    GameObject* noticePanel = nullptr;    // "WRONG WAY" or "FINAL LAP" in the upper middle
+    GameObject* noticePanel = nullptr;  // "WRONG WAY" or "FINAL LAP" in the upper middle
 
     // Configured by the builder.
     int sortingOrder = 0;  // the game's own pause and result panels sit on higher canvases
@@ -168,7 +168,7 @@ class RaceHUD : public Component {
     float lastDistance_ = -1.0f;  // the player's distance along the course last frame
     int finalLapShownFor_ = -1;   // the lap count the notice was last shown at
     float finalLapAge_ = 1e9f;    // seconds "FINAL LAP" has been up
-    RaceReadout readout_;  // kept from frame to frame, so a line is formatted only when it changes
+    RaceReadout readout_;         // kept from frame to frame, so a line is formatted only when it changes
     hud::TextBuffer buffer_;
 };
 

@@ -43,8 +43,7 @@ RiderTags::Tag& RiderTags::TagFor(Racer& racer) {
     tag.rect = tag.node->GetComponent<RectTransform>();
     tag.rect->pivot = {0.5f, 0.0f};
     tag.label = &AddText(*tag.node, racer.isPlayer ? Arrow::down : racer.displayName, kTagFont, true,
-                         TextAnchor::LowerCenter,
-                         racer.isPlayer ? Theme::accent : Theme::text);
+                         TextAnchor::LowerCenter, racer.isPlayer ? Theme::accent : Theme::text);
     tag.label->wrap = false;
     tag.width = Text::MeasureLine(tag.label->text, kTagFont, true) + 8.0f;
     tag.label->effect = Text::Effect::Outline;
@@ -85,7 +84,8 @@ void RiderTags::LateUpdate() {
         shown_.push_back(&tag);
     }
     // Nearest first, and a tag that would cover a nearer one's waits until the pack spreads out.
-    std::sort(shown_.begin(), shown_.end(), [](const Tag* a, const Tag* b) { return a->distance < b->distance; });
+    std::sort(shown_.begin(), shown_.end(),
+              [](const Tag* a, const Tag* b) { return a->distance < b->distance; });
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         Tag& tag = *shown_[i];
         bool covered = false;

@@ -23,8 +23,8 @@ class Racer;
 
 class RiderTags : public Component {
   public:
-    float range = 40.0f;   // metres from the camera; tags fade over the last quarter of it
-    float height = 1.65f;  // above the bike's root: the top of the helmet; the tag sits just over it
+    float range = 40.0f;    // metres from the camera; tags fade over the last quarter of it
+    float height = 1.65f;   // above the bike's root: the top of the helmet; the tag sits just over it
     int sortingOrder = -1;  // under the race HUD's readouts
 
     void Awake() override;

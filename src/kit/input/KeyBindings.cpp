@@ -13,7 +13,7 @@
 namespace ks::kit {
 namespace {
 
-constexpr std::array<const char*, KeyBindings::kActions> kActionNames = {"Throttle", "Brake", "SteerLeft",
+constexpr std::array<const char*, KeyBindings::kActions> kActionNames = {"Throttle",   "Brake", "SteerLeft",
                                                                          "SteerRight", "Reset", "LookBack"};
 
 std::size_t Index(RaceAction action) {

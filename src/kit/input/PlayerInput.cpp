@@ -28,7 +28,9 @@ float Shaped(float value, float deadZone, float full) {
     return std::copysign(std::min(1.0f, (magnitude - deadZone) / span), value);
 }
 
-float Stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+float Stronger(float a, float b) {
+    return std::abs(b) > std::abs(a) ? b : a;
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ void PlayerInput::Update() {
 
     const float dt = std::max(Time::deltaTime, 0.0f);
     const float digitalWish = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-    const bool returning = std::abs(digitalWish) < std::abs(digitalSteer_) || digitalWish * digitalSteer_ < 0.0f;
+    const bool returning =
+        std::abs(digitalWish) < std::abs(digitalSteer_) || digitalWish * digitalSteer_ < 0.0f;
     digitalSteer_ = Mathf::MoveTowards(digitalSteer_, digitalWish, (returning ? returnRate : steerRate) * dt);
 
     float steer = digitalSteer_;

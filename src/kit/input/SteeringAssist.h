@@ -13,12 +13,12 @@ class RacePath;
 class SteeringAssist {
   public:
     bool enabled = true;
-    float cornering = 5.5f;   // the sideways grip (m/s²) it plans bends on: a careful rider's
-    float givenSteer = 0.05f; // a steer of the player's own from this much on wins outright
+    float cornering = 5.5f;    // the sideways grip (m/s²) it plans bends on: a careful rider's
+    float givenSteer = 0.05f;  // a steer of the player's own from this much on wins outright
 
     // The player's `wanted` control for `bike`, `distance` metres along `path`, with the help added.
-    BikeControl Apply(const BikeControl& wanted, const BikeController& bike, const RacePath& path, float distance,
-                      float dt);
+    BikeControl Apply(const BikeControl& wanted, const BikeController& bike, const RacePath& path,
+                      float distance, float dt);
     // The speed (m/s) it let the bike have on the last Apply, for tests and the HUD.
     float safeSpeed() const { return safeSpeed_; }
 

@@ -35,9 +35,11 @@ float EasyLapTime(const RacePath& path, float topSpeed, float grip) {
     auto gap = [&](std::size_t i) { return std::max(samples[i + 1].distance - samples[i].distance, 0.01f); };
     // Two rounds each way, so that a closed course's speeds settle across its seam.
     for (int round = 0; round < (path.closed() ? 2 : 1); ++round) {
-        for (std::size_t i = n - 1; i-- > 0;) v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2.0f * kBraking * gap(i)));
+        for (std::size_t i = n - 1; i-- > 0;)
+            v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2.0f * kBraking * gap(i)));
         if (path.closed()) v[n - 1] = std::min(v[n - 1], v[0]);
-        for (std::size_t i = 0; i + 1 < n; ++i) v[i + 1] = std::min(v[i + 1], std::sqrt(v[i] * v[i] + 2.0f * kPickUp * gap(i)));
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            v[i + 1] = std::min(v[i + 1], std::sqrt(v[i] * v[i] + 2.0f * kPickUp * gap(i)));
         if (path.closed()) v[0] = std::min(v[0], v[n - 1]);
     }
     double seconds = 0.0;
@@ -219,18 +221,21 @@ void RaceDirector::Track(Racer& racer, float dt) {
     if (racer.eliminated) return;
     const glm::vec3 pos = racer.transform().position();
     const auto proj = path->Project(pos, racer.distance);
-    const float step = path->closed() ? path->Delta(racer.distance, proj.distance) : proj.distance - racer.distance;
+    const float step =
+        path->closed() ? path->Delta(racer.distance, proj.distance) : proj.distance - racer.distance;
     racer.distance = proj.distance;
     racer.lateral = proj.lateral;
     racer.progress += step;
     // Beyond the kerbs the ground is rough: cutting a corner across the grass does not pay.
-    if (racer.bike) racer.bike->terrainDrag = std::abs(proj.lateral) > path->width() * 0.5f + 1.5f ? offRoadDrag : 0.0f;
+    if (racer.bike)
+        racer.bike->terrainDrag = std::abs(proj.lateral) > path->width() * 0.5f + 1.5f ? offRoadDrag : 0.0f;
     if (racer.finished) return;
 
     RaceRules& rules = this->rules();
     const float length = path->length();
     if (path->closed()) {
-        while (racer.progress >= static_cast<float>(racer.lap + 1) * length && racer.racing()) CrossLine(racer);
+        while (racer.progress >= static_cast<float>(racer.lap + 1) * length && racer.racing())
+            CrossLine(racer);
     } else if (racer.lap == 0 && racer.progress >= length - 0.5f) {
         racer.lap = 1;  // the end of an open course is its one line
         rules.OnLine(*this, racer);
@@ -238,7 +243,8 @@ void RaceDirector::Track(Racer& racer, float dt) {
     if (!racer.racing()) return;
 
     // Checkpoints (and the speed traps standing at them) in the order of the lap.
-    const float lapProgress = path->closed() ? racer.progress - static_cast<float>(racer.lap) * length : racer.progress;
+    const float lapProgress =
+        path->closed() ? racer.progress - static_cast<float>(racer.lap) * length : racer.progress;
     while (racer.nextCheckpoint < static_cast<int>(checkpoints.size())) {
         const float at = checkpoints[static_cast<std::size_t>(racer.nextCheckpoint)];
         const float rel = path->closed() ? path->Wrap(at - startDistance) : at;
@@ -255,7 +261,8 @@ void RaceDirector::CrossLine(Racer& racer) {
     racer.nextCheckpoint = 0;
     racer.lastLapTime = raceTime_ - racer.lapStartTime;
     racer.lapStartTime = raceTime_;
-    if (racer.bestLapTime <= 0.0 || racer.lastLapTime < racer.bestLapTime) racer.bestLapTime = racer.lastLapTime;
+    if (racer.bestLapTime <= 0.0 || racer.lastLapTime < racer.bestLapTime)
+        racer.bestLapTime = racer.lastLapTime;
     rules().OnLine(*this, racer);
 }
 
@@ -298,7 +305,8 @@ bool RaceDirector::OutOfTheWorld(const Racer& racer) const {
     const glm::vec3 pos = racer.transform().position();
     if (pos.y < path->PointAt(racer.distance).y - floorDepth) return true;
     const glm::vec3 margin(boundsMargin);
-    return glm::any(glm::lessThan(pos, boundsMin_ - margin)) || glm::any(glm::greaterThan(pos, boundsMax_ + margin));
+    return glm::any(glm::lessThan(pos, boundsMin_ - margin)) ||
+           glm::any(glm::greaterThan(pos, boundsMax_ + margin));
 }
 
 void RaceDirector::ParkOnTheRoad(Racer& racer) {
@@ -336,8 +344,10 @@ void RaceDirector::Eliminate(Racer& racer) {
     racer.eliminated = true;
     outOrder_.push_back(&racer);
     if (racer.bike) racer.bike->held = true;
-    if (racer.isPlayer) playerDoneAt_ = raceTime_;
-    else NoteFieldDone();
+    if (racer.isPlayer)
+        playerDoneAt_ = raceTime_;
+    else
+        NoteFieldDone();
     UpdatePositions();
     racerEliminated.Invoke(racer);
 }
@@ -350,10 +360,12 @@ void RaceDirector::FinishRacer(Racer& racer) {
     racer.score += racer.driftCombo;
     racer.driftCombo = 0.0f;
     finishOrder_.push_back(&racer);
-    if (racer.isPlayer) playerDoneAt_ = raceTime_;
-    else NoteFieldDone();
+    if (racer.isPlayer)
+        playerDoneAt_ = raceTime_;
+    else
+        NoteFieldDone();
     if (racer.bike) racer.bike->held = true;  // brakes on: it stops on the road past the line
-    UpdatePositions();  // listeners read the place it finished in
+    UpdatePositions();                        // listeners read the place it finished in
     racerFinished.Invoke(racer);
 }
 

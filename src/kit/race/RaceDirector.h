@@ -30,30 +30,30 @@ class RaceDirector : public Component {
     // Configured by the scene that builds the race.
     RaceSettings settings;
     std::shared_ptr<const RacePath> path;
-    float startDistance = 0.0f;           // where the start line crosses a closed course
-    std::vector<float> checkpoints;       // distances along the course; speed traps stand at these too
-    std::vector<Ref<Racer>> racers;       // the player and the field
-    float countdownSeconds = 3.0f;        // 3, 2, 1, then GO
-    bool startOnStart = true;             // begin the countdown when the race starts up
+    float startDistance = 0.0f;      // where the start line crosses a closed course
+    std::vector<float> checkpoints;  // distances along the course; speed traps stand at these too
+    std::vector<Ref<Racer>> racers;  // the player and the field
+    float countdownSeconds = 3.0f;   // 3, 2, 1, then GO
+    bool startOnStart = true;        // begin the countdown when the race starts up
     // Read by the race types' rules.
     // The checkpoints race's clock: each stretch to the next gate (or the line) gives this share of
     // an Easy rider's time for it, and GO this many seconds on top for the standing start.
     float checkpointSlack = 1.05f;
     float checkpointStartSeconds = 3.0f;
-    float startingTime = 35.0f;           // the clock before GO (checkpoints race)
-    float eliminationInterval = 30.0f;    // seconds between knock-outs (elimination race)
-    float driftMinAngle = 12.0f;          // degrees of slide that count as a drift
-    float driftMinSpeed = 8.0f;           // m/s
-    float driftGrip = 0.7f;               // tyre grip in a drift race, so the tail comes round
-    float offCourseMargin = 4.0f;         // metres beyond the road's edge before the clock starts
-    float offRoadDrag = 5.0f;             // m/s² of extra slowing on the grass beside the road
-    float offCourseSeconds = 1.5f;        // that long off the course (or fallen) respawns
-    float respawnFadeSeconds = 0.5f;      // fade out, then fade in, each this long
-    float finishGrace = 20.0f;            // seconds the others race on once the player is done, and
-                                          // the player races on once the others are
-    float floorDepth = 8.0f;              // metres under the road that a bike is taken back from at once
-    float boundsMargin = 40.0f;           // metres beyond the course's extent, likewise
-    std::string courseName;               // names the course in stored records (best times)
+    float startingTime = 35.0f;         // the clock before GO (checkpoints race)
+    float eliminationInterval = 30.0f;  // seconds between knock-outs (elimination race)
+    float driftMinAngle = 12.0f;        // degrees of slide that count as a drift
+    float driftMinSpeed = 8.0f;         // m/s
+    float driftGrip = 0.7f;             // tyre grip in a drift race, so the tail comes round
+    float offCourseMargin = 4.0f;       // metres beyond the road's edge before the clock starts
+    float offRoadDrag = 5.0f;           // m/s² of extra slowing on the grass beside the road
+    float offCourseSeconds = 1.5f;      // that long off the course (or fallen) respawns
+    float respawnFadeSeconds = 0.5f;    // fade out, then fade in, each this long
+    float finishGrace = 20.0f;          // seconds the others race on once the player is done, and
+                                        // the player races on once the others are
+    float floorDepth = 8.0f;            // metres under the road that a bike is taken back from at once
+    float boundsMargin = 40.0f;         // metres beyond the course's extent, likewise
+    std::string courseName;             // names the course in stored records (best times)
 
     // Raised as the race goes. The countdown's tick carries 3, 2, 1 and then 0 for GO.
     Event<> countdownStarted;
@@ -74,7 +74,7 @@ class RaceDirector : public Component {
     void SetRules(std::unique_ptr<RaceRules> rules);
 
     RacePhase phase() const { return phase_; }
-    double raceTime() const { return raceTime_; }  // seconds since GO
+    double raceTime() const { return raceTime_; }           // seconds since GO
     int countdownValue() const { return countdownValue_; }  // 3, 2, 1, 0 = GO, -1 before/after
     // Seconds left on the race type's clock (checkpoints: until out of time; elimination: until
     // the next knock-out); negative when the type has none.
@@ -138,13 +138,13 @@ class RaceDirector : public Component {
     double raceTime_ = 0.0;
     double countdownTime_ = 0.0;
     int countdownValue_ = -1;
-    double playerDoneAt_ = -1.0;   // race time the player finished or went out
-    double fieldDoneAt_ = -1.0;    // race time the last opponent finished or went out
+    double playerDoneAt_ = -1.0;  // race time the player finished or went out
+    double fieldDoneAt_ = -1.0;   // race time the last opponent finished or went out
     float easyLapTime_ = 0.0f;
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};  // the course's extent
     std::vector<Racer*> finishOrder_;
     std::vector<Racer*> outOrder_;
-    std::vector<Racer*> order_;    // the standings as last sorted, kept to sort in place each frame
+    std::vector<Racer*> order_;  // the standings as last sorted, kept to sort in place each frame
 };
 
 }  // namespace ks::kit

@@ -16,7 +16,9 @@ glm::vec3 CatmullRom(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& 
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
 }
 
-glm::vec3 Flat(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
+glm::vec3 Flat(const glm::vec3& v) {
+    return {v.x, 0.0f, v.z};
+}
 
 }  // namespace
 
@@ -37,12 +39,14 @@ RacePath::RacePath(const std::vector<glm::vec3>& controlPoints, float width, boo
         const float span = glm::length(cp(s + 1) - cp(s));
         const int steps = std::max(4, static_cast<int>(span / (spacing_ * 0.25f)));
         for (int k = 0; k < steps; ++k)
-            dense.push_back(CatmullRom(cp(s - 1), cp(s), cp(s + 1), cp(s + 2), static_cast<float>(k) / steps));
+            dense.push_back(
+                CatmullRom(cp(s - 1), cp(s), cp(s + 1), cp(s + 2), static_cast<float>(k) / steps));
     }
     dense.push_back(closed_ ? cp(0) : cp(segments));
 
     std::vector<float> along(dense.size(), 0.0f);
-    for (std::size_t i = 1; i < dense.size(); ++i) along[i] = along[i - 1] + glm::length(dense[i] - dense[i - 1]);
+    for (std::size_t i = 1; i < dense.size(); ++i)
+        along[i] = along[i - 1] + glm::length(dense[i] - dense[i - 1]);
     length_ = along.back();
     if (length_ <= 0.0f) return;
 
@@ -70,7 +74,8 @@ void RacePath::ComputeFrames() {
     const std::size_t n = samples_.size();
     auto neighbour = [&](std::size_t i, int by) -> const Sample& {
         const long k = static_cast<long>(i) + by;
-        if (closed_) return samples_[static_cast<std::size_t>((k + static_cast<long>(n)) % static_cast<long>(n))];
+        if (closed_)
+            return samples_[static_cast<std::size_t>((k + static_cast<long>(n)) % static_cast<long>(n))];
         return samples_[static_cast<std::size_t>(std::clamp(k, 0L, static_cast<long>(n) - 1))];
     };
     for (std::size_t i = 0; i < n; ++i) {
@@ -86,7 +91,8 @@ void RacePath::ComputeFrames() {
     for (std::size_t i = 0; i < n; ++i) {
         const glm::vec3 a = glm::normalize(Flat(neighbour(i, -2).tangent) + glm::vec3(1e-9f));
         const glm::vec3 b = glm::normalize(Flat(neighbour(i, 2).tangent) + glm::vec3(1e-9f));
-        const float turn = std::atan2(glm::cross(a, b).y, glm::dot(a, b));  // about +Y: + turns +Z to +X, right
+        const float turn =
+            std::atan2(glm::cross(a, b).y, glm::dot(a, b));  // about +Y: + turns +Z to +X, right
         const float span = 4.0f * spacing_;
         samples_[i].curvature = span > 0.0f ? turn / span : 0.0f;
     }
@@ -98,7 +104,8 @@ void RacePath::ComputeRacingLine() {
     const std::size_t n = samples_.size();
     const float half = std::max(0.0f, width_ * 0.5f - 1.5f);
     std::vector<float> line(n, 0.0f);
-    for (std::size_t i = 0; i < n; ++i) line[i] = std::clamp(samples_[i].curvature * 60.0f, -1.0f, 1.0f) * half;
+    for (std::size_t i = 0; i < n; ++i)
+        line[i] = std::clamp(samples_[i].curvature * 60.0f, -1.0f, 1.0f) * half;
     const int radius = std::max(1, static_cast<int>(20.0f / spacing_));
     for (int pass = 0; pass < 3; ++pass) {
         std::vector<float> smooth(n, 0.0f);
@@ -107,8 +114,10 @@ void RacePath::ComputeRacingLine() {
             int taken = 0;
             for (int k = -radius; k <= radius; ++k) {
                 long j = static_cast<long>(i) + k;
-                if (closed_) j = (j + static_cast<long>(n)) % static_cast<long>(n);
-                else if (j < 0 || j >= static_cast<long>(n)) continue;
+                if (closed_)
+                    j = (j + static_cast<long>(n)) % static_cast<long>(n);
+                else if (j < 0 || j >= static_cast<long>(n))
+                    continue;
                 sum += line[static_cast<std::size_t>(j)];
                 ++taken;
             }
@@ -198,8 +207,10 @@ RacePath::Projection RacePath::Project(const glm::vec3& position, float hint, fl
     const long reach = static_cast<long>(window / spacing_) + 1;
     for (long k = -reach; k <= reach; ++k) {
         long i = centre + k;
-        if (closed_) i = (i + static_cast<long>(n)) % static_cast<long>(n);
-        else if (i < 0 || i >= static_cast<long>(n)) continue;
+        if (closed_)
+            i = (i + static_cast<long>(n)) % static_cast<long>(n);
+        else if (i < 0 || i >= static_cast<long>(n))
+            continue;
         ProjectOnSegment(static_cast<std::size_t>(i), position, best, bestD2);
     }
     return best;

@@ -51,7 +51,9 @@ std::optional<AiDifficulty> AiDifficultyFromName(std::string_view name) {
     return std::nullopt;
 }
 
-RaceSettings RaceSettings::Load() { return Load(RaceSettings{}); }
+RaceSettings RaceSettings::Load() {
+    return Load(RaceSettings{});
+}
 
 RaceSettings RaceSettings::Load(const RaceSettings& defaults) {
     RaceSettings s = defaults;
@@ -68,7 +70,8 @@ RaceSettings RaceSettings::Load(const RaceSettings& defaults) {
             FirstCharacters(PlayerPrefs::GetString(keys::PlayerName), kMaxPlayerNameLength);
         if (!name.empty()) s.playerName = name;
     }
-    if (!PlayerPrefs::HasKey(keys::MobileControlType)) PlayerPrefs::SetString(keys::MobileControlType, "Touch");
+    if (!PlayerPrefs::HasKey(keys::MobileControlType))
+        PlayerPrefs::SetString(keys::MobileControlType, "Touch");
     const std::string control = PlayerPrefs::GetString(keys::MobileControlType);
     if (control == "Touch") s.controlType = ControlType::Touch;
     if (control == "Tilt") s.controlType = ControlType::Tilt;

@@ -25,8 +25,10 @@ State& S() {
 }
 
 constexpr std::pair<Outcome, const char*> kNames[] = {
-    {Outcome::Loaded, "loaded"},          {Outcome::LoadFailure, "load-failure"},
-    {Outcome::FailedToShow, "show-failure"}, {Outcome::Skipped, "skipped"},
+    {Outcome::Loaded, "loaded"},
+    {Outcome::LoadFailure, "load-failure"},
+    {Outcome::FailedToShow, "show-failure"},
+    {Outcome::Skipped, "skipped"},
     {Outcome::Completed, "completed"},
 };
 
@@ -44,14 +46,18 @@ const char* OutcomeName(Outcome outcome) {
     return "?";
 }
 
-AdSettings& AdSandbox::Settings() { return S().settings; }
+AdSettings& AdSandbox::Settings() {
+    return S().settings;
+}
 
 void AdSandbox::Configure(const AdSettings& settings) {
     S().settings = settings;
     S().random.seed(settings.seed != 0 ? settings.seed : std::random_device{}());
 }
 
-void AdSandbox::Force(std::optional<Outcome> outcome) { S().forced = outcome; }
+void AdSandbox::Force(std::optional<Outcome> outcome) {
+    S().forced = outcome;
+}
 
 std::optional<Outcome> AdSandbox::Forced() {
     if (S().forced) return S().forced;
@@ -59,7 +65,9 @@ std::optional<Outcome> AdSandbox::Forced() {
     return ParseOutcome(PlayerPrefs::GetString(kOutcomePref, ""));
 }
 
-std::mt19937& AdSandbox::Random() { return S().random; }
+std::mt19937& AdSandbox::Random() {
+    return S().random;
+}
 
 bool AdSandbox::RollLoad() {
     if (const auto forced = Forced()) return *forced != Outcome::LoadFailure;
@@ -90,7 +98,9 @@ bool AdSandbox::ShowFullScreen(const std::string& heading, double countdown, boo
     return true;
 }
 
-bool AdSandbox::Showing() { return S().showing && !S().showing->done_; }
+bool AdSandbox::Showing() {
+    return S().showing && !S().showing->done_;
+}
 
 void AdSandbox::ResetForTests() {
     S().settings = {};

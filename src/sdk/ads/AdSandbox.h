@@ -26,12 +26,12 @@ std::optional<Outcome> ParseOutcome(const std::string& text);
 const char* OutcomeName(Outcome outcome);
 
 struct AdSettings {
-    double loadSeconds = 1.5;     // from a load request to its report
-    float fillRate = 1.0f;        // share of loads that find an advert
-    float showFailureRate = 0.0f; // share of shows that fail before anything is on screen
-    double rewardedSeconds = 5.0; // the countdown of a rewarded video
-    double appOpenSeconds = 4.0;  // how long an app-open advert holds before it can be closed
-    std::uint32_t seed = 0;       // 0: a new sequence every run
+    double loadSeconds = 1.5;      // from a load request to its report
+    float fillRate = 1.0f;         // share of loads that find an advert
+    float showFailureRate = 0.0f;  // share of shows that fail before anything is on screen
+    double rewardedSeconds = 5.0;  // the countdown of a rewarded video
+    double appOpenSeconds = 4.0;   // how long an app-open advert holds before it can be closed
+    std::uint32_t seed = 0;        // 0: a new sequence every run
     // The primary SDK's published test ids, used in test mode.
     std::string testAppId = "test-app";
     std::string testRewardedId = "test-rewarded";

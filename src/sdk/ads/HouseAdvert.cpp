@@ -35,14 +35,15 @@ std::shared_ptr<Texture> Bike() {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const glm::vec2 p{x + 0.5f, y + 0.5f};
-            const float wheels = std::min(std::abs(glm::length(p - rear) - 38.0f),
-                                          std::abs(glm::length(p - front) - 38.0f)) - 8.0f;
+            const float wheels =
+                std::min(std::abs(glm::length(p - rear) - 38.0f), std::abs(glm::length(p - front) - 38.0f)) -
+                8.0f;
             const float frame = std::min({Segment(p, rear, {186, 112}), Segment(p, front, {262, 56}),
-                                          Segment(p, {186, 112}, {262, 56})}) - 7.0f;
-            const float fairing = std::min({Segment(p, {150, 92}, {270, 64}) - 20.0f,
-                                            Segment(p, {236, 52}, {286, 40}) - 12.0f,
-                                            Segment(p, {12, 70}, {110, 70}) - 5.0f,
-                                            Segment(p, {28, 100}, {100, 100}) - 5.0f});
+                                          Segment(p, {186, 112}, {262, 56})}) -
+                                7.0f;
+            const float fairing =
+                std::min({Segment(p, {150, 92}, {270, 64}) - 20.0f, Segment(p, {236, 52}, {286, 40}) - 12.0f,
+                          Segment(p, {12, 70}, {110, 70}) - 5.0f, Segment(p, {28, 100}, {100, 100}) - 5.0f});
             const float rider = std::min({Segment(p, {176, 66}, {232, 36}) - 16.0f,
                                           glm::length(p - glm::vec2{250, 28}) - 20.0f,
                                           Segment(p, {180, 74}, {214, 110}) - 10.0f});
@@ -62,7 +63,8 @@ std::shared_ptr<Texture> Bike() {
 std::shared_ptr<Texture> Backdrop() {
     constexpr int kH = 128;
     auto t = std::make_shared<Texture>(1, kH);
-    for (int y = 0; y < kH; ++y) t->SetPixel(0, y, glm::mix(Theme::navy, kDeep, static_cast<float>(y) / (kH - 1)));
+    for (int y = 0; y < kH; ++y)
+        t->SetPixel(0, y, glm::mix(Theme::navy, kDeep, static_cast<float>(y) / (kH - 1)));
     t->wrap = Texture::Wrap::Clamp;
     t->mipmaps = false;
     t->Apply();
@@ -103,7 +105,8 @@ Button& MakeButton(GameObject& parent, const std::string& name, const std::strin
 
 }  // namespace
 
-HouseAdvert& HouseAdvert::Create(const std::string& heading, double countdown, bool skippable, bool rewarded) {
+HouseAdvert& HouseAdvert::Create(const std::string& heading, double countdown, bool skippable,
+                                 bool rewarded) {
     Engine& engine = *Engine::Current();
     GameObject& g = engine.survivors().CreateObject(kObjectName);
     g.AddComponent<Canvas>().sortingOrder = kSortingOrder;
@@ -118,16 +121,16 @@ HouseAdvert& HouseAdvert::Create(const std::string& heading, double countdown, b
     stripe.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {1280.0f, 10.0f}, {0.0f, -96.0f});
     stripe.AddComponent<Image>().colour = Theme::accent;
 
-    Label(back, "Heading", heading, {0.0f, 1.0f}, {520.0f, 64.0f}, {248.0f, -Theme::safeMargin}, Theme::bodySize, true,
-          Theme::secondary)
+    Label(back, "Heading", heading, {0.0f, 1.0f}, {520.0f, 64.0f}, {248.0f, -Theme::safeMargin},
+          Theme::bodySize, true, Theme::secondary)
         .alignment = TextAnchor::MiddleLeft;
     GameObject& bike = back.AddChild("Bike");
     bike.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {576.0f, 288.0f}, {0.0f, 60.0f});
     bike.AddComponent<Image>().texture = Shared(&Bike);
     Label(back, "Slogan", "LEAN IN. OPEN IT UP.", {0.5f, 0.5f}, {1000.0f, 64.0f}, {0.0f, -150.0f}, 56, true,
           Theme::text);
-    Label(back, "Tagline", "KICKSTAND  -  ten bikes, three worlds, one finish line",
-          {0.5f, 0.5f}, {1000.0f, 40.0f}, {0.0f, -206.0f}, Theme::bodySize, false, Theme::secondary);
+    Label(back, "Tagline", "KICKSTAND  -  ten bikes, three worlds, one finish line", {0.5f, 0.5f},
+          {1000.0f, 40.0f}, {0.0f, -206.0f}, Theme::bodySize, false, Theme::secondary);
 
     auto& advert = g.AddComponent<HouseAdvert>();
     advert.countdown = countdown;
@@ -135,12 +138,13 @@ HouseAdvert& HouseAdvert::Create(const std::string& heading, double countdown, b
     advert.rewarded = rewarded;
 
     GameObject& chip = back.AddChild("CountdownChip");
-    chip.AddComponent<RectTransform>().Place({1.0f, 1.0f}, {260.0f, 64.0f}, {-Theme::safeMargin, -Theme::safeMargin});
+    chip.AddComponent<RectTransform>().Place({1.0f, 1.0f}, {260.0f, 64.0f},
+                                             {-Theme::safeMargin, -Theme::safeMargin});
     auto& chipImage = chip.AddComponent<Image>();
     chipImage.colour = Theme::control;
     chipImage.cornerRadius = Theme::cornerRadius;
-    advert.countdownText_ = &Label(chip, "Countdown", "", {0.5f, 0.5f}, {240.0f, 64.0f}, {}, Theme::buttonSize,
-                                   true, Theme::accent);
+    advert.countdownText_ = &Label(chip, "Countdown", "", {0.5f, 0.5f}, {240.0f, 64.0f}, {},
+                                   Theme::buttonSize, true, Theme::accent);
     Ref<HouseAdvert> self = &advert;
     Button& skip = MakeButton(back, "AdSkip", "SKIP", {0.0f, 1.0f}, {200.0f, 64.0f},
                               {Theme::safeMargin, -Theme::safeMargin}, false);

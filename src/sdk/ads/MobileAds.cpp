@@ -24,7 +24,8 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> done
     if (!Sdk().hooked) {
         Sdk().hooked = true;
         Application::onPause.AddListener([](bool paused) {
-            AppStateEventNotifier::AppStateChanged.Invoke(paused ? AppState::Background : AppState::Foreground);
+            AppStateEventNotifier::AppStateChanged.Invoke(paused ? AppState::Background
+                                                                 : AppState::Foreground);
         });
     }
     AdSandbox::After(kInitSeconds, [done = std::move(done)] {
@@ -33,9 +34,13 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> done
     });
 }
 
-bool MobileAds::initialized() { return Sdk().initialized; }
+bool MobileAds::initialized() {
+    return Sdk().initialized;
+}
 
-void MobileAds::ResetForTests() { Sdk().initialized = false; }
+void MobileAds::ResetForTests() {
+    Sdk().initialized = false;
+}
 
 // ---------------------------------------------------------------- rewarded
 
@@ -47,11 +52,14 @@ struct RewardedAd::Shared {
     bool shown = false;
 };
 
-RewardedAd::RewardedAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)), shared_(std::make_shared<Shared>()) {
+RewardedAd::RewardedAd(std::string adUnitId)
+    : adUnitId_(std::move(adUnitId)), shared_(std::make_shared<Shared>()) {
     shared_->owner = this;
 }
 
-RewardedAd::~RewardedAd() { shared_->owner = nullptr; }
+RewardedAd::~RewardedAd() {
+    shared_->owner = nullptr;
+}
 
 void RewardedAd::LoadAd(const AdRequest&) {
     if (shared_->loading || shared_->loaded) return;
@@ -69,7 +77,9 @@ void RewardedAd::LoadAd(const AdRequest&) {
     });
 }
 
-bool RewardedAd::IsLoaded() const { return shared_->loaded && !shared_->shown; }
+bool RewardedAd::IsLoaded() const {
+    return shared_->loaded && !shared_->shown;
+}
 
 void RewardedAd::Show() {
     auto fail = [shared = shared_](std::string message) {
@@ -81,13 +91,15 @@ void RewardedAd::Show() {
     if (!IsLoaded()) return fail("The ad is not ready to be shown.");
     shared_->shown = true;
     if (AdSandbox::RollShowFailure()) return fail("Internal error while showing the ad.");
-    const bool onScreen = AdSandbox::ShowFullScreen(
-        "REWARDED VIDEO", AdSandbox::Settings().rewardedSeconds, true, true, [shared = shared_](bool watched) {
-            if (!shared->owner) return;
-            auto closed = shared->owner->OnAdClosed;
-            if (auto earned = shared->owner->OnUserEarnedReward; watched && earned) earned(Reward{});
-            if (closed) closed();
-        });
+    const bool onScreen =
+        AdSandbox::ShowFullScreen("REWARDED VIDEO", AdSandbox::Settings().rewardedSeconds, true, true,
+                                  [shared = shared_](bool watched) {
+                                      if (!shared->owner) return;
+                                      auto closed = shared->owner->OnAdClosed;
+                                      if (auto earned = shared->owner->OnUserEarnedReward; watched && earned)
+                                          earned(Reward{});
+                                      if (closed) closed();
+                                  });
     if (!onScreen) return fail("Another ad is already on screen.");
     if (auto handler = OnAdOpening) handler();
 }
@@ -115,9 +127,11 @@ void AppOpenAd::Show() {
     if (shown_) return fail("The ad has already been shown.");
     shown_ = true;
     if (AdSandbox::RollShowFailure()) return fail("Internal error while presenting the ad.");
-    if (!AdSandbox::ShowFullScreen("ADVERT", AdSandbox::Settings().appOpenSeconds, false, false, [self](bool) {
-            if (self->OnAdFullScreenContentClosed) self->OnAdFullScreenContentClosed();
-        }))
+    if (!AdSandbox::ShowFullScreen("ADVERT", AdSandbox::Settings().appOpenSeconds, false, false,
+                                   [self](bool) {
+                                       if (self->OnAdFullScreenContentClosed)
+                                           self->OnAdFullScreenContentClosed();
+                                   }))
         return fail("Another ad is already on screen.");
     if (OnAdFullScreenContentOpened) OnAdFullScreenContentOpened();
     if (OnAdImpressionRecorded) OnAdImpressionRecorded();

@@ -10,8 +10,16 @@ namespace ks::ads {
 
 enum class InitializationError { Unknown, InternalError, InvalidArgument, AdBlockerDetected };
 enum class LoadError { Unknown, Initialize, InternalError, InvalidArgument, NoFill, Timeout };
-enum class ShowError { Unknown, NotInitialized, NotReady, VideoPlayerError, InvalidArgument, NoConnection,
-                       AlreadyShowing, InternalError };
+enum class ShowError {
+    Unknown,
+    NotInitialized,
+    NotReady,
+    VideoPlayerError,
+    InvalidArgument,
+    NoConnection,
+    AlreadyShowing,
+    InternalError
+};
 enum class ShowCompletionState { Completed, Skipped, Unknown };
 const char* ToString(InitializationError e);
 const char* ToString(LoadError e);

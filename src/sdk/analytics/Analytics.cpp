@@ -162,7 +162,9 @@ std::filesystem::path& OpenedFile() {
 }
 }  // namespace
 
-std::filesystem::path Analytics::LogFile() { return OpenedFile(); }
+std::filesystem::path Analytics::LogFile() {
+    return OpenedFile();
+}
 
 void Analytics::Open(const std::filesystem::path& dataDir) {
     Close();

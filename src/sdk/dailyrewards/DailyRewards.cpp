@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
-
 double EngineSeconds() {
     Engine* engine = Engine::Current();
     return engine ? engine->clock().Now() : 0.0;
@@ -65,9 +64,13 @@ bool DailyRewards::CanClaimToday() const {
     }
 }
 
-void DailyRewards::Awake() { instance = this; }
+void DailyRewards::Awake() {
+    instance = this;
+}
 
-void DailyRewards::OnEnable() { RefreshDays(); }
+void DailyRewards::OnEnable() {
+    RefreshDays();
+}
 
 void DailyRewards::Update() {
     if (Today() != shownDay_) RefreshDays();
@@ -113,7 +116,8 @@ void DailyRewards::RefreshDays() {
         const bool today = canClaim && day == next;
         // Navy type on the orange and teal faces, white on the plain ones.
         const glm::vec4 ink = today || done ? Theme::navy : Theme::text;
-        if (dayCards[i].face) dayCards[i].face->colour = today ? Theme::accent : (done ? Theme::success : Theme::control);
+        if (dayCards[i].face)
+            dayCards[i].face->colour = today ? Theme::accent : (done ? Theme::success : Theme::control);
         if (dayCards[i].state) {
             dayCards[i].state->text = today ? "TODAY" : (done ? "CLAIMED" : "");
             dayCards[i].state->colour = ink;
@@ -123,7 +127,9 @@ void DailyRewards::RefreshDays() {
     }
     if (claimButton) claimButton->interactable = canClaim;
     if (claimButtonText) claimButtonText->text = canClaim ? "CLAIM" : "CLAIMED";
-    if (statusText) statusText->text = canClaim ? "Your prize for today is ready." : "Come back tomorrow for the next prize.";
+    if (statusText)
+        statusText->text =
+            canClaim ? "Your prize for today is ready." : "Come back tomorrow for the next prize.";
     if (advertDaysText) {
         const int adDays = PlayerPrefs::GetInt(kSharedDayKey, 0);
         advertDaysText->text = "Advert bonus claims: " + std::to_string(std::max(0, adDays));

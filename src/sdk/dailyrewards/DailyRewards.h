@@ -48,11 +48,11 @@ class DailyRewards : public Component {
     static inline double epochAtClockZero = -1.0;
 
     std::vector<DailyPrize> rewards;
-    Event<int> onClaimPrize;                     // the claimed day number, from 1
-    std::function<void(int amount)> payPrize;    // pays a claimed amount into the game's balance
-    std::function<void()> requestAdvertClaim;    // the advert claim button: asks for the advert
-    Ref<GameObject> panel;                       // what the close button hides
-    Ref<GameObject> mainPanel;                   // and shows
+    Event<int> onClaimPrize;                   // the claimed day number, from 1
+    std::function<void(int amount)> payPrize;  // pays a claimed amount into the game's balance
+    std::function<void()> requestAdvertClaim;  // the advert claim button: asks for the advert
+    Ref<GameObject> panel;                     // what the close button hides
+    Ref<GameObject> mainPanel;                 // and shows
     Ref<Button> claimButton;
     Ref<Text> claimButtonText;
     Ref<Text> statusText;
@@ -68,7 +68,6 @@ class DailyRewards : public Component {
     std::int64_t shownDay_ = 0;
 
   public:
-
     // The prize of a day number (1 is the first); null outside the list.
     const DailyPrize* GetReward(int day) const;
     // The calendar day number (days since the epoch, local time) now.

@@ -124,7 +124,8 @@ void SpinWheel::Awake() {
 
 void SpinWheel::Spin() {
     if (spinning_) return;
-    if (PlayerPrefs::HasKey(kSeedPref)) random_.seed(static_cast<std::uint32_t>(PlayerPrefs::GetInt(kSeedPref, 0)));
+    if (PlayerPrefs::HasKey(kSeedPref))
+        random_.seed(static_cast<std::uint32_t>(PlayerPrefs::GetInt(kSeedPref, 0)));
     const int index = PickIndex(wheelPieces, std::uniform_real_distribution<double>(0.0, 1.0)(random_));
     if (index < 0) return;
     picked_ = index;
@@ -194,7 +195,8 @@ void SpinWheel::Redraw() {
         px[static_cast<std::size_t>(k) * 4 + 0] = static_cast<std::uint8_t>(c.r * 255.0f + 0.5f);
         px[static_cast<std::size_t>(k) * 4 + 1] = static_cast<std::uint8_t>(c.g * 255.0f + 0.5f);
         px[static_cast<std::size_t>(k) * 4 + 2] = static_cast<std::uint8_t>(c.b * 255.0f + 0.5f);
-        px[static_cast<std::size_t>(k) * 4 + 3] = static_cast<std::uint8_t>(std::min(cover, 1.0f) * 255.0f + 0.5f);
+        px[static_cast<std::size_t>(k) * 4 + 3] =
+            static_cast<std::uint8_t>(std::min(cover, 1.0f) * 255.0f + 0.5f);
     }
     texture_->SetPixels(std::move(px));
 

@@ -131,7 +131,8 @@ TEST(LevelOpponentBike, TheFieldClimbsThroughTheGarageWithTheLevel) {
         bestBefore = best;
     }
     for (int slot = 0; slot < 3; ++slot) EXPECT_LE(Strength(LevelOpponentBike(0, slot)), Strength(0)) << slot;
-    EXPECT_GT(bestBefore, Strength(1) - 0.01f) << "the last level's field rides bikes as good as the first one bought";
+    EXPECT_GT(bestBefore, Strength(1) - 0.01f)
+        << "the last level's field rides bikes as good as the first one bought";
     // Out-of-range numbers are clamped, not read past the garage.
     EXPECT_EQ(LevelOpponentBike(-4, -1), LevelOpponentBike(0, 0));
     EXPECT_EQ(LevelOpponentBike(99, 0), LevelOpponentBike(kLevelCount - 1, 0));

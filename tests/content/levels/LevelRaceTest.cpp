@@ -67,7 +67,8 @@ Outcome Race(int number, Environment environment, int bike) {
     // Fifty km/h on average at the least, with the countdown and a respawn or two on top: a
     // rider held up for long at a hazard or a wall counts as stuck.
     const double limit = path.length() / 14.0 + 20.0;
-    for (int i = 0; i < plan.opponents; ++i) out.field += (i ? "," : "") + std::to_string(LevelOpponentBike(number, i));
+    for (int i = 0; i < plan.opponents; ++i)
+        out.field += (i ? "," : "") + std::to_string(LevelOpponentBike(number, i));
     std::vector<kit::Racer*> riders = race.opponents;
     riders.push_back(race.player);
     auto entries = [&](const kit::Racer* r) {
@@ -119,11 +120,12 @@ TEST_P(LevelRaceTest, EveryLevelIsWonOnTheBikeItsCoinsBuyAndRiddenToTheFinishByT
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const double margin = out.thirdTime - out.playerTime;  // seconds to spare before the cut-off
         std::printf(
-            "level %2d %-5s bike %d vs %-9s %-6s: player %6.1f s (%d opponents ahead, %+5.1f s to the third), last "
+            "level %2d %-5s bike %d vs %-9s %-6s: player %6.1f s (%d opponents ahead, %+5.1f s to the "
+            "third), last "
             "rider %6.1f s, stuck %d (%.1f s to run)\n",
             n, EnvironmentOf(environment).name.c_str(), bike, out.field.c_str(),
-            kit::AiDifficultyName(LevelPlans()[std::size_t(n)].difficulty), out.playerTime, out.ahead, margin, out.lastTime,
-            out.stuck, wall);
+            kit::AiDifficultyName(LevelPlans()[std::size_t(n)].difficulty), out.playerTime, out.ahead, margin,
+            out.lastTime, out.stuck, wall);
         EXPECT_TRUE(out.playerDone) << "level " << n << ": the player never reached the finish gate";
         EXPECT_LT(out.ahead, 3) << "level " << n << " on bike " << bike << ": lost, " << -margin
                                 << " s behind the third opponent";

@@ -25,7 +25,7 @@ using namespace ks::content;
 namespace {
 
 class BikesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::Init({.console = false}); }
     Engine engine;
 };
@@ -106,8 +106,10 @@ TEST_F(BikesTest, EachWheelIsItsOwnObjectRoundItsAxleWithItsRimInTheRimsMaterial
                 EXPECT_NEAR(b.max.z, -b.min.z, 0.01f);
                 EXPECT_NEAR(b.max.y, -b.min.y, 0.01f);
                 EXPECT_LE(b.max.y, radius + 0.01f);
-                if (r->material() == bike.rims) rim = true;
-                else tyre = tyre || std::abs(b.max.y - radius) < 0.01f;  // the tyre reaches the ground
+                if (r->material() == bike.rims)
+                    rim = true;
+                else
+                    tyre = tyre || std::abs(b.max.y - radius) < 0.01f;  // the tyre reaches the ground
             }
             EXPECT_TRUE(rim);
             EXPECT_TRUE(tyre);
@@ -149,7 +151,8 @@ TEST_F(BikesTest, AShowroomCameraRayHitsTheBikesStaticColliders) {
         engine.Step(1.0 / 60);
         // Through the middle of the screen at the bike, and at each wheel's hub.
         const float half = bike.root->FindChild("FrontWheelCollider")->transform().position().z;
-        for (glm::vec3 aim : {glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.0f, 0.3f, half), glm::vec3(0.0f, 0.3f, -half)}) {
+        for (glm::vec3 aim :
+             {glm::vec3(0.0f, 0.6f, 0.0f), glm::vec3(0.0f, 0.3f, half), glm::vec3(0.0f, 0.3f, -half)}) {
             const glm::vec3 screen = cam.WorldToScreenPoint(aim);
             const Ray ray = cam.ScreenPointToRay({screen.x, screen.y});
             const auto hit = Physics::Raycast(ray, 20.0f);

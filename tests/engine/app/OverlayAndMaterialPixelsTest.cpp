@@ -23,10 +23,12 @@ struct Rgb {
     int r, g, b;
     bool operator==(const Rgb&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
 
 class AppGlPixels : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         Log::Init({.console = false});
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -115,19 +117,26 @@ TEST_F(AppGlPixels, OverlayQuadsAreShapedFilledAndClippedInTheFragmentShader) {
         int x, y;
         Rgb expected;
     } probes[] = {
-        {"plain", 150, 150, kRed},          {"outside", 250, 150, kBlack},
-        {"rounded centre", 350, 150, kRed}, {"rounded corner cut", 302, 102, kBlack},
+        {"plain", 150, 150, kRed},
+        {"outside", 250, 150, kBlack},
+        {"rounded centre", 350, 150, kRed},
+        {"rounded corner cut", 302, 102, kBlack},
         {"rounded edge kept", 350, 101, kRed},
-        {"filled half", 520, 150, kRed},    {"unfilled half", 580, 150, kBlack},
-        {"radial shown", 775, 125, kRed},   {"radial before twelve", 725, 125, kBlack},
+        {"filled half", 520, 150, kRed},
+        {"unfilled half", 580, 150, kBlack},
+        {"radial shown", 775, 125, kRed},
+        {"radial before twelve", 725, 125, kBlack},
         {"radial past three", 775, 175, kBlack},
-        {"inside clip", 925, 150, kRed},    {"clipped away", 975, 150, kBlack},
-        {"texture left", 125, 350, kRed},   {"texture right", 175, 350, kBlue},
+        {"inside clip", 925, 150, kRed},
+        {"clipped away", 975, 150, kBlack},
+        {"texture left", 125, 350, kRed},
+        {"texture right", 175, 350, kBlue},
         {"half-white over red", 350, 350, Rgb{255, 128, 128}},
     };
     for (const auto& p : probes) {
         const Rgb c = At(p.x, p.y);
-        EXPECT_LE(std::abs(c.r - p.expected.r) + std::abs(c.g - p.expected.g) + std::abs(c.b - p.expected.b), 6)
+        EXPECT_LE(std::abs(c.r - p.expected.r) + std::abs(c.g - p.expected.g) + std::abs(c.b - p.expected.b),
+                  6)
             << p.what << " at " << p.x << "," << p.y << " is " << c;
     }
 }

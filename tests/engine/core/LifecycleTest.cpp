@@ -15,7 +15,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // Destroys its target from inside Update.
 class Destroyer : public Component {
-public:
+  public:
     GameObject* target = nullptr;
     void Update() override {
         if (target) Destroy(target);
@@ -24,7 +24,7 @@ public:
 };
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     // A scene "Level": Killer (ticks first), Root with a child Child, both recording, and Hidden,
     // which starts inactive.
     void SetUp() override {
@@ -104,7 +104,7 @@ TEST_F(Lifecycle, MarkedObjectsGetNoFurtherUpdatesButStayReadableUntilTheFrameEn
     Object::Destroy(root);
     EXPECT_TRUE(root.destroying());
     EXPECT_EQ(engine.activeScene().Find("Root"), nullptr);  // no longer found
-    EXPECT_EQ(rec->updates, updates);  // still readable
+    EXPECT_EQ(rec->updates, updates);                       // still readable
     // A journal entry on Update shows whether it ticked in the frame it dies in.
     rec->logUpdates = true;
     Ref<Recorder> ref(rec);

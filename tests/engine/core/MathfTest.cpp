@@ -38,7 +38,7 @@ TEST(Mathf, DampIsFrameRateIndependentAndNeverPassesTheGoal) {
 
     EXPECT_FLOAT_EQ(Mathf::Damp(3.0f, 10.0f, 8.0f, 0.0f), 3.0f);   // dt 0
     EXPECT_FLOAT_EQ(Mathf::Damp(3.0f, 10.0f, 8.0f, -1.0f), 3.0f);  // a clock that ran back
-    const float late = Mathf::Damp(3.0f, 10.0f, 8.0f, 100.0f);      // a huge stall lands on it
+    const float late = Mathf::Damp(3.0f, 10.0f, 8.0f, 100.0f);     // a huge stall lands on it
     EXPECT_LE(late, 10.0f);
     EXPECT_NEAR(late, 10.0f, 1e-5f);
 

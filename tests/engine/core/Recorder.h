@@ -11,8 +11,9 @@ namespace ks::test {
 using Journal = std::vector<std::string>;
 
 class Recorder : public Component {
-public:
-    explicit Recorder(Journal& journal, std::string label = {}) : journal_(journal), label_(std::move(label)) {}
+  public:
+    explicit Recorder(Journal& journal, std::string label = {})
+        : journal_(journal), label_(std::move(label)) {}
 
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
@@ -29,7 +30,7 @@ public:
     int updates = 0;
     int fixedUpdates = 0;
 
-private:
+  private:
     void Note(const char* hook) { journal_.push_back((label_.empty() ? name() : label_) + "." + hook); }
     Journal& journal_;
     std::string label_;

@@ -17,7 +17,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class Scenes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::Init({.console = false});
         for (const char* name : {"Menu", "Play"})
@@ -121,7 +121,8 @@ TEST_F(Scenes, ALoadRequestedFromAButtonTakesEffectAtTheEndOfTheFrame) {
     SceneManager::LoadScene("Play");
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Menu");
     engine.Step(kFrame);
-    EXPECT_EQ(journal, (Journal{"MenuRoot.OnDisable", "MenuRoot.OnDestroy", "PlayRoot.Awake", "PlayRoot.OnEnable"}));
+    EXPECT_EQ(journal,
+              (Journal{"MenuRoot.OnDisable", "MenuRoot.OnDestroy", "PlayRoot.Awake", "PlayRoot.OnEnable"}));
 }
 
 TEST_F(Scenes, FindTellsPathsFromNames) {
@@ -161,7 +162,7 @@ TEST(ResourcesTest, UnknownPathsAndOtherTypesGiveNothing) {
 
 // Writes one preference a frame.
 class Writer : public Component {
-public:
+  public:
     void Update() override { PlayerPrefs::SetInt("frames", ++frames); }
     int frames = 0;
 };

@@ -11,7 +11,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // Counts the frames its sequences take; the sequences are written in the tests.
 class Host : public Component {
-public:
+  public:
     int fixedSteps = 0;
     void FixedUpdate() override { ++fixedSteps; }
 };
@@ -23,7 +23,7 @@ struct Flag {
 };
 
 class Sequences : public ::testing::Test {
-protected:
+  protected:
     Engine engine_;
     Host& host = engine_.activeScene().CreateObject("Host").AddComponent<Host>();
     Engine& engine() { return engine_; }

@@ -227,7 +227,8 @@ TEST_F(InputQueue, KeysAreReadByTheirPlaceNotTheLetterTheLayoutPrints) {
 // are skipped, and no file is no error.
 TEST(InputGamepads, AMappingFileAddsItsPadsAndAMissingOneIsNoError) {
     Log::Init({.console = false});
-    const auto file = std::filesystem::temp_directory_path() / ("ks-gcdb-" + std::to_string(::getpid()) + ".txt");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("ks-gcdb-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(file) << "# pads of my own\n"
                            "03000000de2800000112000001000000,Kickstand Test Pad,a:b0,b:b1,leftx:a0,lefty:a1,"
                            "platform:Linux,\n"

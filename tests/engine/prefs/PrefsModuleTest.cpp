@@ -13,12 +13,12 @@ namespace {
 using namespace ks;
 
 class WritesOnDestroy : public Component {
-public:
+  public:
     void OnDestroy() override { PlayerPrefs::SetInt("LastLap", 3); }
 };
 
 class PrefsModuleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { PlayerPrefs::Use(&store); }
     void TearDown() override { PlayerPrefs::Use(nullptr); }
     MemoryPrefs store;

@@ -13,7 +13,7 @@ namespace ks {
 namespace {
 
 class RenderCamera : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::Init({.console = false});
         Screen::width = 1280;
@@ -46,11 +46,9 @@ TEST_F(RenderCamera, ScreenPointToRayThroughCentreAndCorners) {
         glm::vec2 screen;
         glm::vec3 direction;  // before normalising: tan(45°) = 1 at the top edge
     } cases[] = {
-        {{640, 360}, {0, 0, 1}},
-        {{0, 0}, {-a, -1, 1}},        // bottom-left: screen y grows upwards
-        {{1280, 720}, {a, 1, 1}},     // top-right
-        {{1280, 0}, {a, -1, 1}},
-        {{960, 360}, {a / 2, 0, 1}},  // halfway to the right edge
+        {{640, 360}, {0, 0, 1}},  {{0, 0}, {-a, -1, 1}},        // bottom-left: screen y grows upwards
+        {{1280, 720}, {a, 1, 1}},                               // top-right
+        {{1280, 0}, {a, -1, 1}},  {{960, 360}, {a / 2, 0, 1}},  // halfway to the right edge
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "," << c.screen.y);

@@ -23,8 +23,8 @@ TEST(LodPick, DistanceChoosesTheLevelWithABandRoundEachLimit) {
         float distance;
         int expected;
     } cases[] = {
-        {0, 5.0f, 0},   {0, 21.0f, 0},  {0, 22.5f, 1},  {1, 19.0f, 1}, {1, 17.5f, 0},
-        {0, 80.0f, 2},  {2, 3.0f, 0},   {2, 46.0f, 2},  {2, 44.0f, 1}, {7, 80.0f, 2},  // out of range clamps
+        {0, 5.0f, 0},  {0, 21.0f, 0}, {0, 22.5f, 1}, {1, 19.0f, 1}, {1, 17.5f, 0},
+        {0, 80.0f, 2}, {2, 3.0f, 0},  {2, 46.0f, 2}, {2, 44.0f, 1}, {7, 80.0f, 2},  // out of range clamps
         {-3, 5.0f, 0},
     };
     for (const Case& c : cases)
@@ -34,7 +34,7 @@ TEST(LodPick, DistanceChoosesTheLevelWithABandRoundEachLimit) {
 }
 
 class LodGroupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::Init({.console = false}); }
     Engine engine;
 };

@@ -17,7 +17,7 @@ namespace ks {
 namespace {
 
 class RenderComponents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::Init({.console = false});
         QualitySettings::SetQualityLevel(2);  // High: full particle density
@@ -111,7 +111,8 @@ TEST(RenderMeshBuilders, AreValidAndWindOutwards) {
         {"plane", Mesh::Plane({4, 4}, 3), 18},
         {"sphere", Mesh::Sphere(1.0f, 8, 6), 8 * 2 + 8 * 4 * 2},
         {"cylinder", cyl, 12 * 2 + 12 * 2},
-        {"merged, one part mirrored", Mesh::Merge({{box.get(), glm::mat4(1.0f)}, {cyl.get(), mirror}}), 12 + 48},
+        {"merged, one part mirrored", Mesh::Merge({{box.get(), glm::mat4(1.0f)}, {cyl.get(), mirror}}),
+         12 + 48},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +122,8 @@ TEST(RenderMeshBuilders, AreValidAndWindOutwards) {
         EXPECT_EQ(m.normals.size(), m.vertices.size());
         for (std::size_t t = 0; t < m.indices.size(); t += 3) {
             const auto i0 = m.indices[t], i1 = m.indices[t + 1], i2 = m.indices[t + 2];
-            const glm::vec3 face = glm::cross(m.vertices[i1] - m.vertices[i0], m.vertices[i2] - m.vertices[i0]);
+            const glm::vec3 face =
+                glm::cross(m.vertices[i1] - m.vertices[i0], m.vertices[i2] - m.vertices[i0]);
             if (glm::length(face) < 1e-9f) continue;  // a pole's sliver
             const glm::vec3 n = m.normals[i0] + m.normals[i1] + m.normals[i2];
             ASSERT_GT(glm::dot(face, n), 0.0f) << "triangle " << t / 3;
@@ -150,7 +152,7 @@ TEST_F(RenderComponents, ParticlesEmitAtTheirRateUpToTheCapAndDieOfAge) {
     ps.lifetime = 0.5f;
     ps.gravity = glm::vec3(0.0f);
     ps.maxParticles = 1000;
-    engine.Step(1.0 / 60);  // Awake: playing from now
+    engine.Step(1.0 / 60);                            // Awake: playing from now
     for (int i = 0; i < 24; ++i) ps.Simulate(0.01f);  // 0.24 s of emission, nothing old enough to die
     EXPECT_NEAR(ps.particleCount(), 12, 1);
     ps.Stop();
@@ -248,9 +250,8 @@ TEST(RenderQuality, SamplesAreTheDriversNearestCountAtOrBelowTheAsked) {
         std::vector<int> offered;
         int used;
     } cases[] = {
-        {2, {4}, 0},           // llvmpipe makes only 4: asking 2 must not cost 4
-        {4, {4}, 4},       {8, {8, 4, 2}, 8}, {6, {8, 4, 2}, 4}, {2, {8, 4, 2}, 2},
-        {0, {8, 4, 2}, 0}, {4, {}, 0},
+        {2, {4}, 0},  // llvmpipe makes only 4: asking 2 must not cost 4
+        {4, {4}, 4}, {8, {8, 4, 2}, 8}, {6, {8, 4, 2}, 4}, {2, {8, 4, 2}, 2}, {0, {8, 4, 2}, 0}, {4, {}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(QualitySettings::SamplesFor(c.asked, c.offered), c.used) << c.asked;
 }

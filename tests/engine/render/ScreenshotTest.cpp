@@ -90,10 +90,18 @@ int Count(const PixelImage& image, int x0, int y0, int x1, int y1, Pred pred) {
     return n;
 }
 
-bool IsSkyBlue(Rgb c) { return c.b > 120 && c.b > c.r + 30 && c.b > c.g; }
-bool IsGrass(Rgb c) { return c.g > 70 && c.g > c.r + 20 && c.g > c.b + 20; }
-bool IsOrange(Rgb c) { return c.r > 140 && c.r > c.g + 35 && c.g > c.b + 35; }
-bool IsNavy(Rgb c) { return c.r < 70 && c.g < 80 && c.b < 120 && c.b > c.r + 20; }
+bool IsSkyBlue(Rgb c) {
+    return c.b > 120 && c.b > c.r + 30 && c.b > c.g;
+}
+bool IsGrass(Rgb c) {
+    return c.g > 70 && c.g > c.r + 20 && c.g > c.b + 20;
+}
+bool IsOrange(Rgb c) {
+    return c.r > 140 && c.r > c.g + 35 && c.g > c.b + 35;
+}
+bool IsNavy(Rgb c) {
+    return c.r < 70 && c.g < 80 && c.b < 120 && c.b > c.r + 20;
+}
 
 // Pixels picked off a reviewed screenshot of the scene at 1280x720 (rows from the top).
 void CheckEngineTestScene(const fs::path& png) {
@@ -113,15 +121,24 @@ void CheckEngineTestScene(const fs::path& png) {
 }
 
 class RenderScreenshot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::path(KS_TEST_OUTPUT_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     std::vector<std::string> Args(const fs::path& png) const {
-        return {KS_KICKSTAND_PATH, "--scene", "Engine Test", "--screenshot", png.string(), "--screenshot-after", "1",
-                "--data-dir", (dir / "data").string(), "--size", "1280x720"};
+        return {KS_KICKSTAND_PATH,
+                "--scene",
+                "Engine Test",
+                "--screenshot",
+                png.string(),
+                "--screenshot-after",
+                "1",
+                "--data-dir",
+                (dir / "data").string(),
+                "--size",
+                "1280x720"};
     }
     fs::path dir;
 };

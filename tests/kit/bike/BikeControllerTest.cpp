@@ -32,7 +32,10 @@ TEST_F(BikeWorld, ReleasedOnTheFlatItSettlesOnItsWheelsUpright) {
 
 TEST_F(BikeWorld, TopSpeedAndPullGrowWithTheirStats) {
     Ground(8000.0f);
-    struct Result { float top; double toHundred; };
+    struct Result {
+        float top;
+        double toHundred;
+    };
     auto ride = [&](BikeStats stats) {
         BikeController& bike = Bike(stats);
         Run(0.5);
@@ -156,14 +159,16 @@ TEST_F(BikeWorld, StaysUprightOverTerrain) {
     };
     const float slope = std::tan(glm::radians(15.0f));
     const Case cases[] = {
-        {"15 degree hill", [slope](float z) {
+        {"15 degree hill",
+         [slope](float z) {
              if (z < 20.0f) return 0.0f;
              if (z < 60.0f) return (z - 20.0f) * slope;
              if (z < 80.0f) return 40.0f * slope;
              if (z < 120.0f) return (120.0f - z) * slope;
              return 0.0f;
          }},
-        {"row of bumps", [](float z) {
+        {"row of bumps",
+         [](float z) {
              if (z < 20.0f || z > 80.0f) return 0.0f;
              const float phase = std::fmod(z - 20.0f, 3.0f);
              return phase < 0.6f ? 0.12f * std::sin(phase / 0.6f * 3.14159f) : 0.0f;
@@ -176,10 +181,12 @@ TEST_F(BikeWorld, StaysUprightOverTerrain) {
         Run(0.5);
         bike.control.throttle = 0.8f;
         float maxRoll = 0.0f;
-        RunUntil([&] {
-            maxRoll = std::max(maxRoll, std::abs(RollDeg(bike)));
-            return bike.transform().position().z > 140.0f || bike.fallen();
-        }, 30.0);
+        RunUntil(
+            [&] {
+                maxRoll = std::max(maxRoll, std::abs(RollDeg(bike)));
+                return bike.transform().position().z > 140.0f || bike.fallen();
+            },
+            30.0);
         EXPECT_GT(bike.transform().position().z, 140.0f);
         EXPECT_FALSE(bike.fallen());
         EXPECT_LT(maxRoll, 5.0f);

@@ -41,7 +41,8 @@ class BikeWorld : public ::testing::Test {
 
     // Ground 200 m wide from z = -50 for `length` metres, its height a function of z (the way levels
     // are built: Bullet's ray casts against huge boxes are not precise enough for wheels).
-    void Ground(float length = 4000.0f, const std::function<float(float)>& height = nullptr, float cell = 0.5f) {
+    void Ground(float length = 4000.0f, const std::function<float(float)>& height = nullptr,
+                float cell = 0.5f) {
         const int countZ = int(length / cell) + 1;
         std::vector<float> h(std::size_t(3 * countZ), 0.0f);
         for (int z = 0; z < countZ; ++z)
@@ -85,7 +86,8 @@ class BikeWorld : public ::testing::Test {
     }
 
     static float TiltDeg(const BikeController& b) {
-        return glm::degrees(std::acos(std::clamp(glm::dot(b.transform().up(), glm::vec3(0, 1, 0)), -1.0f, 1.0f)));
+        return glm::degrees(
+            std::acos(std::clamp(glm::dot(b.transform().up(), glm::vec3(0, 1, 0)), -1.0f, 1.0f)));
     }
     // Roll only: how far the bike's right axis is off level.
     static float RollDeg(const BikeController& b) {

@@ -19,7 +19,9 @@ float SteerOf(const GameObject& wheel) {
     return glm::degrees(std::atan2(-axle.z, axle.x));
 }
 
-float Wrapped(float radians) { return std::remainder(radians, 6.2831853f); }
+float Wrapped(float radians) {
+    return std::remainder(radians, 6.2831853f);
+}
 
 class BikeWheels : public BikeWorld {
   protected:

@@ -21,7 +21,8 @@ TEST(GapSeconds, MetresOverTheirPaceWithAFloorForStoppedRiders) {
 // Feeds `seconds` of riding at `rate` m/s along the course, 60 frames a second.
 bool Ride(hud::WrongWayWatch& w, float rate, float seconds) {
     bool shown = false;
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) shown = w.Update(1.0f / 60.0f, rate / 60.0f);
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i)
+        shown = w.Update(1.0f / 60.0f, rate / 60.0f);
     return shown;
 }
 

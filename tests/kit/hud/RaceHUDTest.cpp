@@ -583,7 +583,8 @@ TEST_F(HUD, TheMinimapDrawsTheCourseAndADotPerRiderThePlayersInTheAccent) {
     }
     EXPECT_EQ(dots, 4);
     EXPECT_EQ(accent, 1);
-    const MinimapFrame frame = MinimapFrame::Fit(*director->path, map->GetComponent<RectTransform>()->sizeDelta.x, Minimap::kPad);
+    const MinimapFrame frame =
+        MinimapFrame::Fit(*director->path, map->GetComponent<RectTransform>()->sizeDelta.x, Minimap::kPad);
     const glm::vec2 expected = frame.Map(director->path->OffsetPoint(racer(1).distance, racer(1).lateral));
     EXPECT_NEAR(playerDot.x, expected.x, 0.01f);
     EXPECT_NEAR(playerDot.y, expected.y, 0.01f);

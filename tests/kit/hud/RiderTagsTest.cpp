@@ -10,8 +10,8 @@ TEST(RiderTags, ATagShowsUpCloseFadesOutTowardsItsRangeAndNeverShowsBehindOrBeyo
     RiderTags tags;  // range 40 m, fading over its last quarter
     const struct {
         float distance, opacity;
-    } cases[] = {{5.0f, 1.0f}, {30.0f, 1.0f}, {35.0f, 0.5f}, {40.0f, 0.0f}, {40.5f, 0.0f}, {400.0f, 0.0f},
-                 {0.0f, 0.0f}, {-3.0f, 0.0f}};
+    } cases[] = {{5.0f, 1.0f},  {30.0f, 1.0f},  {35.0f, 0.5f}, {40.0f, 0.0f},
+                 {40.5f, 0.0f}, {400.0f, 0.0f}, {0.0f, 0.0f},  {-3.0f, 0.0f}};
     for (const auto& c : cases) EXPECT_NEAR(tags.Opacity(c.distance), c.opacity, 1e-4f) << c.distance;
 }
 

@@ -55,8 +55,9 @@ TEST_F(Controls, KeysDriveTheBike) {
         KeyCode key;
         float throttle, brake;
     };
-    for (const Case& c : {Case{KeyCode::UpArrow, 1, 0}, Case{KeyCode::W, 1, 0}, Case{KeyCode::DownArrow, 0, 1},
-                          Case{KeyCode::S, 0, 1}, Case{KeyCode::Space, 0, 1}}) {
+    for (const Case& c :
+         {Case{KeyCode::UpArrow, 1, 0}, Case{KeyCode::W, 1, 0}, Case{KeyCode::DownArrow, 0, 1},
+          Case{KeyCode::S, 0, 1}, Case{KeyCode::Space, 0, 1}}) {
         SCOPED_TRACE(int(c.key));
         input->PressKey(c.key);
         Frames(1);
@@ -106,7 +107,8 @@ TEST_F(Controls, TiltSteersPastItsDeadZone) {
     Stick(-0.3f);
     Frames(1);
     const float tilted = control().steer;
-    EXPECT_NEAR(tilted, -(0.3f - player->tiltDeadZone) / (player->tiltFullLock - player->tiltDeadZone), 0.02f);
+    EXPECT_NEAR(tilted, -(0.3f - player->tiltDeadZone) / (player->tiltFullLock - player->tiltDeadZone),
+                0.02f);
     // The same stick with touch controls steers only as a stick, with its own wider dead zone.
     player->controlType = ControlType::Touch;
     Frames(1);

@@ -35,9 +35,9 @@ TEST(SteeringAssist, ThePlayersSteerWinsAndNoSteerPullsTowardsTheLine) {
     auto& bike = g.AddComponent<BikeController>();
     struct Case {
         const char* what;
-        float x;        // where the bike stands across the road
-        float steer;    // the player's own
-        float brake;    // the player's own
+        float x;      // where the bike stands across the road
+        float steer;  // the player's own
+        float brake;  // the player's own
         bool enabled;
         float low, high;  // the steer that reaches the bike
     };

@@ -201,7 +201,8 @@ TEST_F(AdsStandIn, NetworkReportsCompletedOrSkippedAndNeedsALoadPerShow) {
         EXPECT_FALSE(NetworkAds::IsLoaded("Rewarded_Android"));
         Run(4.0);
     }
-    EXPECT_EQ(completes, (std::vector<ShowCompletionState>{ShowCompletionState::Completed, ShowCompletionState::Skipped}));
+    EXPECT_EQ(completes, (std::vector<ShowCompletionState>{ShowCompletionState::Completed,
+                                                           ShowCompletionState::Skipped}));
 }
 
 TEST_F(AdsStandIn, NetworkLoadFailsWithoutInitialisationOrFill) {
@@ -220,10 +221,11 @@ TEST_F(AdsStandIn, NetworkLoadFailsWithoutInitialisationOrFill) {
 TEST_F(AdsStandIn, AppOpenAdvertReportsInOrderAndMayBeDroppedInItsReports) {
     AdSandbox::Force(Outcome::Completed);
     std::shared_ptr<AppOpenAd> ad;
-    AppOpenAd::Load("open", ScreenOrientation::LandscapeLeft, {}, [&](std::shared_ptr<AppOpenAd> a, auto error) {
-        EXPECT_FALSE(error);
-        ad = a;
-    });
+    AppOpenAd::Load("open", ScreenOrientation::LandscapeLeft, {},
+                    [&](std::shared_ptr<AppOpenAd> a, auto error) {
+                        EXPECT_FALSE(error);
+                        ad = a;
+                    });
     Run(1.1);
     ASSERT_TRUE(ad);
     std::vector<std::string> reports;

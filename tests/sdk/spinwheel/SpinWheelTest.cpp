@@ -25,7 +25,8 @@ TEST(SpinWheelPick, RollsFallIntoEachPieceShareInOrder) {
         double roll;
         int index;
     };
-    for (const Case& c : {Case{0.0, 0}, Case{0.499, 0}, Case{0.5, 2}, Case{0.74, 2}, Case{0.75, 3}, Case{1.0, 3}}) {
+    for (const Case& c :
+         {Case{0.0, 0}, Case{0.499, 0}, Case{0.5, 2}, Case{0.74, 2}, Case{0.75, 3}, Case{1.0, 3}}) {
         SCOPED_TRACE(c.roll);
         EXPECT_EQ(SpinWheel::PickIndex(pieces, c.roll), c.index);
     }

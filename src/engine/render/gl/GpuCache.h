@@ -30,7 +30,7 @@ struct GpuTexture {
 };
 
 class GpuCache {
-public:
+  public:
     void Init();  // makes the white texture that stands in for a missing one
     void Destroy();
 
@@ -44,7 +44,7 @@ public:
 
     GLuint whiteTexture() const { return whiteTex_; }
 
-private:
+  private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     GLuint whiteTex_ = 0;

@@ -67,21 +67,25 @@ void Renderer::Impl::SetFrameUniforms(Camera& cam, gl::Uniforms& u) {
 void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     const Rect r = cam.pixelRect();
     const GLint x = GLint(std::lround(r.x * scale)), y = GLint(std::lround(r.y * scale));
-    const GLsizei w = std::max(1, int(std::lround(r.width * scale))), h = std::max(1, int(std::lround(r.height * scale)));
+    const GLsizei w = std::max(1, int(std::lround(r.width * scale))),
+                  h = std::max(1, int(std::lround(r.height * scale)));
     glViewport(x, y, std::min(w, fbW), std::min(h, fbH));
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     const RenderSettings& rs = RenderSettings::Active();
     switch (cam.clearFlags) {
-    case Camera::ClearFlags::Skybox:
-    case Camera::ClearFlags::SolidColor: {
-        const glm::vec4 bg = cam.backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        break;
-    }
-    case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case Camera::ClearFlags::Nothing: break;
+        case Camera::ClearFlags::Skybox:
+        case Camera::ClearFlags::SolidColor: {
+            const glm::vec4 bg = cam.backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case Camera::ClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::Nothing:
+            break;
     }
     glDisable(GL_SCISSOR_TEST);
 
@@ -181,7 +185,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
             instances.push_back({m, glm::transpose(glm::inverse(glm::mat3(m)))});
         }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
+                 GL_STREAM_DRAW);
 
     auto drawRun = [&](const Item& first, std::size_t instanceIndex, GLsizei count) {
         Material& mat = *first.m;

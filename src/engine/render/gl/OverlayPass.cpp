@@ -44,9 +44,13 @@ void Renderer::Impl::DrawOverlay() {
             }
             const glm::vec2 half = glm::abs(q.max - q.min) * 0.5f;
             const glm::vec2 centre = (q.min + q.max) * 0.5f;
-            const float fill = q.fill == Quad2D::Fill::None ? 0.0f : q.fill == Quad2D::Fill::Horizontal ? 1.0f : 2.0f;
-            const glm::vec4 params(q.cornerRadius, fill, std::clamp(q.fillAmount, 0.0f, 1.0f), q.texture ? 1.0f : 0.0f);
-            const glm::vec4 clip = q.clip ? glm::vec4(q.clipMin, q.clipMax) : glm::vec4(-1e9f, -1e9f, 1e9f, 1e9f);
+            const float fill = q.fill == Quad2D::Fill::None         ? 0.0f
+                               : q.fill == Quad2D::Fill::Horizontal ? 1.0f
+                                                                    : 2.0f;
+            const glm::vec4 params(q.cornerRadius, fill, std::clamp(q.fillAmount, 0.0f, 1.0f),
+                                   q.texture ? 1.0f : 0.0f);
+            const glm::vec4 clip =
+                q.clip ? glm::vec4(q.clipMin, q.clipMax) : glm::vec4(-1e9f, -1e9f, 1e9f, 1e9f);
             const glm::vec2 corner[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
             const glm::vec2 uvs[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
             for (int k : {0, 1, 2, 0, 2, 3})
@@ -54,7 +58,8 @@ void Renderer::Impl::DrawOverlay() {
         }
         if (uiVerts.empty()) break;
         glBindTexture(GL_TEXTURE_2D, bound ? cache.Bind(bound) : cache.whiteTexture());
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts.size() * sizeof(UiVertex)), uiVerts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts.size() * sizeof(UiVertex)), uiVerts.data(),
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(uiVerts.size()));
         ++stats.drawCalls;
     }

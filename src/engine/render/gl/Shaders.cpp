@@ -20,7 +20,9 @@ vec3 ApplyFog(vec3 c, float dist) {
 )";
 
 // Fragment shaders that call ApplyFog are compiled with it in front.
-std::string WithFog(const char* fragment) { return std::string("#version 330 core\n") + kFogGLSL + fragment; }
+std::string WithFog(const char* fragment) {
+    return std::string("#version 330 core\n") + kFogGLSL + fragment;
+}
 
 }  // namespace
 
@@ -167,7 +169,9 @@ void main() {
 
 }  // namespace
 
-ShaderSource SkyShader() { return {kSkyVS, kSkyFS}; }
+ShaderSource SkyShader() {
+    return {kSkyVS, kSkyFS};
+}
 
 // ------------------------------------------------------------------ sprites
 
@@ -210,7 +214,9 @@ void main() {
 
 }  // namespace
 
-ShaderSource SpriteShader() { return {kSpriteVS, WithFog(kSpriteFS)}; }
+ShaderSource SpriteShader() {
+    return {kSpriteVS, WithFog(kSpriteFS)};
+}
 
 // ------------------------------------------------------------------ the 2D overlay
 
@@ -280,6 +286,8 @@ void main() {
 
 }  // namespace
 
-ShaderSource UiShader() { return {kUiVS, kUiFS}; }
+ShaderSource UiShader() {
+    return {kUiVS, kUiFS};
+}
 
 }  // namespace ks::gl

@@ -20,14 +20,16 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     if (!rs.skybox) return;
     const SkyMaterial& s = *rs.skybox;
     glUseProgram(sky.program);
-    glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(glm::inverse(cam.viewProjectionMatrix())));
+    glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(cam.viewProjectionMatrix())));
     glUniform3fv(sky["uCamPos"], 1, glm::value_ptr(cam.transform().position()));
     glUniform3fv(sky["uTop"], 1, glm::value_ptr(s.topColor));
     glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(s.horizonColor));
     glUniform3fv(sky["uBottom"], 1, glm::value_ptr(s.bottomColor));
     glUniform1f(sky["uExponent"], std::max(0.01f, s.exponent));
     glUniform1i(sky["uSun"], s.sun ? 1 : 0);
-    const glm::vec3 sunDir = glm::length(s.sunDirection) > 0 ? glm::normalize(s.sunDirection) : glm::vec3(0, 1, 0);
+    const glm::vec3 sunDir =
+        glm::length(s.sunDirection) > 0 ? glm::normalize(s.sunDirection) : glm::vec3(0, 1, 0);
     glUniform3fv(sky["uSunDir"], 1, glm::value_ptr(sunDir));
     glUniform3fv(sky["uSunColor"], 1, glm::value_ptr(s.sunColor));
     glUniform1f(sky["uSunSize"], s.sunSize);

@@ -37,7 +37,8 @@ void Renderer::Impl::DrawDebugLines(Camera& cam) {
     glDisable(GL_DEPTH_TEST);  // outlines show through what hides them
     glBindVertexArray(spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_LINES, 0, GLsizei(sprites.size()));
     glEnable(GL_DEPTH_TEST);
     ++stats.drawCalls;
@@ -46,8 +47,10 @@ void Renderer::Impl::DrawDebugLines(Camera& cam) {
 void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
     const RenderSettings& rs = RenderSettings::Active();
     auto quad = [this](glm::vec3 c, glm::vec3 right, glm::vec3 up, glm::vec4 colour) {
-        const SpriteVertex v[4] = {{c - right - up, {-1, -1}, colour}, {c + right - up, {1, -1}, colour},
-                                   {c + right + up, {1, 1}, colour},   {c - right + up, {-1, 1}, colour}};
+        const SpriteVertex v[4] = {{c - right - up, {-1, -1}, colour},
+                                   {c + right - up, {1, -1}, colour},
+                                   {c + right + up, {1, 1}, colour},
+                                   {c - right + up, {-1, 1}, colour}};
         for (int k : {0, 1, 2, 0, 2, 3}) sprites.push_back(v[k]);
     };
     glUseProgram(sprite.program);
@@ -84,7 +87,8 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
         glUniform1i(sprite["uFogOn"], 0);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size()));
         glDisable(GL_POLYGON_OFFSET_FILL);
         ++stats.drawCalls;
@@ -111,7 +115,8 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
         if (sprites.empty()) continue;
         stats.particles += int(sprites.size() / 6);
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size()));
         ++stats.drawCalls;
     }

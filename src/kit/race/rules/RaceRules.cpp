@@ -19,13 +19,20 @@ namespace ks::kit {
 
 std::unique_ptr<RaceRules> MakeRaceRules(RaceType type) {
     switch (type) {
-        case RaceType::Circuit: return std::make_unique<CircuitRules>();
-        case RaceType::LapKnockout: return std::make_unique<LapKnockoutRules>();
-        case RaceType::TimeTrial: return std::make_unique<TimeTrialRules>();
-        case RaceType::SpeedTrap: return std::make_unique<SpeedTrapRules>();
-        case RaceType::Checkpoints: return std::make_unique<CheckpointsRules>();
-        case RaceType::Elimination: return std::make_unique<EliminationRules>();
-        case RaceType::Drift: return std::make_unique<DriftRules>();
+        case RaceType::Circuit:
+            return std::make_unique<CircuitRules>();
+        case RaceType::LapKnockout:
+            return std::make_unique<LapKnockoutRules>();
+        case RaceType::TimeTrial:
+            return std::make_unique<TimeTrialRules>();
+        case RaceType::SpeedTrap:
+            return std::make_unique<SpeedTrapRules>();
+        case RaceType::Checkpoints:
+            return std::make_unique<CheckpointsRules>();
+        case RaceType::Elimination:
+            return std::make_unique<EliminationRules>();
+        case RaceType::Drift:
+            return std::make_unique<DriftRules>();
     }
     return std::make_unique<CircuitRules>();  // a value outside the list races as a circuit
 }

@@ -113,7 +113,8 @@ class RaceRules {
     virtual const char* OutTitle() const { return "KNOCKED OUT"; }
     // The results panel's title and the line under it for the player, when the race type has its
     // own; none shows the player's place and result.
-    virtual std::optional<ResultHeading> Heading(const RaceDirector& /*race*/, const Racer& /*player*/) const {
+    virtual std::optional<ResultHeading> Heading(const RaceDirector& /*race*/,
+                                                 const Racer& /*player*/) const {
         return std::nullopt;
     }
     // Whether `racer` has won the race as this race type counts a win: a podium finish unless it

@@ -19,7 +19,7 @@ class TimeTrialRules final : public RaceRules {
     void Readout(const RaceDirector& race, const Racer& player, RaceReadout& out) const override;
 
   private:
-    bool recorded_ = false;   // the player's finish has been compared with the kept best
+    bool recorded_ = false;  // the player's finish has been compared with the kept best
     bool newBest_ = false;
     double previous_ = -1.0;  // the best kept before this run; negative when none was
 };
