@@ -8,7 +8,7 @@ TYPE ?= Release
 RELEASE ?= $(BUILD)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps configure build layers release bench bench-render asan soak fuzz format clean
+.PHONY: play test deps configure build layers format-check release bench bench-render asan soak fuzz format clean
 
 deps:
 	bash scripts/install-deps
@@ -27,12 +27,16 @@ release: configure
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The layer check runs first: a wrong include is reported in a second, before a long build.
-test: layers build
+# The layer and format checks run first: a wrong include or layout is reported in a second,
+# before a long build.
+test: layers format-check build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 layers: deps
 	python3 scripts/check-layers
+
+format-check: deps
+	bash scripts/check-format
 
 # Reformats src/, tests/ and bench/ with .clang-format; scripts/check-format only reports.
 format:
