@@ -199,4 +199,25 @@ std::string RequireHttpsField(const nlohmann::json& object, const std::string& f
     return url;
 }
 
+void FailField(const std::filesystem::path& file, const std::string& field, const std::string& expected) {
+    throw DataFileError(file.string() + ": " + field + ": expected " + expected);
+}
+
+std::string StringField(const nlohmann::json& entry, const std::string& field, const std::string& where,
+                        const std::filesystem::path& file) {
+    if (!entry.contains(field) || !entry[field].is_string() || entry[field].get<std::string>().empty())
+        FailField(file, where + "." + field, "a text that is not empty");
+    return entry[field].get<std::string>();
+}
+
+int IntField(const nlohmann::json& entry, const std::string& field, int min, int max,
+             const std::string& where, const std::filesystem::path& file) {
+    const std::string range = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    if (!entry.contains(field) || !entry[field].is_number_integer())
+        FailField(file, where + "." + field, range);
+    const auto value = entry[field].get<long long>();
+    if (value < min || value > max) FailField(file, where + "." + field, range);
+    return static_cast<int>(value);
+}
+
 }  // namespace ks::content

@@ -27,6 +27,17 @@ nlohmann::json ReadDataFile(const std::filesystem::path& file);
 // The same for a file's text already read; `file` names it in messages.
 nlohmann::json ParseDataFile(const std::string& text, const std::filesystem::path& file);
 
+// Field readers for the loaders. Each failure names the file and the field ("tracks[2].scene")
+// and says what was expected.
+[[noreturn]] void FailField(const std::filesystem::path& file, const std::string& field,
+                            const std::string& expected);
+// `where`.`field` of `entry`: a text that is not empty.
+std::string StringField(const nlohmann::json& entry, const std::string& field, const std::string& where,
+                        const std::filesystem::path& file);
+// `where`.`field` of `entry`: a whole number from `min` to `max`.
+int IntField(const nlohmann::json& entry, const std::string& field, int min, int max,
+             const std::string& where, const std::filesystem::path& file);
+
 // The string field `field` of `object` from `file`, which must be an https address.
 std::string RequireHttpsField(const nlohmann::json& object, const std::string& field,
                               const std::filesystem::path& file);

@@ -12,39 +12,18 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& field,
-                       const std::string& expected) {
-    throw DataFileError(file.string() + ": " + field + ": expected " + expected);
-}
-
 const json& Array(const json& object, const std::string& field, const std::filesystem::path& file) {
     if (!object.contains(field) || !object[field].is_array() || object[field].empty())
-        Fail(file, field, "a list with at least one entry");
+        FailField(file, field, "a list with at least one entry");
     return object[field];
-}
-
-std::string String(const json& entry, const std::string& field, const std::string& where,
-                   const std::filesystem::path& file) {
-    if (!entry.contains(field) || !entry[field].is_string() || entry[field].get<std::string>().empty())
-        Fail(file, where + "." + field, "a text that is not empty");
-    return entry[field].get<std::string>();
-}
-
-int Int(const json& entry, const std::string& field, int min, int max, const std::string& where,
-        const std::filesystem::path& file) {
-    const std::string range = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-    if (!entry.contains(field) || !entry[field].is_number_integer()) Fail(file, where + "." + field, range);
-    const auto value = entry[field].get<long long>();
-    if (value < min || value > max) Fail(file, where + "." + field, range);
-    return static_cast<int>(value);
 }
 
 float Stat(const json& entry, const std::string& field, const std::string& where,
            const std::filesystem::path& file) {
     if (!entry.contains(field) || !entry[field].is_number())
-        Fail(file, where + "." + field, "a number from 0 to 1");
+        FailField(file, where + "." + field, "a number from 0 to 1");
     const double value = entry[field].get<double>();
-    if (!(value >= 0.0 && value <= 1.0)) Fail(file, where + "." + field, "a number from 0 to 1");
+    if (!(value >= 0.0 && value <= 1.0)) FailField(file, where + "." + field, "a number from 0 to 1");
     return static_cast<float>(value);
 }
 
@@ -92,24 +71,24 @@ std::vector<GarageItem> Items(const json& root, const std::string& list,
     std::set<std::string> names;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string where = list + "[" + std::to_string(i) + "]";
-        if (!entries[i].is_object()) Fail(file, where, "an object");
+        if (!entries[i].is_object()) FailField(file, where, "an object");
         GarageItem item;
-        item.name = String(entries[i], "name", where, file);
+        item.name = StringField(entries[i], "name", where, file);
         if (!names.insert(item.name).second)
-            Fail(file, where + ".name", "a name no other item in " + list + " has");
-        item.ID = Int(entries[i], "ID", 0, 1'000'000, where, file);
+            FailField(file, where + ".name", "a name no other item in " + list + " has");
+        item.ID = IntField(entries[i], "ID", 0, 1'000'000, where, file);
         if (!ids.insert(item.ID).second)
-            Fail(file, where + ".ID",
-                 "an ID no other item in " + list + " has (" + std::to_string(item.ID) + " is taken)");
-        item.price = Int(entries[i], "price", 0, GarageCatalogue::kMaxPrice, where, file);
-        item.pattern = String(entries[i], "pattern", where, file);
+            FailField(file, where + ".ID",
+                      "an ID no other item in " + list + " has (" + std::to_string(item.ID) + " is taken)");
+        item.price = IntField(entries[i], "price", 0, GarageCatalogue::kMaxPrice, where, file);
+        item.pattern = StringField(entries[i], "pattern", where, file);
         bool known = false;
         std::string names;
         for (const std::string& p : patterns) {
             known = known || p == item.pattern;
             names += (names.empty() ? "" : ", ") + p;
         }
-        if (!known) Fail(file, where + ".pattern", "one of " + names);
+        if (!known) FailField(file, where + ".pattern", "one of " + names);
         items.push_back(item);
     }
     return items;
@@ -127,21 +106,22 @@ GarageCatalogue GarageCatalogue::Load(const std::filesystem::path& vehiclesFile,
     const json vehicles = ReadDataFile(vehiclesFile);
     const json& entries = Array(vehicles, "vehicles", vehiclesFile);
     if (static_cast<int>(entries.size()) != bikeCount)
-        Fail(vehiclesFile, "vehicles", std::to_string(bikeCount) + " entries, one for each bike model");
+        FailField(vehiclesFile, "vehicles", std::to_string(bikeCount) + " entries, one for each bike model");
     std::set<std::string> names;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string where = "vehicles[" + std::to_string(i) + "]";
         const json& e = entries[i];
-        if (!e.is_object()) Fail(vehiclesFile, where, "an object");
+        if (!e.is_object()) FailField(vehiclesFile, where, "an object");
         GarageVehicle v;
-        v.name = String(e, "name", where, vehiclesFile);
-        if (!names.insert(v.name).second) Fail(vehiclesFile, where + ".name", "a name no other bike has");
+        v.name = StringField(e, "name", where, vehiclesFile);
+        if (!names.insert(v.name).second)
+            FailField(vehiclesFile, where + ".name", "a name no other bike has");
         if (ClashesWithAKey(v.name))
-            Fail(vehiclesFile, where + ".name", "a name that is not another stored key");
-        v.resourceName = String(e, "resourceName", where, vehiclesFile);
-        v.price = Int(e, "price", 0, kMaxPrice, where, vehiclesFile);
+            FailField(vehiclesFile, where + ".name", "a name that is not another stored key");
+        v.resourceName = StringField(e, "resourceName", where, vehiclesFile);
+        v.price = IntField(e, "price", 0, kMaxPrice, where, vehiclesFile);
         if (!e.contains("unlocked") || !e["unlocked"].is_boolean())
-            Fail(vehiclesFile, where + ".unlocked", "true or false");
+            FailField(vehiclesFile, where + ".unlocked", "true or false");
         v.unlocked = e["unlocked"].get<bool>();
         v.speed = Stat(e, "speed", where, vehiclesFile);
         v.acceleration = Stat(e, "acceleration", where, vehiclesFile);

@@ -12,35 +12,14 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& field,
-                       const std::string& expected) {
-    throw DataFileError(file.string() + ": " + field + ": expected " + expected);
-}
-
-std::string String(const json& entry, const std::string& field, const std::string& where,
-                   const std::filesystem::path& file) {
-    if (!entry.contains(field) || !entry[field].is_string() || entry[field].get<std::string>().empty())
-        Fail(file, where + "." + field, "a text that is not empty");
-    return entry[field].get<std::string>();
-}
-
-int Int(const json& entry, const std::string& field, int min, int max, const std::string& where,
-        const std::filesystem::path& file) {
-    const std::string range = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-    if (!entry.contains(field) || !entry[field].is_number_integer()) Fail(file, where + "." + field, range);
-    const auto value = entry[field].get<long long>();
-    if (value < min || value > max) Fail(file, where + "." + field, range);
-    return static_cast<int>(value);
-}
-
 // One of `names`, by its position.
 std::size_t OneOf(const json& entry, const std::string& field, const std::vector<std::string>& names,
                   const std::string& where, const std::filesystem::path& file) {
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-    const std::string value = String(entry, field, where, file);
+    const std::string value = StringField(entry, field, where, file);
     const auto at = std::find(names.begin(), names.end(), value);
-    if (at == names.end()) Fail(file, where + "." + field, "one of " + list);
+    if (at == names.end()) FailField(file, where + "." + field, "one of " + list);
     return static_cast<std::size_t>(at - names.begin());
 }
 
@@ -57,27 +36,27 @@ TrackCatalogue TrackCatalogue::Load(const std::filesystem::path& file,
 
     const json root = ReadDataFile(file);
     if (!root.contains("tracks") || !root["tracks"].is_array() || root["tracks"].empty())
-        Fail(file, "tracks", "a list with at least one entry");
+        FailField(file, "tracks", "a list with at least one entry");
     TrackCatalogue catalogue;
     std::set<std::string> names(vehicleNames.begin(), vehicleNames.end());
     const json& entries = root["tracks"];
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string where = "tracks[" + std::to_string(i) + "]";
         const json& e = entries[i];
-        if (!e.is_object()) Fail(file, where, "an object");
+        if (!e.is_object()) FailField(file, where, "an object");
         TrackEntry t;
-        t.name = String(e, "name", where, file);
+        t.name = StringField(e, "name", where, file);
         if (!names.insert(t.name).second || IsStoredKeyName(t.name))
-            Fail(file, where + ".name", "a name no bike, no other track and no other stored key has");
-        t.trackLength = String(e, "trackLength", where, file);
+            FailField(file, where + ".name", "a name no bike, no other track and no other stored key has");
+        t.trackLength = StringField(e, "trackLength", where, file);
         t.sceneName = raceScenes[OneOf(e, "sceneName", raceScenes, where, file)];
         t.raceType = static_cast<kit::RaceType>(OneOf(e, "raceType", raceTypes, where, file));
         t.aiDifficulty = static_cast<kit::AiDifficulty>(OneOf(e, "aiDifficulty", difficulties, where, file));
-        t.laps = Int(e, "laps", 1, 1000, where, file);
-        t.aiCount = Int(e, "aiCount", 0, kit::kMaxOpponents, where, file);
-        t.price = Int(e, "price", 0, GarageCatalogue::kMaxPrice, where, file);
+        t.laps = IntField(e, "laps", 1, 1000, where, file);
+        t.aiCount = IntField(e, "aiCount", 0, kit::kMaxOpponents, where, file);
+        t.price = IntField(e, "price", 0, GarageCatalogue::kMaxPrice, where, file);
         if (!e.contains("unlocked") || !e["unlocked"].is_boolean())
-            Fail(file, where + ".unlocked", "true or false");
+            FailField(file, where + ".unlocked", "true or false");
         t.unlocked = e["unlocked"].get<bool>();
         catalogue.tracks.push_back(t);
     }
