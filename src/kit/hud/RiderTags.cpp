@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Icons.h"
@@ -73,7 +74,11 @@ void RiderTags::LateUpdate() {
         // body's own position runs up to a step ahead and the tag would slide off its rider.
         const BikeController* bike = racer->bike.get();
         const glm::vec3 base = bike ? bike->visualPosition() : racer->transform().position();
-        const glm::vec3 over = base + glm::vec3(0.0f, height, 0.0f);
+        // Up along the leaned model: in a bend the helmet is a metre or so to the side of the
+        // point straight above the wheels, which is a long way on screen for a rider close by.
+        const glm::vec3 up =
+            bike && bike->leanPivot ? bike->leanPivot->transform().up() : glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec3 over = base + up * height;
         const glm::vec3 view = camera->WorldToViewportPoint(over);
         const float opacity = Opacity(view.z);  // z: metres in front of the camera; behind is <= 0
         if (opacity <= 0.0f || view.x < -0.1f || view.x > 1.1f || view.y < -0.1f || view.y > 1.1f) continue;
