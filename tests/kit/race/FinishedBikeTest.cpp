@@ -48,10 +48,7 @@ struct RideOut {
 RideOut Ride(Done how, bool oval) {
     Engine engine;
     engine.AddModule<PhysicsWorld>();
-    std::vector<float> h(3 * 401, 0.0f);
-    GameObject& ground = GameObject::Create("Ground");
-    ground.transform().SetPosition({-100.0f, 0.0f, -100.0f});
-    ground.AddComponent<HeightFieldCollider>(3, 401, std::move(h), glm::vec2(100.0f, 1.0f));
+    test::FlatGround();
 
     auto& director = GameObject::Create("RaceDirector").AddComponent<RaceDirector>();
     director.path =
@@ -60,14 +57,7 @@ RideOut Ride(Done how, bool oval) {
     const float doneAt = oval ? 130.0f : 118.0f;
     director.SetRules(std::make_unique<GateRules>());
     GameObject& root = GameObject::Create("Rider");
-    GameObject& model = root.AddChild("Model");
-    GameObject& front = model.AddChild("FrontWheelCollider");
-    front.transform().SetLocalPosition({0.0f, 0.34f, 0.74f});
-    front.AddComponent<BoxCollider>(glm::vec3(0.2f, 0.68f, 0.68f));
-    GameObject& rear = model.AddChild("RearWheelCollider");
-    rear.transform().SetLocalPosition({0.0f, 0.33f, -0.74f});
-    rear.AddComponent<BoxCollider>(glm::vec3(0.2f, 0.66f, 0.66f));
-    auto& bike = MakeRideable(root, model, {});
+    auto& bike = test::RideableTestBike(root);
     bike.Place({0.0f, 0.0f, -4.0f}, {0, 0, 1});
     auto& racer = root.AddComponent<Racer>();
     racer.displayName = "Ann";

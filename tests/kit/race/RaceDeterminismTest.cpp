@@ -43,12 +43,7 @@ struct Outcome {
 Outcome RunRace(RaceType type, int laps) {
     Engine engine;
     engine.AddModule<PhysicsWorld>();
-    {
-        std::vector<float> h(3 * 401, 0.0f);
-        GameObject& ground = GameObject::Create("Ground");
-        ground.transform().SetPosition({-100.0f, 0.0f, -100.0f});
-        ground.AddComponent<HeightFieldCollider>(3, 401, std::move(h), glm::vec2(100.0f, 1.0f));
-    }
+    test::FlatGround();
     auto& director = GameObject::Create("RaceDirector").AddComponent<RaceDirector>();
     director.settings.raceType = type;
     director.settings.laps = laps;
@@ -59,15 +54,7 @@ Outcome RunRace(RaceType type, int laps) {
     for (int i = 0; i < 4; ++i) {
         GameObject& root = GameObject::Create(names[i]);
         root.SetTag(i == 3 ? "Player" : "Opponent");
-        GameObject& model = root.AddChild("Model");
-        GameObject& front = model.AddChild("FrontWheelCollider");
-        front.transform().SetLocalPosition({0.0f, 0.34f, 0.74f});
-        front.AddComponent<BoxCollider>(glm::vec3(0.2f, 0.68f, 0.68f));
-        GameObject& rear = model.AddChild("RearWheelCollider");
-        rear.transform().SetLocalPosition({0.0f, 0.33f, -0.74f});
-        rear.AddComponent<BoxCollider>(glm::vec3(0.2f, 0.66f, 0.66f));
-        model.AddChild("BodyCollider").AddComponent<BoxCollider>(glm::vec3(0.4f, 0.6f, 1.0f));
-        auto& bike = MakeRideable(root, model, {});
+        auto& bike = test::RideableTestBike(root, true);
         // Two abreast behind the line, which the oval has at its first point, facing up +Z.
         bike.Place({(i % 2 == 0 ? -2.0f : 2.0f), 0.0f, -4.0f - 5.0f * static_cast<float>(i / 2)}, {0, 0, 1});
         auto& racer = root.AddComponent<Racer>();
