@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -76,27 +77,39 @@ struct DrawWalk {
     DrawList2D scratch;  // a moving element's quads, before they are moved
     UIRect safe;
     float canvasScale;
+    const Selectable* pressed;  // the widget held down under the pointer, if any
 
     // `ghost`: under an element that is hidden but still easing out, drawn by its own flags.
     void Visit(const GameObject& g, const UIRect& parentRect, Look look, bool ghost) {
         if (g.destroying()) return;
-        const auto* transition = g.GetComponent<ShowTransition>();
+        // One look through the components by exact type (a cast per component costs more, and
+        // this runs for every element every frame).
+        const RectTransform* rt = nullptr;
+        const ShowTransition* transition = nullptr;
+        bool isCanvas = false;
+        for (const auto& c : g.components()) {
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(RectTransform))
+                rt = static_cast<const RectTransform*>(c.get());
+            else if (type == typeid(ShowTransition))
+                transition = c->enabled() ? static_cast<const ShowTransition*>(c.get()) : nullptr;
+            else if (type == typeid(Canvas))
+                isCanvas = true;
+        }
         if (!(ghost ? g.activeSelf() : g.activeInHierarchy())) {
-            if (ghost || !transition || !transition->enabled() || !transition->fadingOut()) return;
+            if (ghost || !transition || !transition->fadingOut()) return;
             ghost = true;
         }
-        const auto* rt = g.GetComponent<RectTransform>();
-        const UIRect rect = rt && !g.GetComponent<Canvas>() ? rt->PlaceIn(parentRect, safe) : parentRect;
+        const UIRect rect = rt && !isCanvas ? rt->PlaceIn(parentRect, safe) : parentRect;
         const UIRect screen = Canvas::ToScreen(rect);
-        if (transition && transition->enabled()) {
+        if (transition) {
             const ShowTransition::Look l = transition->LookNow();
             look = look.Then(l.alpha, 1.0f, glm::vec2{l.offset.x, -l.offset.y} * canvasScale);
             if (!ghost) transition->MarkDrawn();
         }
-        if (!ghost && !Motion::reduced)
-            if (const auto* button = g.GetComponent<Selectable>();
-                button && button->IsInteractable() && button->isPointerDown() && button->isPointerInside())
-                look = look.Then(1.0f, Motion::pressedScale, screen.centre() * (1.0f - Motion::pressedScale));
+        if (pressed && &pressed->gameObject() == &g && !ghost && !Motion::reduced &&
+            pressed->IsInteractable() && pressed->isPointerInside())
+            look = look.Then(1.0f, Motion::pressedScale, screen.centre() * (1.0f - Motion::pressedScale));
         if (look.alpha <= 0.0f) return;
         for (const auto& c : g.components()) {
             auto* graphic = dynamic_cast<Graphic*>(c.get());
@@ -280,7 +293,11 @@ void UIModule::BeginFrame() {
 }
 
 void UIModule::Draw(DrawList2D& list) const {
-    DrawWalk walk{list, {}, RectTransform::SafeFrame(), Canvas::scaleFactor()};
+    DrawWalk walk{list,
+                  {},
+                  RectTransform::SafeFrame(),
+                  Canvas::scaleFactor(),
+                  dynamic_cast<const Selectable*>(pressed_.get())};
     for (Canvas* c : canvases()) walk.Visit(c->gameObject(), Canvas::canvasRect(), {}, false);
 }
 
