@@ -152,7 +152,7 @@ void BuildRaceOptionsCard(GameObject& vehicleSelectPanel, MenuManager& menu) {
                                  &MenuManager::AdjustRaceType, kPad, row(1), kInner);
     menu.aiDifficultyText = &Stepper(card, menu, "AdjustAiDifficulty", "aiDifficultyText", "DIFFICULTY",
                                      &MenuManager::AdjustAiDifficulty, kPad, row(2), kHalf);
-    menu.aiCountText = &Stepper(card, menu, "AdjustAiCount", "aiCountText", "OPPONENTS",
+    menu.aiCountText = &Stepper(card, menu, "AdjustAiCount", "aiCountText", "RIVALS",
                                 &MenuManager::AdjustAiCount, kPad + kHalf + kPad, row(2), kHalf);
     menu.lapsText =
         &Stepper(card, menu, "AdjustLaps", "lapsText", "LAPS", &MenuManager::AdjustLaps, kPad, row(3), kHalf);
