@@ -150,7 +150,7 @@ void BuildRaceOptionsCard(GameObject& vehicleSelectPanel, MenuManager& menu) {
         .onClick.AddPersistentListener(Call(menu, &MenuManager::CycleTracks));
     menu.raceTypeText = &Stepper(card, menu, "AdjustRaceType", "raceTypeText", "RACE TYPE",
                                  &MenuManager::AdjustRaceType, kPad, row(1), kInner);
-    menu.aiDifficultyText = &Stepper(card, menu, "AdjustAiDifficulty", "aiDifficultyText", "DIFFICULTY",
+    menu.aiDifficultyText = &Stepper(card, menu, "AdjustAiDifficulty", "aiDifficultyText", "SKILL",
                                      &MenuManager::AdjustAiDifficulty, kPad, row(2), kHalf);
     menu.aiCountText = &Stepper(card, menu, "AdjustAiCount", "aiCountText", "RIVALS",
                                 &MenuManager::AdjustAiCount, kPad + kHalf + kPad, row(2), kHalf);
