@@ -8,6 +8,9 @@
 namespace ks {
 namespace {
 
+// What leaves goes quicker than what arrives, so while two screens cross the new one leads.
+constexpr float kOutShare = 0.6f;
+
 float EaseOut(float t) {
     const float u = 1.0f - t;
     return 1.0f - u * u * u;
@@ -17,14 +20,15 @@ float EaseOut(float t) {
 
 ShowTransition::Look ShowTransition::LookNow() const {
     if (Motion::reduced || duration <= 0.0f) return shown_ ? Look{} : Look{0.0f, slide};
-    const float t = std::clamp(static_cast<float>((Time::unscaledTime - since_) / duration), 0.0f, 1.0f);
+    const float span = shown_ ? duration : duration * kOutShare;
+    const float t = std::clamp(static_cast<float>((Time::unscaledTime - since_) / span), 0.0f, 1.0f);
     const float e = EaseOut(t);
     const float in = shown_ ? e : 1.0f - e;  // 1 where it sits, 0 where it comes from
     return {in, slide * (1.0f - in)};
 }
 
 bool ShowTransition::fadingOut() const {
-    return !shown_ && !Motion::reduced && Time::unscaledTime - since_ < duration;
+    return !shown_ && !Motion::reduced && Time::unscaledTime - since_ < duration * kOutShare;
 }
 
 void ShowTransition::OnEnable() {

@@ -17,9 +17,9 @@ struct Motion {
     static constexpr float pressedScale = 0.96f;
 };
 
-// On a panel, dialog or prompt: shown, it fades in while sliding from `slide` to where it sits;
-// hidden, it is still drawn (not hit) for `duration`, fading out the way it came. Timed in unscaled
-// seconds, so a paused race still animates its pause panel.
+// On a panel, dialog or prompt: shown, it fades in while sliding from `slide` to where it sits over
+// `duration`; hidden, it is still drawn (not hit) a little more briefly, fading out the way it came. Timed in
+// unscaled seconds, so a paused race still animates its pause panel.
 class ShowTransition : public Component {
   public:
     float duration = 0.22f;
