@@ -7,11 +7,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Motion.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
@@ -51,8 +53,19 @@ struct Menu {
     }
 };
 
+// Arg 0: a 16:9 window at rest; 1: a phone-shaped window, laid out in its safe area; 2: every
+// panel easing in (drawn through the scratch list and moved).
 void BM_DrawBusyMenu(benchmark::State& state) {
     Menu menu;
+    if (state.range(0) == 1) Screen::width = 1560;
+    if (state.range(0) == 2) {
+        for (const auto& panel : GameObject::Find("Canvas")->children()) {
+            panel->SetActive(false);
+            panel->AddComponent<ShowTransition>().duration = 10.0f;  // still easing while measured
+            panel->SetActive(true);
+        }
+        menu.engine.Step(1.0 / 60.0);
+    }
     DrawList2D list;
     for (auto _ : state) {
         list.Clear();
@@ -60,8 +73,9 @@ void BM_DrawBusyMenu(benchmark::State& state) {
         benchmark::DoNotOptimize(list.quads().data());
     }
     state.counters["quads"] = static_cast<double>(list.quads().size());
+    Screen::width = Screen::kReferenceWidth;
 }
-BENCHMARK(BM_DrawBusyMenu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawBusyMenu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestTap(benchmark::State& state) {
     Menu menu;

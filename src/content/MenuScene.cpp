@@ -15,6 +15,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Icons.h"
+#include "engine/ui/Motion.h"
 #include "engine/ui/Widgets.h"
 #include "ads/RewaredAdsEvents.h"
 #include "kit/CurrencyStore.h"
@@ -80,7 +81,7 @@ Text& Title(GameObject& bar, const std::string& name, const std::string& text, f
 }
 
 // Splits a button's face: its label in the upper part, a small line under it saying what it does.
-Text& Caption(Button& button, const std::string& text, int size = 16) {
+Text& Caption(Button& button, const std::string& text, int size = Theme::captionSize) {
     GameObject& g = button.gameObject();
     if (GameObject* label = g.FindChild("Label"))
         if (auto* rect = label->GetComponent<RectTransform>()) {
@@ -373,10 +374,10 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     // Bonus coins wait in the bank until the daily reward claimed by advert pays them with the prize.
     Button& bonus = MakeButton(bar, "addcoins", "+500 BONUS",
                                {{1.0f, 0.5f},
-                                {200.0f, kSmallButton},
+                                {270.0f, kSmallButton},
                                 {-(kMargin + kSettingsWidth + kGap + kChipWidth + 12.0f), 0.0f}});
     bonus.gameObject().FindChild("Label")->GetComponent<Text>()->fontSize = 22;
-    Caption(bonus, "PAID WITH AD DAILY CLAIM", 13);
+    Caption(bonus, "PAID WITH AD DAILY CLAIM");
     bonus.onClick.AddPersistentListener(Call(menu, &MenuManager::addcoins));
 
     // The way into a race, the screen's one big action: mode, then level, then the race.
@@ -384,12 +385,12 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     Button& play =
         MakeButton(mainPanel, "TrackSelect", "PLAY", {{1.0f, 0.0f}, kPlay, {-kMargin, kMargin}}, true);
     Display(*play.gameObject().FindChild("Label")->GetComponent<Text>(), 72);
-    Caption(play, "CHOOSE A MODE AND A LEVEL", 16);
+    Caption(play, "CHOOSE A MODE AND A LEVEL");
     play.onClick.AddPersistentListener(Call(menu, &MenuManager::TrackSelect));
     // Second: the garage, where the bikes are chosen and painted and a quick race is set up.
     Button& garageButton = MakeButton(mainPanel, "VehicleSelect", "GARAGE",
                                       {{1.0f, 0.0f}, {kPlay.x, 88.0f}, {-kMargin, kMargin + kPlay.y + kGap}});
-    Caption(garageButton, "BIKES \xC2\xB7 PAINT \xC2\xB7 QUICK RACE", 16);
+    Caption(garageButton, "BIKES \xC2\xB7 PAINT \xC2\xB7 QUICK RACE");
     garageButton.onClick.AddPersistentListener(Call(menu, &MenuManager::VehicleSelect));
 
     // The links are small icons in the bottom-left corner: rate, more games, privacy.
@@ -487,6 +488,13 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
     });
 
     BuildPromptPanel(canvas, menu);
+
+    // Every screen and dialog eases in and out as the menu switches (not the loading screen,
+    // which must cover the menu at once).
+    for (GameObject* eased :
+         {&vehicleSelect, &customize, &settingsPanel, &mainPanel, &stats, &modeSelection, &exitPanel, &daily,
+          menu.promptPanel.get(), menu.profilePanel.get(), infoPage.get()})
+        if (eased) eased->AddComponent<ShowTransition>();
 
     // ---- loading a race: covers everything
     GameObject& loading = MakeLayer(canvas, "loadingPanel");

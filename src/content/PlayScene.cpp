@@ -502,8 +502,8 @@ void BuildPanels(Scene& scene, GameManager& gm) {
                    TextAnchor::MiddleLeft, Theme::secondary);
     standing.gap = &MakeLabel(block, "Gap", "-", {{0.0f, 0.5f}, {220.0f, 40.0f}, {26.0f, -2.0f}}, 34, true,
                               TextAnchor::MiddleLeft);
-    standing.sub = &MakeLabel(block, "Sub", "", {{0.0f, 0.0f}, {220.0f, 24.0f}, {26.0f, 6.0f}}, 16, false,
-                              TextAnchor::MiddleLeft, Theme::secondary);
+    standing.sub = &MakeLabel(block, "Sub", "", {{0.0f, 0.0f}, {220.0f, 24.0f}, {26.0f, 6.0f}},
+                              Theme::captionSize, false, TextAnchor::MiddleLeft, Theme::secondary);
     block.SetActive(false);
 
     // Pause: the race goes on at a hundredth of its speed behind it.

@@ -17,7 +17,8 @@ constexpr float kHeaderHeight = 112.0f;  // the menu's top bar
 constexpr float kControl = Theme::minTouchTarget;
 constexpr float kPad = 12.0f;
 constexpr float kRowGap = 10.0f;
-constexpr int kCaptionSize = 16;
+constexpr int kCaptionSize = Theme::captionSize;
+constexpr glm::vec4 kBackdrop = Rgb(0x0B1426);  // the garage's walls
 
 std::function<void()> Call(MenuManager& menu, void (MenuManager::*handler)()) {
     return [target = Ref<MenuManager>(&menu), handler] {
@@ -36,7 +37,7 @@ Text& ValueBox(GameObject& card, const std::string& name, const std::string& cap
     GameObject& box = card.AddChild(name + "Box");
     const Spot spot = At(x, y, {width, kControl});
     box.AddComponent<RectTransform>().Place(spot.anchor, spot.size, spot.offset);
-    MakeLabel(box, "Caption", caption, {{0.5f, 1.0f}, {width, 22.0f}, {0.0f, -4.0f}}, kCaptionSize, true,
+    MakeLabel(box, "Caption", caption, {{0.5f, 1.0f}, {width, 24.0f}, {0.0f, -2.0f}}, kCaptionSize, true,
               TextAnchor::MiddleCenter, Theme::secondary);
     return MakeLabel(box, name, "", {{0.5f, 0.0f}, {width, 36.0f}, {0.0f, 4.0f}}, Theme::bodySize, true,
                      TextAnchor::MiddleCenter, Theme::text);
@@ -149,9 +150,9 @@ void BuildRaceOptionsCard(GameObject& vehicleSelectPanel, MenuManager& menu) {
         .onClick.AddPersistentListener(Call(menu, &MenuManager::CycleTracks));
     menu.raceTypeText = &Stepper(card, menu, "AdjustRaceType", "raceTypeText", "RACE TYPE",
                                  &MenuManager::AdjustRaceType, kPad, row(1), kInner);
-    menu.aiDifficultyText = &Stepper(card, menu, "AdjustAiDifficulty", "aiDifficultyText", "DIFFICULTY",
+    menu.aiDifficultyText = &Stepper(card, menu, "AdjustAiDifficulty", "aiDifficultyText", "SKILL",
                                      &MenuManager::AdjustAiDifficulty, kPad, row(2), kHalf);
-    menu.aiCountText = &Stepper(card, menu, "AdjustAiCount", "aiCountText", "OPPONENTS",
+    menu.aiCountText = &Stepper(card, menu, "AdjustAiCount", "aiCountText", "RIVALS",
                                 &MenuManager::AdjustAiCount, kPad + kHalf + kPad, row(2), kHalf);
     menu.lapsText =
         &Stepper(card, menu, "AdjustLaps", "lapsText", "LAPS", &MenuManager::AdjustLaps, kPad, row(3), kHalf);
@@ -170,7 +171,12 @@ void BuildSettingsPanel(GameObject& settingsPanel, MenuManager& menu) {
     constexpr float kControlsTop = kTop + 32.0f + 3.0f * kRow;
     constexpr float kControlsHeight = 36.0f + 30.0f + kControl;
     constexpr float kHeight = kControlsTop + kControlsHeight + 24.0f;
-    // Opaque: the showroom's bike stays on its turntable behind it.
+    // Settings is a screen of its own: the garage's backdrop covers the showroom from the header
+    // down, so no part of a tall bike shows around the card.
+    GameObject& backdrop = MakeLayer(settingsPanel, "Backdrop");
+    backdrop.GetComponent<RectTransform>()->sizeDelta = {0.0f, -kHeaderHeight};
+    backdrop.GetComponent<RectTransform>()->anchoredPosition = {0.0f, -0.5f * kHeaderHeight};
+    AddFill(backdrop, kBackdrop);
     const glm::vec4 solid{Theme::panel.r, Theme::panel.g, Theme::panel.b, 1.0f};
     GameObject& card =
         MakePanel(settingsPanel, "settingsCard", {{0.5f, 0.5f}, {kWidth, kHeight}, {0.0f, -56.0f}}, solid);
@@ -213,9 +219,12 @@ void BuildSettingsPanel(GameObject& settingsPanel, MenuManager& menu) {
 
     // ---- picture and sound: graphics quality first, so its list opens down over the rows below it
     // and covers them whole; then master volume and the sound manager's switches
-    Caption(card, "GraphicsCaption", "GRAPHICS QUALITY", right, captionY(0), kColumn);
+    Caption(card, "GraphicsCaption", "GRAPHICS", right, captionY(0), half);
     menu.graphicLevel = &MakeDropdown(card, "graphicLevel", QualitySettings::names(),
-                                      At(right, controlY(0), {kColumn, kControl}));
+                                      At(right, controlY(0), {half, kControl}));
+    Caption(card, "MotionCaption", "MOTION", right + half + 20.0f, captionY(0), half);
+    menu.reducedMotion = &MakeToggle(card, "reducedMotion", "Reduced motion",
+                                     At(right + half + 20.0f, controlY(0), {half, kControl}));
 
     Caption(card, "VolumeCaption", "MASTER VOLUME", right, captionY(1), kColumn);
     menu.volumeText =

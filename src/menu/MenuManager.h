@@ -142,6 +142,7 @@ class MenuManager : public ks::Component {
     ks::Ref<ks::Toggle> soundSwitch;             // optional: the sound manager's sound switch
     ks::Ref<ks::Toggle> musicSwitch;             // optional: its music switch
     ks::Ref<ks::Text> volumeText;                // optional: the volume in percent
+    ks::Ref<ks::Toggle> reducedMotion;           // optional: panels switch at once instead of easing
     bool applyExpensiveGraphicChanges = false;
     // The race keys, one optional button an action: it shows the action's keys and, pressed, waits
     // for a new one.
@@ -226,6 +227,8 @@ class MenuManager : public ks::Component {
     void ToggleTiltControl(bool b);
     void ToggleAutoAccel();
     void ToggleSteeringAssist();
+    // Stored as 1 or 0, and applied to the whole UI at once.
+    void ToggleReducedMotion();
     // The sound manager's switches, shown beside the volume.
     void ToggleSound(bool on);
     void ToggleMusic(bool on);

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/Motion.h"
 #include "kit/SoundPlayer.h"
 #include "kit/input/KeyBindings.h"
 #include "kit/race/RaceSettings.h"
@@ -123,6 +124,8 @@ void MenuManager::LoadSettings() {
     if (mobileAutoAcceleration)
         mobileAutoAcceleration->SetIsOnWithoutNotify(keys::Get(keys::AutoAcceleration) == "True");
     if (steeringAssist) steeringAssist->SetIsOnWithoutNotify(keys::Get(keys::SteeringAssist) != "False");
+    Motion::reduced = keys::Get(keys::ReducedMotion) == 1;
+    if (reducedMotion) reducedMotion->SetIsOnWithoutNotify(Motion::reduced);
     const std::string steering = keys::Get(keys::MobileControlType);
     if (mobileTouchSteer) mobileTouchSteer->SetIsOnWithoutNotify(steering == "Touch");
     if (mobileTiltSteer) mobileTiltSteer->SetIsOnWithoutNotify(steering == "Tilt");
@@ -153,6 +156,10 @@ void MenuManager::AttachSettingsListeners() {
     if (steeringAssist)
         steeringAssist->onValueChanged.AddListener([self](bool) {
             if (self) self->ToggleSteeringAssist();
+        });
+    if (reducedMotion)
+        reducedMotion->onValueChanged.AddListener([self](bool) {
+            if (self) self->ToggleReducedMotion();
         });
 }
 
@@ -210,6 +217,12 @@ void MenuManager::ToggleAutoAccel() {
 // Stored either way once touched: from then on the player has chosen, on every level.
 void MenuManager::ToggleSteeringAssist() {
     if (steeringAssist) keys::Set(keys::SteeringAssist, steeringAssist->isOn() ? "True" : "False");
+}
+
+void MenuManager::ToggleReducedMotion() {
+    if (!reducedMotion) return;
+    Motion::reduced = reducedMotion->isOn();
+    keys::Set(keys::ReducedMotion, Motion::reduced ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- the sound manager's switches

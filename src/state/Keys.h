@@ -73,7 +73,8 @@ inline constexpr StringKey AiDifficulty{ks::kit::keys::AiDifficulty};
 inline constexpr IntKey Opponents{ks::kit::keys::Opponents, 0};
 inline constexpr IntKey Laps{ks::kit::keys::Laps, 0};
 inline constexpr IntKey PauseOnFocusLoss{ks::kit::keys::PauseOnFocusLoss, 1};
-inline constexpr IntKey ShowFps{"ShowFps", 0};  // 1: races show the frames-per-second readout
+inline constexpr IntKey ShowFps{"ShowFps", 0};              // 1: races show the frames-per-second readout
+inline constexpr IntKey ReducedMotion{"ReducedMotion", 0};  // 1: menus switch at once, nothing eases
 
 // ---- player profile
 inline constexpr IntKey setavater{"setavater", 0};

@@ -481,7 +481,8 @@ bool DriveModule::Holds(const std::vector<std::string>& w, const std::vector<dou
 }
 
 // Every button a player can see must be pressable where a player would press it: its rect inside
-// the window, and its centre reaching it rather than a widget drawn over it. What lies under the
+// the window's safe area (clear of a notch), and its centre reaching it rather than a widget drawn
+// over it. What lies under the
 // topmost full-window target (a dialog's shade, a screen's opaque backdrop) is put away on purpose
 // and is not checked.
 bool DriveModule::ButtonsReachable(std::string& found) {
@@ -492,10 +493,11 @@ bool DriveModule::ButtonsReachable(std::string& found) {
     }
     const UIRect window{{0.0f, 0.0f},
                         {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}};
+    const UIRect safe = Canvas::ToScreen(Canvas::safeArea());
     constexpr float kSlack = 0.5f;  // pixels of rounding at the window's edge
-    const auto inside = [&](const UIRect& r) {
-        return r.min.x >= window.min.x - kSlack && r.min.y >= window.min.y - kSlack &&
-               r.max.x <= window.max.x + kSlack && r.max.y <= window.max.y + kSlack;
+    const auto inside = [&](const UIRect& r, const UIRect& area) {
+        return r.min.x >= area.min.x - kSlack && r.min.y >= area.min.y - kSlack &&
+               r.max.x <= area.max.x + kSlack && r.max.y <= area.max.y + kSlack;
     };
     std::size_t index = 0, shade = 0;  // shade: one past the last full-window target
     ui->ForEachGraphic([&](Graphic& g, const UIRect& r) {
@@ -515,8 +517,12 @@ bool DriveModule::ButtonsReachable(std::string& found) {
             return;
         ++checked;
         const std::string path = PathOf(g.gameObject());
-        if (!inside(r)) {
+        if (!inside(r, window)) {
             faults.push_back(path + " reaches outside the window");
+            return;
+        }
+        if (!inside(r, safe)) {
+            faults.push_back(path + " reaches outside the safe area");
             return;
         }
         if (ui->HandlerAt(r.centre()) != button) {

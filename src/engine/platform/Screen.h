@@ -4,6 +4,10 @@
 
 namespace ks {
 
+struct ScreenInsets {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
 class Screen {
   public:
     static constexpr int kReferenceWidth = 1280;
@@ -12,6 +16,9 @@ class Screen {
     static inline int height = kReferenceHeight;
     static inline float dpiScale = 1.0f;  // drawable pixels per window point (HiDPI)
     static inline bool fullScreen = false;
+    // Pixels at each edge that the system keeps for itself (a phone's notch, rounded corners, a
+    // gesture bar), set by a backend that knows them; the UI keeps its controls clear of them.
+    static inline ScreenInsets systemInsets{};
 };
 
 }  // namespace ks

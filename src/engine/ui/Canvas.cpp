@@ -37,6 +37,33 @@ UIRect Canvas::ToScreen(const UIRect& c) {
     return {a, b};
 }
 
+Canvas::Insets Canvas::safeInsets() {
+    const float s = scaleFactor();
+    const UIRect canvas = canvasRect();
+    const ScreenInsets& system = Screen::systemInsets;
+    Insets in{static_cast<float>(system.left) / s, static_cast<float>(system.right) / s,
+              static_cast<float>(system.top) / s, static_cast<float>(system.bottom) / s};
+    // The room beyond the reference on each side: a wide window's margins come out of it, and no
+    // inset may take more, so a layout made for 1280x720 always fits the safe area.
+    const float spareX =
+        std::max(0.0f, (canvas.width() - static_cast<float>(Screen::kReferenceWidth)) * 0.5f);
+    const float spareY =
+        std::max(0.0f, (canvas.height() - static_cast<float>(Screen::kReferenceHeight)) * 0.5f);
+    const float wide = std::min(kWideInset, spareX);
+    in.left = std::min(std::max(in.left, wide), spareX);
+    in.right = std::min(std::max(in.right, wide), spareX);
+    in.top = std::min(in.top, spareY);
+    in.bottom = std::min(in.bottom, spareY);
+    return in;
+}
+
+UIRect Canvas::safeArea() {
+    const UIRect canvas = canvasRect();
+    const Insets in = safeInsets();
+    return {{canvas.min.x + in.left, canvas.min.y + in.bottom},
+            {canvas.max.x - in.right, canvas.max.y - in.top}};
+}
+
 bool Canvas::isRootCanvas() const {
     for (GameObject* p = gameObject().parent(); p; p = p->parent())
         if (p->GetComponent<Canvas>()) return false;

@@ -4,6 +4,13 @@
 // shows more width at the sides; a squarer one (16:10, 4:3) keeps 1280 units of width and shows
 // more height above and below. Either way the canvas is at least 1280x720 units, so a layout made
 // for 16:9 never loses room and its anchors still hold at the window's edges.
+//
+// The safe area is the part of the canvas that controls and text stay inside: the system's insets
+// (a notch, rounded corners) where the platform reports them and, on a window wider than 16:9 (a
+// phone held sideways), at least kWideInset at the left and right. It never shrinks below the
+// 1280x720 reference. Layout applies it for every canvas (see RectTransform::PlaceIn): what is
+// stretched across its parent still reaches the window's edges, so backgrounds and bars fill the
+// window while what is anchored at a side or a corner stays clear of the notch.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -24,6 +31,15 @@ class Canvas : public Component {
     static glm::vec2 ToScreen(glm::vec2 canvasPoint);
     static glm::vec2 ToCanvas(glm::vec2 screenPoint);
     static UIRect ToScreen(const UIRect& canvas);
+
+    static constexpr float kWideInset = 48.0f;
+    struct Insets {
+        float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+        bool none() const { return left <= 0.0f && right <= 0.0f && top <= 0.0f && bottom <= 0.0f; }
+    };
+    // The margins of the safe area inside canvasRect(), in canvas units.
+    static Insets safeInsets();
+    static UIRect safeArea();
 
     // Not under another Canvas.
     bool isRootCanvas() const;

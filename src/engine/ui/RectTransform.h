@@ -27,8 +27,14 @@ class RectTransform : public Component {
     // Anchored at one point of the parent (e.g. {1, 0} bottom-right) with the pivot there too.
     RectTransform& Place(glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0.0f, 0.0f});
 
-    // This element placed in a parent rect (canvas units).
+    // This element placed in a parent rect (canvas units), clear of the canvas's safe-area insets
+    // on each axis it does not stretch across (see Canvas).
     UIRect PlaceIn(const UIRect& parentRect) const;
+    // The same with a given safe area, for a caller that places many elements in one frame.
+    UIRect PlaceIn(const UIRect& parentRect, const UIRect& safeArea) const;
+    // The safe area PlaceIn keeps to: unbounded when the canvas has no insets, so layout is then
+    // exactly the anchors' (an element may hang past the window's edge on purpose).
+    static UIRect SafeFrame();
     // Computed now from the chain of parents up to the canvas.
     UIRect canvasRect() const;
     UIRect screenRect() const;

@@ -36,6 +36,8 @@ struct Theme {
     static constexpr int buttonSize = 28;  // bold
     static constexpr int bodySize = 22;
     static constexpr int hudSize = 48;  // with a dark outline
+    // The smallest text anywhere: 14 px in a 960x540 window, the smallest the game is laid out for.
+    static constexpr int captionSize = 18;
     static constexpr float minTouchTarget = 64.0f;
     static constexpr float safeMargin = 24.0f;
 };

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Motion.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Theme.h"
 
 namespace ks {
@@ -34,18 +37,97 @@ std::vector<std::size_t> HierarchyKey(const GameObject& g) {
     return key;
 }
 
-void Visit(const GameObject& g, const UIRect& parentRect,
+void Visit(const GameObject& g, const UIRect& parentRect, const UIRect& safe,
            const std::function<void(Graphic&, const UIRect&)>& visit) {
     if (g.destroying() || !g.activeInHierarchy()) return;
     const auto* rt = g.GetComponent<RectTransform>();
-    const UIRect rect = rt && !g.GetComponent<Canvas>() ? rt->PlaceIn(parentRect) : parentRect;
+    const UIRect rect = rt && !g.GetComponent<Canvas>() ? rt->PlaceIn(parentRect, safe) : parentRect;
     const UIRect screen = Canvas::ToScreen(rect);
     for (const auto& c : g.components())
         if (auto* graphic = dynamic_cast<Graphic*>(c.get());
             graphic && graphic->enabled() && !graphic->destroying())
             visit(*graphic, screen);
-    for (const auto& child : g.children()) Visit(*child, rect, visit);
+    for (const auto& child : g.children()) Visit(*child, rect, safe, visit);
 }
+
+// How the drawing of an element differs from its layout while it moves: screen points map to
+// p * scale + shift, and colours fade by alpha. Identity for anything at rest.
+struct Look {
+    float alpha = 1.0f;
+    float scale = 1.0f;
+    glm::vec2 shift{0.0f};
+
+    bool still() const { return alpha >= 1.0f && scale == 1.0f && shift == glm::vec2(0.0f); }
+    // This look applied after `inner`, the element's own motion inside its parents'.
+    Look Then(float innerAlpha, float innerScale, glm::vec2 innerShift) const {
+        return {alpha * innerAlpha, scale * innerScale, scale * innerShift + shift};
+    }
+    void Apply(Quad2D& q) const {
+        q.min = q.min * scale + shift;
+        q.max = q.max * scale + shift;
+        q.clipMin = q.clipMin * scale + shift;
+        q.clipMax = q.clipMax * scale + shift;
+        q.cornerRadius *= scale;
+        q.colour.a *= alpha;
+    }
+};
+
+struct DrawWalk {
+    DrawList2D& list;
+    DrawList2D scratch;  // a moving element's quads, before they are moved
+    UIRect safe;
+    float canvasScale;
+    const Selectable* pressed;  // the widget held down under the pointer, if any
+
+    // `ghost`: under an element that is hidden but still easing out, drawn by its own flags.
+    void Visit(const GameObject& g, const UIRect& parentRect, Look look, bool ghost) {
+        if (g.destroying()) return;
+        // One look through the components by exact type (a cast per component costs more, and
+        // this runs for every element every frame).
+        const RectTransform* rt = nullptr;
+        const ShowTransition* transition = nullptr;
+        bool isCanvas = false;
+        for (const auto& c : g.components()) {
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(RectTransform))
+                rt = static_cast<const RectTransform*>(c.get());
+            else if (type == typeid(ShowTransition))
+                transition = c->enabled() ? static_cast<const ShowTransition*>(c.get()) : nullptr;
+            else if (type == typeid(Canvas))
+                isCanvas = true;
+        }
+        if (!(ghost ? g.activeSelf() : g.activeInHierarchy())) {
+            if (ghost || !transition || !transition->fadingOut()) return;
+            ghost = true;
+        }
+        const UIRect rect = rt && !isCanvas ? rt->PlaceIn(parentRect, safe) : parentRect;
+        const UIRect screen = Canvas::ToScreen(rect);
+        if (transition) {
+            const ShowTransition::Look l = transition->LookNow();
+            look = look.Then(l.alpha, 1.0f, glm::vec2{l.offset.x, -l.offset.y} * canvasScale);
+            if (!ghost) transition->MarkDrawn();
+        }
+        if (pressed && &pressed->gameObject() == &g && !ghost && !Motion::reduced &&
+            pressed->IsInteractable() && pressed->isPointerInside())
+            look = look.Then(1.0f, Motion::pressedScale, screen.centre() * (1.0f - Motion::pressedScale));
+        if (look.alpha <= 0.0f) return;
+        for (const auto& c : g.components()) {
+            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            if (!graphic || !graphic->enabled() || graphic->destroying()) continue;
+            if (look.still()) {
+                graphic->Draw(list, screen, canvasScale);
+                continue;
+            }
+            scratch.Clear();
+            graphic->Draw(scratch, screen, canvasScale);
+            for (Quad2D q : scratch.quads()) {
+                look.Apply(q);
+                list.Add(std::move(q));
+            }
+        }
+        for (const auto& child : g.children()) Visit(*child, rect, look, ghost);
+    }
+};
 
 }  // namespace
 
@@ -117,7 +199,8 @@ std::vector<Canvas*> UIModule::canvases() const {
 }
 
 void UIModule::ForEachGraphic(const std::function<void(Graphic&, const UIRect&)>& visit) const {
-    for (Canvas* c : canvases()) Visit(c->gameObject(), Canvas::canvasRect(), visit);
+    const UIRect safe = RectTransform::SafeFrame();
+    for (Canvas* c : canvases()) Visit(c->gameObject(), Canvas::canvasRect(), safe, visit);
 }
 
 Graphic* UIModule::RaycastAt(glm::vec2 screen) const {
@@ -210,8 +293,12 @@ void UIModule::BeginFrame() {
 }
 
 void UIModule::Draw(DrawList2D& list) const {
-    const float scale = Canvas::scaleFactor();
-    ForEachGraphic([&](Graphic& g, const UIRect& r) { g.Draw(list, r, scale); });
+    DrawWalk walk{list,
+                  {},
+                  RectTransform::SafeFrame(),
+                  Canvas::scaleFactor(),
+                  dynamic_cast<const Selectable*>(pressed_.get())};
+    for (Canvas* c : canvases()) walk.Visit(c->gameObject(), Canvas::canvasRect(), {}, false);
 }
 
 void UIModule::EndFrame() {

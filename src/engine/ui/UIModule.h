@@ -1,7 +1,9 @@
 // The UI's part of the frame. BeginFrame (after the input module has applied this frame's
 // events) sends pointer events to widgets: the pointer hits the topmost active raycast target,
 // in canvas order (sortingOrder, then hierarchy) and within a canvas later siblings over earlier
-// ones. EndFrame lays out every active canvas and refills DrawList2D::Overlay() in the same order.
+// ones. EndFrame lays out every active canvas and refills DrawList2D::Overlay() in the same order,
+// each element drawn with its motion of the moment (Motion.h): a panel easing in or out, a button
+// sinking under the pointer. The pointer and ForEachGraphic see the layout, never the motion.
 #pragma once
 
 #include <functional>

@@ -329,8 +329,9 @@ TEST_F(UI, AnchorsPlaceElementsAtOtherScreenSizes) {
     const Size sizes[] = {
         {1280, 720, {{1056, 616}, {1256, 696}}, {{24, 24}, {1256, 696}}, {{24, 24}, {184, 88}}},
         {1920, 1080, {{1584, 924}, {1884, 1044}}, {{36, 36}, {1884, 1044}}, {{36, 36}, {276, 132}}},
-        // A wide phone: the same height in canvas units, more width.
-        {2400, 1080, {{2064, 924}, {2364, 1044}}, {{36, 36}, {2364, 1044}}, {{36, 36}, {276, 132}}},
+        // A wide phone: the same height in canvas units, more width, and the corners 48 units in
+        // from the sides (the safe area); the stretched panel still spans the window.
+        {2400, 1080, {{1992, 924}, {2292, 1044}}, {{36, 36}, {2364, 1044}}, {{108, 36}, {348, 132}}},
         // 4:3: the same width in canvas units, more height; the corners still hold their elements.
         {1024,
          768,
