@@ -94,6 +94,19 @@ void Synth::LowPass(std::vector<float>& samples, float cutoffHz) const {
     }
 }
 
+void Synth::LowPassLoop(std::vector<float>& samples, float cutoffHz) const {
+    if (!(cutoffHz > 0.0f) || samples.empty()) return;
+    const double dt = 1.0 / rate_;
+    const double rc = 1.0 / (2.0 * std::numbers::pi * cutoffHz);
+    const float a = static_cast<float>(dt / (rc + dt));
+    float y = 0.0f;
+    for (const float x : samples) y += a * (x - y);
+    for (float& x : samples) {
+        y += a * (x - y);
+        x = y;
+    }
+}
+
 std::vector<float> Synth::Play(const Instrument& instrument, float frequency, double held, float velocity) {
     const double length = std::max(0.0, held) + std::max(0.0f, instrument.envelope.release);
     std::vector<float> s =

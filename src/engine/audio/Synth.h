@@ -62,6 +62,9 @@ class Synth {
 
     void ApplyEnvelope(std::vector<float>& samples, const Envelope& envelope, double held) const;
     void LowPass(std::vector<float>& samples, float cutoffHz) const;
+    // The same filter for a loop: it runs once round to settle, then again for the output, so the
+    // end flows into the start without the click a filter starting from silence leaves.
+    void LowPassLoop(std::vector<float>& samples, float cutoffHz) const;
     // Adds `add` * gain into `into` from sample `offset`; past the end it grows `into`, or with
     // `wrap` continues from its start.
     static void Mix(std::vector<float>& into, const std::vector<float>& add, float gain = 1.0f,
