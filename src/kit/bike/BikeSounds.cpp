@@ -71,14 +71,20 @@ std::vector<float> Firing(const Pulse& p, std::uint32_t seed) {
             raspDecay *= 2.5f;
             strength *= 0.8f;
         }
-        const long start = static_cast<long>(std::floor(at * kRate));
+        // From the first sample at or after the firing, each part dies away as it rings.
+        const long start = static_cast<long>(std::ceil(at * kRate));
+        const double t = static_cast<double>(start) / kRate - at;
+        Phasor thump(p.thumpHz, kRate, kTwoPi * p.thumpHz * t, std::exp(-t / p.thumpDecay), p.thumpDecay);
+        Phasor ring(p.ringHz, kRate, kTwoPi * p.ringHz * t, p.ringGain * std::exp(-t / p.ringDecay),
+                    p.ringDecay);
+        double noise = rasp * std::exp(-t / raspDecay);
+        const double noiseFade = std::exp(-1.0 / (raspDecay * kRate));
         for (long i = 0; i < tail; ++i) {
-            const double t = static_cast<double>(start + i) / kRate - at;
-            if (t < 0.0) continue;
-            const double v = std::exp(-t / p.thumpDecay) * std::sin(kTwoPi * p.thumpHz * t) +
-                             p.ringGain * std::exp(-t / p.ringDecay) * std::sin(kTwoPi * p.ringHz * t) +
-                             rasp * std::exp(-t / raspDecay) * dice.Next();
+            const double v = thump.sin() + ring.sin() + noise * dice.Next();
             out[static_cast<std::size_t>(((start + i) % n + n) % n)] += strength * static_cast<float>(v);
+            thump.Step();
+            ring.Step();
+            noise *= noiseFade;
         }
     }
     const Synth synth(kRate);
@@ -130,13 +136,13 @@ std::shared_ptr<AudioClip> EngineOffLoadClip() {
                              .thumpDecay = 0.005f,
                              .ringHz = 300.0f,
                              .ringDecay = 0.002f,
-                             .ringGain = 0.25f,
+                             .ringGain = 0.35f,
                              .rasp = 0.15f,
                              .raspDecay = 0.001f,
                              .jitter = 0.06f,
                              .wander = 0.01f,
                              .otherCylinder = 0.9f,
-                             .lowPassHz = 900.0f,
+                             .lowPassHz = 1500.0f,
                              .pops = 3};
         return Synth(kRate).Clip("Bike Engine Coasting", Firing(coasting, 23));
     }();
@@ -154,15 +160,17 @@ std::shared_ptr<AudioClip> TyreSquealClip() {
             double hz, gain;
         };
         constexpr Partial partials[] = {{1150.0, 1.0}, {1730.0, 0.45}, {2310.0, 0.2}};
+        Phasor fast(7.0, kRate), slow(3.0, kRate), chatter(11.0, kRate);
         for (std::size_t i = 0; i < n; ++i) {
             const double t = static_cast<double>(i) / kRate;
-            const double wobble =
-                40.0 / 7.0 * std::sin(kTwoPi * 7.0 * t) + 25.0 / 3.0 * std::sin(kTwoPi * 3.0 * t);
-            const double chatter = 0.75 + 0.25 * std::sin(kTwoPi * 11.0 * t);
+            const double wobble = 40.0 / 7.0 * fast.sin() + 25.0 / 3.0 * slow.sin();
             double v = 0.0;
             for (const Partial& p : partials)
                 v += p.gain * std::sin(kTwoPi * (p.hz * t + wobble * p.hz / 1150.0));
-            out[i] = static_cast<float>(v * chatter);
+            out[i] = static_cast<float>(v * (0.75 + 0.25 * chatter.sin()));
+            fast.Step();
+            slow.Step();
+            chatter.Step();
         }
         Synth::Normalize(out, 0.7f);
         Synth::Mix(out, BandNoise(synth, 1.0, 800.0f, 5000.0f), 0.8f);
@@ -183,10 +191,11 @@ std::shared_ptr<AudioClip> WindClip() {
         std::vector<float> whistle = BandNoise(synth, 2.0, 1200.0f, 2500.0f);
         Synth::Normalize(whistle, 0.8f);
         Synth::Mix(out, whistle, 0.3f);
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            out[i] *= static_cast<float>(0.7 + 0.2 * std::sin(kTwoPi * 0.5 * t) +
-                                         0.1 * std::sin(kTwoPi * 1.5 * t + 1.0));
+        Phasor gust(0.5, kRate), flutter(1.5, kRate, 1.0);
+        for (float& v : out) {
+            v *= static_cast<float>(0.7 + 0.2 * gust.sin() + 0.1 * flutter.sin());
+            gust.Step();
+            flutter.Step();
         }
         Synth::Normalize(out, 0.8f);
         return synth.Clip("Wind", std::move(out));

@@ -50,13 +50,16 @@ std::shared_ptr<AudioClip> CrowdClip() {
             const double syllables = InLoop(3.0 + 2.5 * roll()), phrases = InLoop(0.5 + roll());
             const double phaseA = kTwoPi * roll(), phaseB = kTwoPi * roll();
             const double gain = 0.6 + 0.4 * roll();
+            Phasor wave(vibrato, kRate), say(syllables, kRate, phaseA), phrase(phrases, kRate, phaseB);
+            const double depth = sway / (kTwoPi * vibrato);
             for (std::size_t i = 0; i < n; ++i) {
-                const double t = static_cast<double>(i) / kRate;
-                const double cycles = pitch * t + sway / (kTwoPi * vibrato) * std::sin(kTwoPi * vibrato * t);
+                const double cycles = pitch * static_cast<double>(i) / kRate + depth * wave.sin();
                 const double buzz = 2.0 * (cycles - std::floor(cycles)) - 1.0;
-                const double syllable = 0.5 + 0.5 * std::sin(kTwoPi * syllables * t + phaseA);
-                const double phrase = 0.5 + 0.5 * std::sin(kTwoPi * phrases * t + phaseB);
-                out[i] += static_cast<float>(gain * buzz * syllable * syllable * phrase);
+                const double syllable = 0.5 + 0.5 * say.sin();
+                out[i] += static_cast<float>(gain * buzz * syllable * syllable * (0.5 + 0.5 * phrase.sin()));
+                wave.Step();
+                say.Step();
+                phrase.Step();
             }
         }
         // Voices heard across a stand: the buzz softened, the boom taken out.
