@@ -113,7 +113,7 @@ float Smoothstep(float from, float to, float x) {
 }  // namespace
 
 std::shared_ptr<AudioClip> EngineOnLoadClip() {
-    static const std::shared_ptr<AudioClip> clip = [] {
+    static const auto* const clip = new std::shared_ptr<AudioClip>([] {
         const Pulse pulling{.thumpHz = 110.0f,
                             .thumpDecay = 0.007f,
                             .ringHz = 430.0f,
@@ -126,12 +126,12 @@ std::shared_ptr<AudioClip> EngineOnLoadClip() {
                             .otherCylinder = 0.82f,
                             .lowPassHz = 3200.0f};
         return Synth(kRate).Clip("Bike Engine", Firing(pulling, 17));
-    }();
-    return clip;
+    }());
+    return *clip;
 }
 
 std::shared_ptr<AudioClip> EngineOffLoadClip() {
-    static const std::shared_ptr<AudioClip> clip = [] {
+    static const auto* const clip = new std::shared_ptr<AudioClip>([] {
         const Pulse coasting{.thumpHz = 105.0f,
                              .thumpDecay = 0.005f,
                              .ringHz = 300.0f,
@@ -145,12 +145,12 @@ std::shared_ptr<AudioClip> EngineOffLoadClip() {
                              .lowPassHz = 1500.0f,
                              .pops = 3};
         return Synth(kRate).Clip("Bike Engine Coasting", Firing(coasting, 23));
-    }();
-    return clip;
+    }());
+    return *clip;
 }
 
 std::shared_ptr<AudioClip> TyreSquealClip() {
-    static const std::shared_ptr<AudioClip> clip = [] {
+    static const auto* const clip = new std::shared_ptr<AudioClip>([] {
         // A rubbery screech: a few partials wobbling in pitch (whole hertz and whole wobbles a
         // second, so one second loops), over a band of hiss.
         Synth synth(kRate, 11);
@@ -176,12 +176,12 @@ std::shared_ptr<AudioClip> TyreSquealClip() {
         Synth::Mix(out, BandNoise(synth, 1.0, 800.0f, 5000.0f), 0.8f);
         Synth::Normalize(out, 0.8f);
         return synth.Clip("Tyre Squeal", std::move(out));
-    }();
-    return clip;
+    }());
+    return *clip;
 }
 
 std::shared_ptr<AudioClip> WindClip() {
-    static const std::shared_ptr<AudioClip> clip = [] {
+    static const auto* const clip = new std::shared_ptr<AudioClip>([] {
         // A dark rush with a little whistle above it, in slow gusts (whole cycles in two seconds).
         Synth synth(kRate, 29);
         std::vector<float> out = synth.Tone(Waveform::Noise, 0.0f, 2.0);
@@ -199,8 +199,8 @@ std::shared_ptr<AudioClip> WindClip() {
         }
         Synth::Normalize(out, 0.8f);
         return synth.Clip("Wind", std::move(out));
-    }();
-    return clip;
+    }());
+    return *clip;
 }
 
 EngineVoice EngineNote(float revs, float load) {

@@ -19,7 +19,9 @@ namespace ks::kit {
 inline constexpr float kEngineFiringHz = 80.0f;  // firing rate of the engine clips at pitch 1
 inline constexpr float kEngineIdleRevs = 0.15f;  // the bike's idle on its 0..1 rev scale
 
-// Loops, one second or a few long, made on first use and shared after.
+// Loops, one second or a few long, made on first use and shared after. Safe to call from any
+// thread; never destroyed, so a worker still making or handing one out as the program exits
+// never meets a destroyed clip.
 std::shared_ptr<AudioClip> EngineOnLoadClip();
 std::shared_ptr<AudioClip> EngineOffLoadClip();
 std::shared_ptr<AudioClip> TyreSquealClip();

@@ -30,7 +30,7 @@ double InLoop(double hz) {
 }  // namespace
 
 std::shared_ptr<AudioClip> CrowdClip() {
-    static const std::shared_ptr<AudioClip> clip = [] {
+    static const auto* const clip = new std::shared_ptr<AudioClip>([] {
         // Many voices talking at once: each a buzzing voice with a wavering pitch, in syllables
         // and phrases of its own, over a wash of breath. The same seed gives the same crowd.
         Synth synth(kRate, 41);
@@ -77,8 +77,8 @@ std::shared_ptr<AudioClip> CrowdClip() {
         Synth::Mix(out, breath);
         Synth::Normalize(out, 0.8f);
         return synth.Clip("Crowd", std::move(out));
-    }();
-    return clip;
+    }());
+    return *clip;
 }
 
 void CrowdNoise::Awake() {

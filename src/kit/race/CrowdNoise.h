@@ -18,7 +18,8 @@ class AudioSource;
 
 namespace ks::kit {
 
-// The crowd's murmur, a loop of a few seconds made on first use and shared after.
+// The crowd's murmur, a loop of a few seconds made on first use and shared after; like the bike's
+// loops, safe from any thread and never destroyed.
 std::shared_ptr<AudioClip> CrowdClip();
 
 class CrowdNoise : public Component {
