@@ -49,7 +49,10 @@ constexpr float kIdleRevs = kEngineIdleRevs;
 constexpr float kShiftSeconds = 0.12f;  // drive is eased while the clutch is in
 constexpr float kBlipSeconds = 0.15f;   // a down-shift's blip of the throttle, heard not felt
 constexpr float kLaunchRevs = 0.35f;    // above idle at full throttle while the clutch slips away
-constexpr float kReverseSpeed = 3.0f;   // m/s
+constexpr float kLimiterRevs = 0.985f;  // the ignition cuts here for kCutSeconds, dropping kCutDrop
+constexpr float kCutSeconds = 0.06f;
+constexpr float kCutDrop = 0.06f;
+constexpr float kReverseSpeed = 3.0f;  // m/s
 constexpr float kReverseAccel = 2.5f;
 
 // Steering and balance.
@@ -95,9 +98,10 @@ struct BikeController::Impl {
     int gear = 0;
     float shiftTimer = 0.0f;
     float blipTimer = 0.0f;
-    float load = 0.0f;    // the engine's, eased: 0 coasting .. 1 pulling
-    float skid = 0.0f;    // how far the brakes ask past what the tyres give, 0..1
-    float squeal = 0.0f;  // the tyres' loudness, eased
+    float cutTimer = 0.0f;  // the rev limiter's ignition cut
+    float load = 0.0f;      // the engine's, eased: 0 coasting .. 1 pulling
+    float skid = 0.0f;      // how far the brakes ask past what the tyres give, 0..1
+    float squeal = 0.0f;    // the tyres' loudness, eased
     bool reversing = false;
     float tiltedFor = 0.0f;
     bool fallen = false;
@@ -239,7 +243,7 @@ void BikeController::Place(const glm::vec3& position, const glm::vec3& forward) 
     s.wheels = {};
     s.steer = s.steerAngle = s.speed = s.slip = s.lean = 0.0f;
     s.gear = 0;
-    s.shiftTimer = s.blipTimer = 0.0f;
+    s.shiftTimer = s.blipTimer = s.cutTimer = 0.0f;
     s.load = s.skid = s.squeal = 0.0f;
     s.reversing = false;
     s.tiltedFor = 0.0f;
@@ -360,6 +364,7 @@ void BikeController::FixedUpdate() {
     if (s.shiftTimer > 0.0f) s.shiftTimer -= dt;
     if (s.blipTimer > 0.0f) s.blipTimer -= dt;
 
+    const float revsBefore = s.revs;
     if (held) {
         // On the grid: the engine revs freely, the brakes hold. A bike held on the move (its race
         // done) brakes as hard as its brakes allow, no harder, so it stops rather than hits a wall.
@@ -420,6 +425,15 @@ void BikeController::FixedUpdate() {
                 braking = std::min(brakeAccel, stop);
             }
         }
+    }
+    // At the top of the range the ignition cuts for a moment and the revs fall back and catch
+    // again: the stutter of an engine held flat out with nothing to pull against.
+    if (s.cutTimer > 0.0f) {
+        s.cutTimer -= dt;
+        s.revs = std::max(kIdleRevs, revsBefore - kCutDrop * dt / kCutSeconds);
+        s.load = Mathf::MoveTowards(s.load, 0.0f, 20.0f * dt);
+    } else if (s.revs >= kLimiterRevs && throttle > 0.5f) {
+        s.cutTimer = kCutSeconds;
     }
     if (onGround) {
         // What the tyres can give is shared between stopping and turning.

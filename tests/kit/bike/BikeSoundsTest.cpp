@@ -117,6 +117,25 @@ TEST_F(BikeWorld, EngineNoteClimbsThroughEachGearFallsAtUpShiftsAndBlipsDown) {
         WavFile::Write(*Synth(44100).Clip("Engine Run", Render(run)), path);
 }
 
+TEST_F(BikeWorld, HeldFlatOutOnTheGridItBouncesOffTheLimiter) {
+    Ground();
+    BikeController& bike = Bike();
+    bike.held = true;
+    bike.control.throttle = 1.0f;
+    Run(3.0);
+    float low = 1.0f, high = 0.0f, leastLoad = 1.0f;
+    for (int i = 0; i < 60; ++i) {
+        engine.Step(kFrame);
+        low = std::min(low, bike.revs());
+        high = std::max(high, bike.revs());
+        leastLoad = std::min(leastLoad, bike.engineLoad());
+    }
+    EXPECT_GT(high, 0.98f);
+    EXPECT_LT(low, 0.96f);  // cut and caught again, not one held note
+    EXPECT_GT(low, 0.85f);
+    EXPECT_LT(leastLoad, 0.7f);
+}
+
 TEST(BikeSounds, TyreSquealIsSilentWhileGrippingAndGrowsWithTheSlide) {
     struct Case {
         float slip, skid, speed, from, to;
