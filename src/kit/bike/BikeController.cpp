@@ -386,7 +386,7 @@ void BikeController::FixedUpdate() {
         float revTarget =
             s.reversing ? kIdleRevs + 0.3f * brake : std::max(revsNow, kIdleRevs * (1.0f + throttle));
         if (!s.reversing && s.gear == 0) revTarget = std::max(revTarget, kIdleRevs + kLaunchRevs * throttle);
-        if (!s.reversing && !rearDown)
+        if (!s.reversing && !rearDown && !crashed)
             revTarget = std::max(revTarget, kIdleRevs + (1.0f - kIdleRevs) * throttle);
         const bool shifting = s.shiftTimer > 0.0f || s.blipTimer > 0.0f;
         s.revs = Mathf::MoveTowards(s.revs, std::min(revTarget, 1.0f), (shifting ? 8.0f : 4.0f) * dt);
