@@ -1,5 +1,6 @@
 // What audio costs a frame (the module's end-of-frame update over many 3D sources, silent output)
-// and what building sounds at start-up costs (a looping bar of music, an engine hum).
+// and what building sounds at start-up costs (a looping bar of music, an engine hum, and the
+// bike's and the crowd's loops, which the first race of a run makes).
 #include <benchmark/benchmark.h>
 
 #include "engine/audio/AudioListener.h"
@@ -9,6 +10,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "kit/bike/BikeSounds.h"
+#include "kit/race/CrowdNoise.h"
 
 namespace {
 
@@ -50,5 +53,17 @@ void SynthLoopingBar(benchmark::State& state) {
     }
 }
 BENCHMARK(SynthLoopingBar)->Unit(benchmark::kMillisecond);
+
+// Made once per process and kept, so one iteration in a fresh process is the honest figure.
+void RaceLoopsFirstUse(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kit::EngineOnLoadClip());
+        benchmark::DoNotOptimize(kit::EngineOffLoadClip());
+        benchmark::DoNotOptimize(kit::TyreSquealClip());
+        benchmark::DoNotOptimize(kit::WindClip());
+        benchmark::DoNotOptimize(kit::CrowdClip());
+    }
+}
+BENCHMARK(RaceLoopsFirstUse)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

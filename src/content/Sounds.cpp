@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/audio/Synth.h"
+#include "kit/bike/BikeSounds.h"
+#include "kit/race/CrowdNoise.h"
 
 namespace ks::content::sounds {
 namespace {
@@ -188,6 +190,16 @@ std::shared_future<MusicLoops> Music(std::launch how) {
 
 void StartMusic() {
     Music(std::launch::async);
+    // Then the race's own loops (the bikes', the crowd's), so the first race need not make them
+    // while it loads: on a second worker that waits for the music, so the launch keeps its cores.
+    static const std::future<void> raceLoops = std::async(std::launch::async, [] {
+        Music(std::launch::deferred).wait();
+        kit::EngineOnLoadClip();
+        kit::EngineOffLoadClip();
+        kit::TyreSquealClip();
+        kit::WindClip();
+        kit::CrowdClip();
+    });
 }
 
 std::shared_ptr<AudioClip> MenuMusic() {

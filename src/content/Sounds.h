@@ -8,8 +8,9 @@
 
 namespace ks::content::sounds {
 
-// Starts making the music loops on a worker thread, so the scene that first plays them need not
-// wait. Call once, early at start-up; the clips are the same whether it was called or not.
+// Starts making the music loops, and after them the race's bike and crowd loops, on worker
+// threads, so the scene that first plays them need not wait. Call once, early at start-up; the
+// clips are the same whether it was called or not.
 void StartMusic();
 
 // Music loops: each ends where it begins, so a looping source plays them without a seam.

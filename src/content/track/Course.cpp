@@ -15,6 +15,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "kit/race/CrowdNoise.h"
 
 namespace ks::content {
 
@@ -296,6 +297,10 @@ void BuildStartAndFinish(const kit::RacePath& path, Course& course, GameObject& 
     GameObject& gantry = root.AddChild("StartGantry");
     Place(gantry, at.point, at.tangent);
     AddMeshObject(gantry, "GantryMesh", GantryMesh(span), PaintMaterial(0.3f));
+    // The crowd by the line, off the road's right side where the stands would be.
+    GameObject& crowd = gantry.AddChild("Crowd");
+    crowd.transform().SetLocalPosition({span * 0.5f + 8.0f, 2.0f, 0.0f});
+    crowd.AddComponent<kit::CrowdNoise>();
 
     GameObject& finish = root.AddChild("FinishLine");
     Place(finish, at.point, at.tangent);

@@ -22,6 +22,16 @@ float Envelope::Level(double t, double held) const {
     return static_cast<float>(holding(held) * (1.0 - r / release));
 }
 
+Phasor::Phasor(double hz, int sampleRate, double phase, double amplitude, double decaySeconds) {
+    const double step = 2.0 * std::numbers::pi * hz / std::max(1, sampleRate);
+    const double shrink =
+        decaySeconds > 0.0 ? std::exp(-1.0 / (decaySeconds * std::max(1, sampleRate))) : 1.0;
+    re_ = amplitude * std::cos(phase);
+    im_ = amplitude * std::sin(phase);
+    cr_ = shrink * std::cos(step);
+    ci_ = shrink * std::sin(step);
+}
+
 Synth::Synth(int sampleRate, std::uint32_t seed) : rate_(sampleRate), noise_(seed ? seed : 0x9E3779B9u) {
     if (sampleRate < 1) throw std::invalid_argument("synth sample rate must be positive");
 }
@@ -88,6 +98,19 @@ void Synth::LowPass(std::vector<float>& samples, float cutoffHz) const {
     const double rc = 1.0 / (2.0 * std::numbers::pi * cutoffHz);
     const float a = static_cast<float>(dt / (rc + dt));
     float y = 0.0f;
+    for (float& x : samples) {
+        y += a * (x - y);
+        x = y;
+    }
+}
+
+void Synth::LowPassLoop(std::vector<float>& samples, float cutoffHz) const {
+    if (!(cutoffHz > 0.0f) || samples.empty()) return;
+    const double dt = 1.0 / rate_;
+    const double rc = 1.0 / (2.0 * std::numbers::pi * cutoffHz);
+    const float a = static_cast<float>(dt / (rc + dt));
+    float y = 0.0f;
+    for (const float x : samples) y += a * (x - y);
     for (float& x : samples) {
         y += a * (x - y);
         x = y;

@@ -40,6 +40,23 @@ struct Note {
     float velocity = 1.0f;
 };
 
+// A sine made by turning a phasor a step each sample instead of calling std::sin: cheap for
+// long loops, and exact enough over a few seconds. With a decay it dies away as it turns (a
+// struck resonance): its amplitude falls by e every `decaySeconds`.
+class Phasor {
+  public:
+    Phasor(double hz, int sampleRate, double phase = 0.0, double amplitude = 1.0, double decaySeconds = 0.0);
+    double sin() const { return im_; }
+    void Step() {
+        const double re = re_ * cr_ - im_ * ci_;
+        im_ = re_ * ci_ + im_ * cr_;
+        re_ = re;
+    }
+
+  private:
+    double re_, im_, cr_, ci_;
+};
+
 class Synth {
   public:
     explicit Synth(int sampleRate = 44100, std::uint32_t seed = 1);
@@ -62,6 +79,9 @@ class Synth {
 
     void ApplyEnvelope(std::vector<float>& samples, const Envelope& envelope, double held) const;
     void LowPass(std::vector<float>& samples, float cutoffHz) const;
+    // The same filter for a loop: it runs once round to settle, then again for the output, so the
+    // end flows into the start without the click a filter starting from silence leaves.
+    void LowPassLoop(std::vector<float>& samples, float cutoffHz) const;
     // Adds `add` * gain into `into` from sample `offset`; past the end it grows `into`, or with
     // `wrap` continues from its start.
     static void Mix(std::vector<float>& into, const std::vector<float>& add, float gain = 1.0f,

@@ -22,6 +22,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "kit/bike/BikeSounds.h"
 
 namespace ks::kit {
 namespace {
@@ -44,9 +45,14 @@ constexpr float kMinTopKmh = 120.0f, kMaxTopKmh = 220.0f;
 constexpr int kGears = 6;
 // Where each gear tops out, as a share of the top speed; lower gears pull harder.
 constexpr std::array<float, kGears> kGearTop{0.26f, 0.42f, 0.57f, 0.72f, 0.87f, 1.03f};
-constexpr float kIdleRevs = 0.15f;
+constexpr float kIdleRevs = kEngineIdleRevs;
 constexpr float kShiftSeconds = 0.12f;  // drive is eased while the clutch is in
-constexpr float kReverseSpeed = 3.0f;   // m/s
+constexpr float kBlipSeconds = 0.15f;   // a down-shift's blip of the throttle, heard not felt
+constexpr float kLaunchRevs = 0.35f;    // above idle at full throttle while the clutch slips away
+constexpr float kLimiterRevs = 0.985f;  // the ignition cuts here for kCutSeconds, dropping kCutDrop
+constexpr float kCutSeconds = 0.06f;
+constexpr float kCutDrop = 0.06f;
+constexpr float kReverseSpeed = 3.0f;  // m/s
 constexpr float kReverseAccel = 2.5f;
 
 // Steering and balance.
@@ -91,6 +97,11 @@ struct BikeController::Impl {
     float revs = kIdleRevs;
     int gear = 0;
     float shiftTimer = 0.0f;
+    float blipTimer = 0.0f;
+    float cutTimer = 0.0f;  // the rev limiter's ignition cut
+    float load = 0.0f;      // the engine's, eased: 0 coasting .. 1 pulling
+    float skid = 0.0f;      // how far the brakes ask past what the tyres give, 0..1
+    float squeal = 0.0f;    // the tyres' loudness, eased
     bool reversing = false;
     float tiltedFor = 0.0f;
     bool fallen = false;
@@ -99,7 +110,6 @@ struct BikeController::Impl {
     float lean = 0.0f;     // degrees, visual
     glm::vec3 expectedVelocity{0.0f};
     bool haveExpected = false;
-    float squealCooldown = 0.0f;
     float pendingImpact = 0.0f;  // strongest jolt since the last frame, m/s
     std::uint32_t placeCount = 0;
     float groundHeight = 0.0f;  // the road under the wheels when last touched
@@ -171,6 +181,12 @@ float BikeController::lean() const {
 int BikeController::gear() const {
     return impl_->gear + 1;
 }
+float BikeController::engineLoad() const {
+    return impl_->load;
+}
+float BikeController::tyreSqueal() const {
+    return impl_->squeal;
+}
 float BikeController::steerAngle() const {
     return glm::degrees(impl_->steerAngle);
 }
@@ -206,7 +222,8 @@ void BikeController::OnEnable() {
 }
 
 void BikeController::OnDisable() {
-    if (engineSource) engineSource->Stop();
+    for (const Ref<AudioSource>* source : {&engineSource, &coastSource, &squealSource, &windSource})
+        if (AudioSource* s = source->get()) s->Stop();
 }
 
 void BikeController::OnDestroy() {
@@ -226,7 +243,8 @@ void BikeController::Place(const glm::vec3& position, const glm::vec3& forward) 
     s.wheels = {};
     s.steer = s.steerAngle = s.speed = s.slip = s.lean = 0.0f;
     s.gear = 0;
-    s.shiftTimer = 0.0f;
+    s.shiftTimer = s.blipTimer = s.cutTimer = 0.0f;
+    s.load = s.skid = s.squeal = 0.0f;
     s.reversing = false;
     s.tiltedFor = 0.0f;
     s.fallen = false;
@@ -332,6 +350,7 @@ void BikeController::FixedUpdate() {
     const float brake = Mathf::Clamp01(control.brake);
     const float accelStat = Mathf::Clamp01(stats.acceleration);
     float longAccel = 0.0f;
+    float braking = 0.0f;  // the brakes' share of longAccel, m/s²
     const bool rearDown = s.wheels[1].grounded;
     float gearShare = std::max(0.0f, vLong) / (top * kGearTop[std::size_t(s.gear)]);
     if (!held && gearShare > 0.97f && s.gear < kGears - 1) {
@@ -339,27 +358,45 @@ void BikeController::FixedUpdate() {
         s.shiftTimer = kShiftSeconds;
     } else if (s.gear > 0 && std::max(0.0f, vLong) / (top * kGearTop[std::size_t(s.gear - 1)]) < 0.80f) {
         --s.gear;
+        s.blipTimer = kBlipSeconds;
     }
     gearShare = std::max(0.0f, vLong) / (top * kGearTop[std::size_t(s.gear)]);
     if (s.shiftTimer > 0.0f) s.shiftTimer -= dt;
+    if (s.blipTimer > 0.0f) s.blipTimer -= dt;
 
+    const float revsBefore = s.revs;
     if (held) {
         // On the grid: the engine revs freely, the brakes hold. A bike held on the move (its race
         // done) brakes as hard as its brakes allow, no harder, so it stops rather than hits a wall.
         s.reversing = false;
         s.revs = Mathf::MoveTowards(s.revs, kIdleRevs + (1.0f - kIdleRevs) * throttle, 3.0f * dt);
+        s.load = Mathf::MoveTowards(s.load, throttle, 10.0f * dt);
         const float brakes = 7.0f + 5.0f * Mathf::Clamp01(stats.braking);
-        if (onGround)
-            longAccel = -std::copysign(std::min(brakes, std::abs(vLong) / std::max(dt, 0.1f)), vLong);
+        if (onGround) {
+            braking = std::min(brakes, std::abs(vLong) / std::max(dt, 0.1f));
+            longAccel = -std::copysign(braking, vLong);
+        }
     } else {
         if (brake > 0.1f && throttle < 0.05f && vLong < 0.5f) s.reversing = true;
         if (brake <= 0.1f || throttle >= 0.05f) s.reversing = false;
 
+        // The revs are the road speed through the gear; the clutch slips pulling away, so the
+        // engine sings before the bike is quick, and a rear wheel in the air spins up freely.
         const float revsNow = kIdleRevs + (1.0f - kIdleRevs) * std::min(gearShare, 1.0f);
-        const float revTarget =
+        float revTarget =
             s.reversing ? kIdleRevs + 0.3f * brake : std::max(revsNow, kIdleRevs * (1.0f + throttle));
-        s.revs =
-            Mathf::MoveTowards(s.revs, std::min(revTarget, 1.0f), (s.shiftTimer > 0.0f ? 8.0f : 4.0f) * dt);
+        if (!s.reversing && s.gear == 0) revTarget = std::max(revTarget, kIdleRevs + kLaunchRevs * throttle);
+        if (!s.reversing && !rearDown && !crashed)
+            revTarget = std::max(revTarget, kIdleRevs + (1.0f - kIdleRevs) * throttle);
+        const bool shifting = s.shiftTimer > 0.0f || s.blipTimer > 0.0f;
+        s.revs = Mathf::MoveTowards(s.revs, std::min(revTarget, 1.0f), (shifting ? 8.0f : 4.0f) * dt);
+
+        // What the engine is asked for: the throttle, nothing while the clutch is in for an
+        // up-shift, a stab of it to match a lower gear.
+        float loadTarget = s.reversing ? 0.5f * brake : throttle;
+        if (s.shiftTimer > 0.0f) loadTarget = 0.0f;
+        if (s.blipTimer > 0.0f) loadTarget = 1.0f;
+        s.load = Mathf::MoveTowards(s.load, loadTarget, 10.0f * dt);
 
         if (s.reversing) {
             if (rearDown && vLong > -kReverseSpeed) longAccel = -kReverseAccel * brake;
@@ -385,13 +422,25 @@ void BikeController::FixedUpdate() {
                 // Never past a standstill within one step.
                 const float stop = std::abs(vLong) / dt;
                 longAccel -= std::copysign(std::min(slow, stop), vLong);
+                braking = std::min(brakeAccel, stop);
             }
         }
+    }
+    // At the top of the range the ignition cuts for a moment and the revs fall back and catch
+    // again: the stutter of an engine held flat out with nothing to pull against.
+    if (s.cutTimer > 0.0f) {
+        s.cutTimer -= dt;
+        s.revs = std::max(kIdleRevs, revsBefore - kCutDrop * dt / kCutSeconds);
+        s.load = Mathf::MoveTowards(s.load, 0.0f, 20.0f * dt);
+    } else if (s.revs >= kLimiterRevs && throttle > 0.5f) {
+        s.cutTimer = kCutSeconds;
     }
     if (onGround) {
         // What the tyres can give is shared between stopping and turning.
         const float maxLong = gripAccel * 1.1f + 0.5f;
         longAccel = std::clamp(longAccel, -maxLong, maxLong);
+        // Past about half of what the tyres give, hard braking starts to skid (and is heard).
+        s.skid = Mathf::Clamp01((braking / maxLong - 0.45f) / 0.35f);
         driveAccel += heading * longAccel;
 
         // Grip: turn the travel with the heading (centripetal) and take out the sideways slide.
@@ -407,6 +456,7 @@ void BikeController::FixedUpdate() {
             std::clamp((wantYaw - yawRate) * 10.0f, -30.0f, 30.0f) * (groundedCount / 2.0f);
         rb->AddTorque(groundNormal * yawAccel, ForceMode::Acceleration);
     } else {
+        s.skid = 0.0f;
         // In the air: no drive, only a little steering and the nose eased towards the travel.
         const glm::vec3 w = rb->angularVelocity();
         rb->AddTorque(up * (s.steer * 1.0f - glm::dot(w, up) * 1.5f), ForceMode::Acceleration);
@@ -438,24 +488,59 @@ void BikeController::FixedUpdate() {
     s.haveExpected = true;
 }
 
+namespace {
+// Keeps a looping source going while it should be heard, and stopped (costing nothing) otherwise.
+void KeepLooping(AudioSource& source, bool wanted) {
+    wanted = wanted && source.volume > 0.001f && source.clip && source.isActiveAndEnabled();
+    if (wanted && !source.isPlaying())
+        source.Play();
+    else if (!wanted && source.isPlaying())
+        source.Stop();
+}
+constexpr float kEngineVolume = 0.75f;
+constexpr float kSquealVolume = 0.8f;
+}  // namespace
+
 void BikeController::Update() {
     Impl& s = *impl_;
     const float dt = Time::deltaTime;
-    if (AudioSource* engine = engineSource.get()) {
-        engine->pitch = 0.55f + 1.65f * s.revs;
-        engine->volume = 0.45f + 0.4f * Mathf::Clamp01(control.throttle);
-        if (!engine->isPlaying() && engine->isActiveAndEnabled() && engine->clip) engine->Play();
+    AudioSource* engine = engineSource.get();
+    const bool voiced = !engine || engine->isActiveAndEnabled();
+
+    const EngineVoice note = EngineNote(s.revs, s.load);
+    if (engine) {
+        engine->pitch = note.pitch;
+        engine->volume = kEngineVolume * note.onLoad;
+        KeepLooping(*engine, voiced);
     }
-    if (AudioSource* fx = effectsSource.get()) {
-        s.squealCooldown -= dt;
-        const bool sliding = grounded() && std::abs(s.slip) > 12.0f && std::abs(s.speed) > 6.0f;
-        if (sliding && s.squealCooldown <= 0.0f && squealClip) {
-            fx->PlayOneShot(squealClip, std::min(1.0f, std::abs(s.slip) / 35.0f));
-            s.squealCooldown = float(squealClip->length()) * 0.9f;
-        }
-        if (s.pendingImpact > 0.0f && impactClip)
-            fx->PlayOneShot(impactClip, std::min(1.0f, s.pendingImpact / 8.0f));
+    if (AudioSource* coast = coastSource.get()) {
+        coast->pitch = note.pitch;
+        coast->volume = kEngineVolume * note.offLoad;
+        KeepLooping(*coast, voiced);
     }
+
+    // The squeal swells quickly as a slide starts and dies away a little slower as grip returns.
+    const bool riding = grounded() && s.knocked <= 0.0f && !s.down;
+    const float squealWish = riding ? TyreSqueal(s.slip, s.skid, s.speed) : 0.0f;
+    s.squeal = Mathf::MoveTowards(s.squeal, squealWish, (squealWish > s.squeal ? 6.0f : 3.0f) * dt);
+    if (AudioSource* tyres = squealSource.get()) {
+        if (!tyres->clip) tyres->clip = squealClip;
+        tyres->volume = kSquealVolume * s.squeal;
+        tyres->pitch = 0.9f + 0.25f * s.squeal;
+        KeepLooping(*tyres, voiced);
+    }
+
+    if (AudioSource* air = windSource.get()) {
+        const bool mine = instance.get() == this;
+        const Rigidbody* rb = s.body.get();
+        const WindVoice wind = Wind(rb ? glm::length(rb->velocity()) : s.speed);
+        air->volume = wind.volume;
+        air->pitch = wind.pitch;
+        KeepLooping(*air, voiced && mine);
+    }
+
+    if (AudioSource* fx = effectsSource.get(); fx && s.pendingImpact > 0.0f && impactClip)
+        fx->PlayOneShot(impactClip, std::min(1.0f, s.pendingImpact / 8.0f));
     s.pendingImpact = 0.0f;
 
     if (driveRiderLean) {
@@ -508,34 +593,6 @@ void BikeController::LateUpdate() {
 // ------------------------------------------------------------------------------------ building
 
 namespace {
-
-// A four-stroke thump: a firing pulse every other turn at a low note, with a rasp of harmonics
-// and a little combustion noise, one second long so that a whole number of cycles loops cleanly.
-std::shared_ptr<AudioClip> EngineClip() {
-    static std::shared_ptr<AudioClip> clip = [] {
-        Synth synth(44100, 7);
-        auto samples = synth.Tone(Waveform::Saw, 60.0f, 1.0, 0.55f);
-        Synth::Mix(samples, synth.Tone(Waveform::Square, 30.0f, 1.0, 0.35f, 0.0f, 0.3f));
-        Synth::Mix(samples, synth.Tone(Waveform::Sine, 120.0f, 1.0, 0.25f));
-        Synth::Mix(samples, synth.Tone(Waveform::Noise, 240.0f, 1.0, 0.12f));
-        synth.LowPass(samples, 1400.0f);
-        Synth::Normalize(samples, 0.8f);
-        return synth.Clip("Bike Engine", std::move(samples));
-    }();
-    return clip;
-}
-
-std::shared_ptr<AudioClip> SquealClip() {
-    static std::shared_ptr<AudioClip> clip = [] {
-        Synth synth(44100, 11);
-        Instrument tyre{Waveform::Triangle, {0.03f, 0.1f, 0.7f, 0.12f}, 0.5f, 2600.0f};
-        auto samples = synth.Play(tyre, 880.0f, 0.3);
-        Synth::Mix(samples, synth.Tone(Waveform::Noise, 0.0f, 0.3, 0.08f));
-        Synth::Normalize(samples, 0.6f);
-        return synth.Clip("Tyre Squeal", std::move(samples));
-    }();
-    return clip;
-}
 
 std::shared_ptr<AudioClip> ImpactClip() {
     static std::shared_ptr<AudioClip> clip = [] {
@@ -612,14 +669,23 @@ BikeController& MakeRideable(GameObject& bikeRoot, GameObject& model, const Bike
     if (auto* animator = model.GetComponentInChildren<Animator>(true)) bike.riderAnimator = animator;
     for (MeshRenderer* r : model.GetComponentsInChildren<MeshRenderer>(true))
         if (r->castShadows) bike.shadowCasters.emplace_back(r);
-    if (!bike.engineSource) {
-        AudioSource& engine = SoundChild(bikeRoot, "engineSource", true);
-        engine.clip = EngineClip();
-        engine.volume = 0.6f;
-        bike.engineSource = &engine;
+    // The clips are made once and shared by every bike.
+    const auto looping = [&](Ref<AudioSource>& slot, const char* name, std::shared_ptr<AudioClip> clip) {
+        if (slot) return;
+        AudioSource& source = SoundChild(bikeRoot, name, true);
+        source.clip = std::move(clip);
+        source.volume = 0.0f;
+        slot = &source;
+    };
+    looping(bike.engineSource, "engineSource", EngineOnLoadClip());
+    looping(bike.coastSource, "coastSource", EngineOffLoadClip());
+    if (!bike.squealClip) bike.squealClip = TyreSquealClip();
+    looping(bike.squealSource, "squealSource", bike.squealClip);
+    if (!bike.windSource) {
+        looping(bike.windSource, "windSource", WindClip());
+        bike.windSource->spatialBlend = 0.0f;  // in the rider's helmet, not out in the world
     }
     if (!bike.effectsSource) bike.effectsSource = &SoundChild(bikeRoot, "effectsSource", false);
-    if (!bike.squealClip) bike.squealClip = SquealClip();
     if (!bike.impactClip) bike.impactClip = ImpactClip();
     return bike;
 }

@@ -50,7 +50,7 @@ class BikeController : public Component {
     glm::vec3 rearAxle{0.0f, 0.33f, -0.72f};
     float gripScale = 1.0f;                 // the surface: below 1 slides sooner (snow, drift)
     float terrainDrag = 0.0f;               // rough ground (grass off the road): extra slowing, m/s²
-    std::shared_ptr<AudioClip> squealClip;  // played on effectsSource while the tyres slide
+    std::shared_ptr<AudioClip> squealClip;  // looped on squealSource while the tyres slide or skid
     std::shared_ptr<AudioClip> impactClip;  // a thump when something jolts the bike
     GameObject* leanPivot = nullptr;        // the visual model, tilted into turns (not the physics body)
     Ref<GameObject> frontWheel;             // spun by the road and turned by the steering, when set
@@ -60,8 +60,13 @@ class BikeController : public Component {
     // The model's shadow casters: their blobs are laid on the road under the wheels, wherever it
     // runs, instead of on the scene's flat shadow ground. Filled by MakeRideable.
     std::vector<Ref<MeshRenderer>> shadowCasters;
-    Ref<AudioSource> engineSource;   // 3D, looping; pitch follows the revs
-    Ref<AudioSource> effectsSource;  // tyre squeal and impacts
+    // The bike's sounds, each looped while it is heard. The engine source is also their switch:
+    // while it is disabled (a level's end turns it off) the bike is silent.
+    Ref<AudioSource> engineSource;   // 3D: the engine pulling; pitch follows the revs
+    Ref<AudioSource> coastSource;    // 3D: the engine off the throttle, crossfaded with the pull
+    Ref<AudioSource> squealSource;   // 3D: the tyres, as loud as they slide or skid
+    Ref<AudioSource> windSource;     // 2D: the wind at the helmet, heard on the player's bike only
+    Ref<AudioSource> effectsSource;  // impacts
 
     // Readouts.
     float speed() const;  // m/s along the bike's heading (negative reversing)
@@ -73,6 +78,8 @@ class BikeController : public Component {
     float slipAngle() const;   // degrees between heading and travel, signed (+ sliding right)
     float lean() const;        // visual lean, degrees (+ right)
     int gear() const;          // 1..6 going forwards
+    float engineLoad() const;  // 0 coasting .. 1 pulling hard, eased: what the engine note crossfades by
+    float tyreSqueal() const;  // 0 gripping .. 1 screaming, eased: the squeal's loudness
     float steerAngle() const;  // degrees at the front wheel now, narrowed with speed (+ right)
     // Where the bike is drawn this frame: the body carried forward from its last physics step by
     // the time since, so the model and a following camera move smoothly between 50 Hz steps.
