@@ -25,6 +25,7 @@ class Text;
 namespace ks::kit {
 
 class RaceDirector;
+class RaceResults;
 class Racer;
 class TouchButton;
 
@@ -85,14 +86,6 @@ class RaceHUD : public Component {
   private:
     static constexpr int kMaxRows = 8;  // the player and up to kMaxOpponents, with room to spare
 
-    struct Row {
-        GameObject* object = nullptr;
-        Image* back = nullptr;
-        Text* place = nullptr;
-        Text* name = nullptr;
-        Text* result = nullptr;
-        const Racer* shown = nullptr;
-    };
     // What the readouts show now, so a text is only rewritten when its value changed.
     struct Shown {
         int position = -1, field = -1, lap = -1, laps = -1, speed = -1, countdown = -2;
@@ -149,10 +142,7 @@ class RaceHUD : public Component {
     Text* countdownText_ = nullptr;
     RectTransform* countdownRect_ = nullptr;
     Image* fadeImage_ = nullptr;
-    GameObject* resultsTable_ = nullptr;
-    Text* resultsTitle_ = nullptr;
-    Text* resultsSub_ = nullptr;
-    std::array<Row, kMaxRows> resultRows_{};
+    RaceResults* results_ = nullptr;
 
     Ref<RaceDirector> director_;  // the one whose events we listen to
     Event<>::ListenerId countdownListener_ = 0;
@@ -162,7 +152,6 @@ class RaceHUD : public Component {
     bool paused_ = false;
     bool showingResults_ = false;
     float countdownAge_ = 0.0f;  // seconds the countdown's current figure has been shown
-    float resultsRefresh_ = 0.0f;
     Shown shown_;
     hud::WrongWayWatch wrongWay_;
     float lastDistance_ = -1.0f;  // the player's distance along the course last frame
