@@ -67,10 +67,13 @@ bool RaceRules::Wins(const RaceDirector& /*race*/, const Racer& racer) const {
 
 std::string RaceRules::ResultText(const RaceDirector& race, const Racer& racer) const {
     if (racer.eliminated) return "OUT";
-    if (racer.finished) return LapTime(racer.finishTime);
-    if (race.phase() == RacePhase::Finished) return "DNF";
-    const int laps = race.totalLaps();
-    return fmt::format("Lap {}/{}", std::min(racer.lap + 1, laps), laps);
+    const Racer* first = race.finishers().empty() ? nullptr : race.finishers().front();
+    if (racer.finished && (!first || first == &racer)) return LapTime(racer.finishTime);
+    if (!racer.finished && race.phase() == RacePhase::Finished) return "DNF";
+    if (!first) return "RACING";  // nobody home yet to measure from
+    if (racer.lapsDown > 0) return fmt::format("+{} LAP{}", racer.lapsDown, racer.lapsDown > 1 ? "S" : "");
+    const double until = racer.finished ? racer.finishTime : race.raceTime();
+    return fmt::format("+{:.2f}", std::max(until - first->finishTime, 0.0));
 }
 
 std::string RaceRules::LapTime(double seconds) {
