@@ -614,6 +614,14 @@ void RaceHUD::Continue() {
     continueRequested.Invoke();
 }
 
+void RaceHUD::Retry() {
+    retryRequested.Invoke();
+}
+
+void RaceHUD::Next() {
+    nextRequested.Invoke();
+}
+
 void RaceHUD::OnDisable() {
     TouchControls::Current().Release();
 }

@@ -66,6 +66,9 @@ class RaceHUD : public Component {
     Event<> pauseRequested;
     Event<> quitRequested;      // QUIT on the HUD's own pause panel
     Event<> continueRequested;  // CONTINUE on the results panel
+    // RETRY and NEXT beside it, each shown only when something listens.
+    Event<> retryRequested;
+    Event<> nextRequested;
 
     // Button operations. Losing the window's focus mid-race presses PAUSE too, unless the player
     // turned that off (PauseOnFocusLoss 0).
@@ -73,6 +76,8 @@ class RaceHUD : public Component {
     void Resume();
     void Quit();
     void Continue();
+    void Retry();
+    void Next();
 
     bool paused() const { return paused_; }
     // The player's race is done (or the race over): the results are up, unless showResults is off.

@@ -125,7 +125,8 @@ TEST_F(Race, PositionsLapsAndFinishOrder) {
 }
 
 // The time column: the first home's time, then each rider's gap to it, counted in laps for one
-// it had lapped, growing while a rider is still on the way, and "DNF" once the race ends without it.
+// it had lapped, foreseen from its pace while it is still on the way, and "DNF" once the race ends
+// without it.
 TEST_F(Race, ResultsGiveTheWinnersTimeAndEveryoneElseAGap) {
     auto& d = MakeRace(RaceType::Circuit, {20.0f, 25.0f, 10.0f}, 2);
     Run(3.0 + 10.0);
@@ -135,14 +136,13 @@ TEST_F(Race, ResultsGiveTheWinnersTimeAndEveryoneElseAGap) {
     ASSERT_FALSE(riders[0]->finished);
     EXPECT_EQ(d.ResultText(*riders[1]).substr(0, 2), "0:");
     const std::string riding = d.ResultText(*riders[0]);
-    EXPECT_EQ(riding.rfind("+", 0), 0u);
-    Run(1.0);
-    EXPECT_GT(std::stod(d.ResultText(*riders[0]).substr(1)), std::stod(riding.substr(1)));
+    ASSERT_EQ(riding.rfind("+", 0), 0u);
     EXPECT_EQ(d.ResultText(*riders[2]), "+1 LAP");
-    Run(6.0);  // the player home, some eight seconds down
+    Run(7.0);  // the player home, some eight seconds down
     ASSERT_TRUE(riders[0]->finished);
-    EXPECT_EQ(d.ResultText(*riders[0]),
-              fmt::format("+{:.2f}", riders[0]->finishTime - riders[1]->finishTime));
+    const double gap = riders[0]->finishTime - riders[1]->finishTime;
+    EXPECT_EQ(d.ResultText(*riders[0]), fmt::format("+{:.2f}", gap));
+    EXPECT_NEAR(std::stod(riding.substr(1)), gap, 0.5) << "on the way, it was reckoned from its pace";
     Run(30.0);  // the grace runs out before the slowest is home
     ASSERT_EQ(d.phase(), RacePhase::Finished);
     EXPECT_EQ(d.ResultText(*riders[2]), "DNF");

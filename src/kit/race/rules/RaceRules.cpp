@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/race/RaceDirector.h"
+#include "kit/race/RacePath.h"
 #include "kit/race/Racer.h"
 #include "kit/race/rules/CheckpointsRules.h"
 #include "kit/race/rules/CircuitRules.h"
@@ -72,8 +73,17 @@ std::string RaceRules::ResultText(const RaceDirector& race, const Racer& racer) 
     if (!racer.finished && race.phase() == RacePhase::Finished) return "DNF";
     if (!first) return "RACING";  // nobody home yet to measure from
     if (racer.lapsDown > 0) return fmt::format("+{} LAP{}", racer.lapsDown, racer.lapsDown > 1 ? "S" : "");
-    const double until = racer.finished ? racer.finishTime : race.raceTime();
-    return fmt::format("+{:.2f}", std::max(until - first->finishTime, 0.0));
+    double gap = (racer.finished ? racer.finishTime : race.raceTime()) - first->finishTime;
+    // Still on the way: when it will be home at its pace so far (never less than it is already down).
+    if (!racer.finished && race.path && !race.path->empty() && race.raceTime() > 1.0) {
+        const double goal =
+            race.path->closed() ? race.totalLaps() * race.path->length() : race.path->length();
+        const double pace = racer.progress / race.raceTime();
+        if (pace > 1.0)
+            gap = std::max(gap,
+                           race.raceTime() + std::max(goal - racer.progress, 0.0) / pace - first->finishTime);
+    }
+    return fmt::format("+{:.2f}", std::max(gap, 0.0));
 }
 
 std::string RaceRules::LapTime(double seconds) {

@@ -108,8 +108,8 @@ class RaceRules {
     // then the rest by how far they have come.
     virtual bool Ahead(const RaceDirector& race, const Racer& a, const Racer& b) const;
     // The results table's time column for one racer: the first home's time, then each rider's gap
-    // to it ("+3.42", "+1 LAP"), growing while the rider is still on the way; "DNF" for a rider the
-    // race ended without, "OUT" for one knocked out.
+    // to it ("+3.42", "+1 LAP"; for a rider still on the way, reckoned from its pace so far); "DNF"
+    // for a rider the race ended without, "OUT" for one knocked out.
     virtual std::string ResultText(const RaceDirector& race, const Racer& racer) const;
     // The race type's own column beside it (speed trap speeds, drift points); none when empty.
     virtual std::string ResultDetail(const RaceDirector& /*race*/, const Racer& /*racer*/) const {
