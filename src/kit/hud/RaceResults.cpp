@@ -81,7 +81,9 @@ void RaceResults::Build(RaceHUD& hud) {
     caption("Place", "POS", kLeft, 48.0f, 12.0f, TextAnchor::MiddleCenter);
     caption("Name", "RIDER", kLeft, kNameWidth, 72.0f, TextAnchor::MiddleLeft);
     caption("Bike", "BIKE", kLeft, kBikeWidth, 336.0f, TextAnchor::MiddleLeft);
-    caption("Result", "TIME", kRight, 150.0f, kResultRight, TextAnchor::MiddleRight);
+    timeCaption_ = caption("Result", "TIME", kRight, 150.0f, kResultRight, TextAnchor::MiddleRight)
+                       ->gameObject()
+                       .GetComponent<RectTransform>();
     detailCaption_ = caption("Detail", "", kRight, 176.0f, -16.0f, TextAnchor::MiddleRight);
 
     for (int i = 0; i < kMaxRows; ++i) {
@@ -199,8 +201,7 @@ void RaceResults::Show(const RaceDirector& director, const Racer* player, bool f
     const bool detail = detailCaption != nullptr;
     SetText(detailCaption_, detail ? detailCaption : "");
     const float resultRight = detail ? kResultBesideDetail : kResultRight;
-    if (auto* r = table_->FindChild("Header/Result")->GetComponent<RectTransform>())
-        r->anchoredPosition.x = resultRight;
+    timeCaption_->anchoredPosition.x = resultRight;
 
     // The table fits the field: a grid of two has no empty rows under it.
     const std::size_t rows = std::min(standings.size(), rows_.size());

@@ -78,6 +78,7 @@ class RaceResults : public Component {
     Text* title_ = nullptr;
     Text* sub_ = nullptr;
     Text* detailCaption_ = nullptr;
+    RectTransform* timeCaption_ = nullptr;  // moves left when the race type has a column of its own
     std::array<Row, kMaxRows> rows_{};
     std::array<Sliding, 4> sliding_{};  // the table and the three buttons
     float refresh_ = 0.0f;
