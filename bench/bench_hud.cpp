@@ -1,5 +1,5 @@
 // What the race HUD costs a frame in a six-rider race, and how many heap allocations its update makes
-// (the clock changes every frame; the aim is none).
+// (the clock changes every frame; the aim is none); and a frame with the results up.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -106,5 +106,22 @@ void RaceFrameWithALongName(benchmark::State& state) {
     for (auto _ : state) race.engine.Step(kFrame);
 }
 BENCHMARK(RaceFrameWithALongName)->Arg(20)->Arg(100000);
+
+// A frame with the results up while the field still rides home: the table's slide and, every half
+// second, its refresh (standings, gaps foreseen from each rider's pace, the texts).
+void ResultsFrameWhileTheFieldRidesHome(benchmark::State& state) {
+    Race race(RaceType::Circuit);
+    race.director->FinishRacer(*race.director->player());
+    for (int i = 0; i < 120; ++i) race.engine.Step(kFrame);  // past the finish moment
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        race.engine.Step(kFrame);
+        allocations += g_allocations.load() - before;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(ResultsFrameWhileTheFieldRidesHome);
 
 }  // namespace

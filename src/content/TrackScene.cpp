@@ -24,13 +24,18 @@
 #include "kit/bike/ChaseCamera.h"
 #include "kit/bike/RiderEars.h"
 #include "kit/hud/CountdownBeeps.h"
+#include "kit/CurrencyStore.h"
 #include "kit/hud/RaceHUD.h"
+#include "kit/hud/RaceResults.h"
 #include "kit/hud/RiderTags.h"
 #include "kit/input/PlayerInput.h"
+#include "kit/race/FinishCamera.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
 #include "kit/race/RaceSettings.h"
 #include "kit/race/rules/RaceRules.h"
+#include "menu/MenuManager.h"
+#include "profile/NumberCounter.h"
 #include "scenes/SceneNames.h"
 #include "state/Keys.h"
 
@@ -72,6 +77,54 @@ class RaceMusic : public Component {
         if (auto* sounds = soundsManager::instance.get(); sounds && sounds->mode1)
             sounds->mode1->SetActive(false);
     }
+};
+
+// The coins a quick race pays: by the place the player finishes in, and a little for finishing at
+// all (and for a ride alone). Paid once, into the stored balance, the moment the player crosses
+// the line, so leaving the results early loses nothing; the results count the sum up.
+class RacePurse : public Component {
+  public:
+    void Start() override {
+        auto* director = kit::RaceDirector::instance.get();
+        auto* hud = kit::RaceHUD::instance.get();
+        auto* results =
+            hud && hud->resultsPanel ? hud->resultsPanel->GetComponent<kit::RaceResults>() : nullptr;
+        if (results && results->coinsText) {
+            auto& counter = results->coinsText->gameObject().AddComponent<NumberCounter>();
+            counter.locale = MenuManager::PlayerLocale();
+            counter.ShowAtOnce(0);
+            counter_ = &counter;
+            coinsRow_ = results->coinsRow;
+        }
+        if (!director) return;
+        director->racerFinished.AddListener([this](kit::Racer& racer) {
+            if (racer.isPlayer) Pay(racer);
+        });
+    }
+
+    int paid() const { return paid_; }
+
+  private:
+    void Pay(const kit::Racer& racer) {
+        if (paid_ > 0) return;
+        const auto* director = kit::RaceDirector::instance.get();
+        const bool alone = director && director->racers.size() < 2;
+        const int place = racer.position;
+        paid_ = !alone && place >= 1 && place <= static_cast<int>(kPlaceCoins.size())
+                    ? kPlaceCoins[static_cast<std::size_t>(place - 1)]
+                    : kFinishCoins;
+        kit::CurrencyStore::Add(paid_);
+        PlayerPrefs::Save();  // on disk before the player can close the game over the results
+        Log::Info("The race paid {} coins for place {}", paid_, place);
+        if (auto* row = coinsRow_.get()) row->SetActive(true);
+        if (auto* counter = counter_.get()) counter->SetValue(paid_);  // counts as the table comes in
+    }
+
+    static constexpr std::array<int, 3> kPlaceCoins{150, 100, 60};
+    static constexpr int kFinishCoins = 25;
+    Ref<NumberCounter> counter_;
+    Ref<GameObject> coinsRow_;
+    int paid_ = 0;
 };
 
 }  // namespace
@@ -135,9 +188,16 @@ void RegisterTrackScene(Engine& engine) {
             if (auto* camera = chaseRef.get(); camera && racer.isPlayer) camera->Settle();
         };
         director.racerFinished.AddListener(settle);
+        // Over the line, the camera swings round to the front of the bike for the finish.
+        auto& finish = cameraObject.AddComponent<kit::FinishCamera>();
+        finish.target = chase.target;
+        director.racerFinished.AddListener([finishRef = Ref<kit::FinishCamera>(&finish)](kit::Racer& racer) {
+            if (auto* camera = finishRef.get(); camera && racer.isPlayer) camera->Begin();
+        });
         director.racerEliminated.AddListener(settle);
 
         directorObject.AddComponent<RaceMusic>();
+        directorObject.AddComponent<RacePurse>();
         scene.CreateObject("RiderTags").AddComponent<kit::RiderTags>();
         scene.CreateObject("CountdownBeeps").AddComponent<kit::CountdownBeeps>();
         auto& hud = scene.CreateObject("RaceHUD").AddComponent<kit::RaceHUD>();
@@ -145,6 +205,8 @@ void RegisterTrackScene(Engine& engine) {
         AddFrameRateReadout(scene);
         auto backToGarage = [] { SceneManager::LoadScene(scenes::MainMenu); };
         hud.continueRequested.AddListener(backToGarage);
+        // The same race again: the options are the stored ones it was set up from.
+        hud.retryRequested.AddListener([] { SceneManager::LoadScene(kRaceTrackScene); });
         hud.quitRequested.AddListener(backToGarage);
         Log::Info("Race on the circuit: {}, {} opponents, laps {}", kit::RaceTypeName(settings.raceType),
                   opponents, director.totalLaps());

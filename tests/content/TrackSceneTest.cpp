@@ -9,6 +9,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/MeshRenderer.h"
+#include "kit/CurrencyStore.h"
 #include "kit/KitKeys.h"
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
@@ -173,6 +174,61 @@ TEST_F(TrackScene, SecondPlacePlaysTheWinSound) {
     race->FinishRacer(*race->player());
     EXPECT_EQ(race->player()->position, 2);
     EXPECT_EQ(sounds->soundSource->oneShotsPlaying(), 1u);
+}
+
+// The quick race pays by the player's place, once, into the stored balance at the line (leaving
+// early loses nothing), and the results count the coins up once the table is in.
+TEST_F(TrackScene, TheRacePaysByPlaceOnceAndTheResultsCountItUp) {
+    store.SetInt(kit::keys::Opponents, 3);
+    store.SetInt(kit::keys::Currency, 1000);
+    kit::CurrencyStore::Load();
+    Open();
+    auto* race = kit::RaceDirector::instance.get();
+    ASSERT_TRUE(race);
+    race->FinishRacer(*race->racers.front());
+    race->FinishRacer(*race->player());
+    race->FinishRacer(*race->player());
+    EXPECT_EQ(store.GetInt(kit::keys::Currency, 0), 1100) << "second place";
+    Frames(2);
+    GameObject& coins = Find("RaceHUD/canvas/resultsPanel/Table/coinsRow/coinsText");
+    EXPECT_TRUE(Find("RaceHUD/canvas/resultsPanel/Table/coinsRow").activeSelf());
+    EXPECT_FALSE(coins.activeInHierarchy()) << "not before the table is in";
+    engine.RunFor(1.5);
+    ASSERT_TRUE(coins.activeInHierarchy());
+    const std::string early = coins.GetComponent<Text>()->text;
+    EXPECT_NE(early, "100") << "counting up, not there at once";
+    race->EndRace();
+    engine.RunFor(2.0);
+    EXPECT_EQ(coins.GetComponent<Text>()->text, "100");
+    EXPECT_EQ(store.GetInt(kit::keys::Currency, 0), 1100) << "paid once";
+}
+
+// RETRY rides the same race again from the grid, on the options it was set up with, at full speed.
+TEST_F(TrackScene, RetryRidesTheSameRaceAgain) {
+    store.SetInt(kit::keys::Opponents, 4);
+    store.SetInt(kit::keys::Laps, 2);
+    store.SetString(kit::keys::RaceType, "Elimination");
+    store.SetString(kit::keys::AiDifficulty, "Hard");
+    Open();
+    auto* first = kit::RaceDirector::instance.get();
+    ASSERT_TRUE(first);
+    const kit::RaceSettings before = first->settings;
+    first->FinishRacer(*first->player());
+    Frames(2);
+    ASSERT_LT(Time::timeScale, 1.0f) << "in the finish moment";
+    Press(Find("RaceHUD/canvas/resultsPanel/Retry"));
+    Frames(2);
+    EXPECT_EQ(engine.activeScene().name(), kRaceTrackScene);
+    auto* again = kit::RaceDirector::instance.get();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    EXPECT_NE(again->phase(), kit::RacePhase::Finished);
+    EXPECT_EQ(again->settings.raceType, before.raceType);
+    EXPECT_EQ(again->settings.aiDifficulty, before.aiDifficulty);
+    EXPECT_EQ(again->totalLaps(), 2);
+    EXPECT_EQ(again->racers.size(), 5u);
+    EXPECT_EQ(Time::timeScale, 1.0f) << "the slow motion stays behind";
+    EXPECT_FALSE(kit::RaceHUD::instance->showingResults());
 }
 
 // The circuit is not flat: each bike's blob shadow lies on the road under its wheels.

@@ -28,6 +28,7 @@
 #include "kit/bike/BikeController.h"
 #include "kit/hud/HudText.h"
 #include "kit/hud/Minimap.h"
+#include "kit/hud/RaceResults.h"
 #include "kit/hud/TouchButton.h"
 #include "kit/race/CountdownSound.h"
 #include "kit/race/RaceDirector.h"
@@ -45,12 +46,8 @@ constexpr float kCountdownRise = 120.0f;  // above the middle, clear of the ride
 constexpr int kCaptionSize = 18;
 constexpr float kTouchSize = 128.0f;
 constexpr float kTouchGap = 20.0f;
-constexpr float kTiltTravel = 118.0f;    // the marker's reach either side of the gauge's middle
-constexpr float kCountdownShown = 1.0f;  // seconds each figure stays, fading over its last part
-constexpr float kResultsRefresh = 0.5f;  // seconds between refreshes while others still race
-constexpr float kTableTop = 120.0f;      // the results title and the player's result above the rows
-constexpr float kRowHeight = 46.0f;
-constexpr float kNameWidth = 296.0f;      // a results name stops short of the result column
+constexpr float kTiltTravel = 118.0f;     // the marker's reach either side of the gauge's middle
+constexpr float kCountdownShown = 1.0f;   // seconds each figure stays, fading over its last part
 constexpr float kStandingWidth = 224.0f;  // a standings line within its 240-unit row
 constexpr float kLapRow = 26.0f;          // a line of the lap-times plate
 constexpr float kMinimapSize = 176.0f;
@@ -281,34 +278,8 @@ void RaceHUD::BuildPause(GameObject& canvas) {
 
 void RaceHUD::BuildResults(GameObject& canvas) {
     resultsPanel = &MakeLayer(canvas, "resultsPanel");
-    AddFill(*resultsPanel, WithAlpha(Theme::black, 0.35f));
-    GameObject& box = MakeNode(*resultsPanel, "Table", {kCentre, {640.0f, 540.0f}, {0.0f, 40.0f}});
-    resultsTable_ = &box;
-    AddFill(box, Theme::panel, Theme::cornerRadius);
-    resultsTitle_ = &MakeOutlinedLabel(box, "resultsTitle", "", {kTop, {600.0f, 56.0f}, {0.0f, -20.0f}},
-                                       Theme::titleSize, true, TextAnchor::MiddleCenter);
-    resultsSub_ = &MakeOutlinedLabel(box, "resultsSub", "", {kTop, {600.0f, 30.0f}, {0.0f, -76.0f}},
-                                     Theme::bodySize, false, TextAnchor::MiddleCenter, Theme::secondary);
-    for (int i = 0; i < kMaxRows; ++i) {
-        const std::string name = fmt::format("Row{}", i);
-        Row& row = resultRows_[static_cast<std::size_t>(i)];
-        row.object = &MakeNode(
-            box, name,
-            {kTop, {600.0f, kRowHeight - 4.0f}, {0.0f, -kTableTop - kRowHeight * static_cast<float>(i)}});
-        row.back = &Backdrop(*row.object, WithAlpha(Theme::text, 0.06f), 8.0f);
-        row.place = &MakeOutlinedLabel(*row.object, "Place", "",
-                                       {kBottomLeft, {48.0f, kRowHeight - 4.0f}, {12.0f, 0.0f}}, 24, true,
-                                       TextAnchor::MiddleCenter);
-        row.name = &MakeOutlinedLabel(*row.object, "Name", "",
-                                      {kBottomLeft, {320.0f, kRowHeight - 4.0f}, {72.0f, 0.0f}},
-                                      Theme::bodySize, true, TextAnchor::MiddleLeft);
-        row.result = &MakeOutlinedLabel(*row.object, "Result", "",
-                                        {kBottomRight, {200.0f, kRowHeight - 4.0f}, {-16.0f, 0.0f}},
-                                        Theme::bodySize, false, TextAnchor::MiddleRight);
-        row.object->SetActive(false);
-    }
-    HudButton(*resultsPanel, "Continue", "CONTINUE", {kBottomRight, {280.0f, 88.0f}, {-kMargin, kMargin}},
-              true, *this, &RaceHUD::Continue);
+    results_ = &resultsPanel->AddComponent<RaceResults>();
+    results_->Build(*this);
 }
 
 // ---- the race director ---------------------------------------------------------------------
@@ -602,69 +573,12 @@ void RaceHUD::ShowControls(const RaceDirector& director) {
 void RaceHUD::ShowResults(const RaceDirector& director, const Racer* player, bool first) {
     if (first) {
         showingResults_ = true;
-        resultsRefresh_ = 0.0f;
         for (GameObject* g : {racePanel, countdownPanel, fadeOverlay}) SetActive(g, false);
         SetActive(resultsPanel, showResults);
         // Nothing steers a finished bike from a button hidden under the table.
         TouchControls::Current().Release();
-    } else {
-        resultsRefresh_ -= Time::unscaledDeltaTime;
-        if (resultsRefresh_ > 0.0f) return;
     }
-    resultsRefresh_ = kResultsRefresh;
-    if (!showResults) return;
-
-    const std::vector<Racer*> standings = director.Standings();
-    std::size_t place = 0;
-    for (std::size_t i = 0; i < standings.size(); ++i)
-        if (standings[i] == player) place = i + 1;
-
-    std::string_view title = "RACE OVER";
-    glm::vec4 colour = Theme::text;
-    std::string sub = player ? director.ResultText(*player) : std::string{};
-    const std::optional<ResultHeading> heading =
-        player ? director.rules().Heading(director, *player) : std::nullopt;
-    if (player && player->eliminated) {
-        title = director.rules().OutTitle();
-        colour = Theme::fail;
-    } else if (player && !player->finished) {
-        // The race ended without the player over the line.
-        title = "DID NOT FINISH";
-        colour = Theme::fail;
-    } else if (heading) {
-        title = heading->title;
-        colour = heading->good ? Theme::accent : Theme::text;
-        sub = heading->sub;
-    } else if (player && place == 1) {
-        title = "YOU WIN!";
-        colour = Theme::accent;
-    } else if (player && place > 1) {
-        title = hud::Format(buffer_, "{}{} PLACE", place, hud::OrdinalSuffix(static_cast<int>(place)));
-    }
-    SetText(resultsTitle_, title);
-    resultsTitle_->colour = colour;
-    SetText(resultsSub_, sub);
-
-    // The table fits the field: a grid of two has no empty rows under it.
-    const std::size_t rows = std::min(standings.size(), resultRows_.size());
-    if (auto* table = resultsTable_ ? resultsTable_->GetComponent<RectTransform>() : nullptr)
-        table->sizeDelta.y =
-            kTableTop + kRowHeight * static_cast<float>(std::max<std::size_t>(rows, 1)) + 20.0f;
-    for (std::size_t i = 0; i < resultRows_.size(); ++i) {
-        Row& row = resultRows_[i];
-        const Racer* racer = i < standings.size() ? standings[i] : nullptr;
-        SetActive(row.object, racer != nullptr);
-        if (!racer) continue;
-        const bool mine = racer == player;
-        SetText(row.place, hud::Format(buffer_, "{}", i + 1));
-        SetText(row.name, hud::FitWidth(racer->displayName, kNameWidth, Theme::bodySize, true));
-        SetText(row.result, director.ResultText(*racer));
-        row.back->colour =
-            mine ? WithAlpha(Theme::accent, 0.28f) : WithAlpha(Theme::text, i % 2 ? 0.04f : 0.08f);
-        row.name->colour = mine ? Theme::accent : Theme::text;
-        row.place->colour = mine ? Theme::accent : Theme::secondary;
-        row.result->colour = racer->eliminated ? Theme::fail : Theme::text;
-    }
+    if (showResults) results_->Show(director, player, first);
 }
 
 // ---- buttons ---------------------------------------------------------------------------------
@@ -698,6 +612,14 @@ void RaceHUD::Quit() {
 
 void RaceHUD::Continue() {
     continueRequested.Invoke();
+}
+
+void RaceHUD::Retry() {
+    retryRequested.Invoke();
+}
+
+void RaceHUD::Next() {
+    nextRequested.Invoke();
 }
 
 void RaceHUD::OnDisable() {

@@ -25,6 +25,7 @@ class Text;
 namespace ks::kit {
 
 class RaceDirector;
+class RaceResults;
 class Racer;
 class TouchButton;
 
@@ -65,6 +66,9 @@ class RaceHUD : public Component {
     Event<> pauseRequested;
     Event<> quitRequested;      // QUIT on the HUD's own pause panel
     Event<> continueRequested;  // CONTINUE on the results panel
+    // RETRY and NEXT beside it, each shown only when something listens.
+    Event<> retryRequested;
+    Event<> nextRequested;
 
     // Button operations. Losing the window's focus mid-race presses PAUSE too, unless the player
     // turned that off (PauseOnFocusLoss 0).
@@ -72,6 +76,8 @@ class RaceHUD : public Component {
     void Resume();
     void Quit();
     void Continue();
+    void Retry();
+    void Next();
 
     bool paused() const { return paused_; }
     // The player's race is done (or the race over): the results are up, unless showResults is off.
@@ -85,14 +91,6 @@ class RaceHUD : public Component {
   private:
     static constexpr int kMaxRows = 8;  // the player and up to kMaxOpponents, with room to spare
 
-    struct Row {
-        GameObject* object = nullptr;
-        Image* back = nullptr;
-        Text* place = nullptr;
-        Text* name = nullptr;
-        Text* result = nullptr;
-        const Racer* shown = nullptr;
-    };
     // What the readouts show now, so a text is only rewritten when its value changed.
     struct Shown {
         int position = -1, field = -1, lap = -1, laps = -1, speed = -1, countdown = -2;
@@ -149,10 +147,7 @@ class RaceHUD : public Component {
     Text* countdownText_ = nullptr;
     RectTransform* countdownRect_ = nullptr;
     Image* fadeImage_ = nullptr;
-    GameObject* resultsTable_ = nullptr;
-    Text* resultsTitle_ = nullptr;
-    Text* resultsSub_ = nullptr;
-    std::array<Row, kMaxRows> resultRows_{};
+    RaceResults* results_ = nullptr;
 
     Ref<RaceDirector> director_;  // the one whose events we listen to
     Event<>::ListenerId countdownListener_ = 0;
@@ -162,7 +157,6 @@ class RaceHUD : public Component {
     bool paused_ = false;
     bool showingResults_ = false;
     float countdownAge_ = 0.0f;  // seconds the countdown's current figure has been shown
-    float resultsRefresh_ = 0.0f;
     Shown shown_;
     hud::WrongWayWatch wrongWay_;
     float lastDistance_ = -1.0f;  // the player's distance along the course last frame

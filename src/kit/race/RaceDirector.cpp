@@ -135,6 +135,10 @@ std::string RaceDirector::ResultText(const Racer& racer) const {
     return rules().ResultText(*this, racer);
 }
 
+std::string RaceDirector::ResultDetail(const Racer& racer) const {
+    return rules().ResultDetail(*this, racer);
+}
+
 void RaceDirector::Start() {
     instance = Ref<RaceDirector>(this);
     if (!path || path->empty()) {
@@ -148,6 +152,7 @@ void RaceDirector::Start() {
         r->lateral = proj.lateral;
         r->progress = path->closed() ? path->Delta(startDistance, proj.distance) : proj.distance;
         r->lap = 0;
+        r->lapsDown = 0;
         r->safeDistance = proj.distance;
         // The checkpoints race's clock, set in every race so that rules switched to mid-race (the
         // HUD test panel does) find it full rather than run out.
@@ -360,6 +365,12 @@ void RaceDirector::FinishRacer(Racer& racer) {
     racer.score += racer.driftCombo;
     racer.driftCombo = 0.0f;
     finishOrder_.push_back(&racer);
+    // The first home sets the gaps: whoever it has lapped stays that many laps down.
+    if (finishOrder_.size() == 1 && path && path->closed() && path->length() > 0.0f)
+        for (auto& r : racers)
+            if (r && r->racing())
+                r->lapsDown = std::max(
+                    0, static_cast<int>(std::floor((racer.progress - r->progress) / path->length())));
     if (racer.isPlayer)
         playerDoneAt_ = raceTime_;
     else
@@ -377,7 +388,9 @@ void RaceDirector::EndRace() {
     std::string table;
     int place = 1;
     for (const Racer* r : Standings()) {
-        table += fmt::format("{}{} {} {}", place > 1 ? ", " : "", place, r->displayName, ResultText(*r));
+        const std::string detail = ResultDetail(*r);
+        table += fmt::format("{}{} {} {}{}{}", place > 1 ? ", " : "", place, r->displayName, ResultText(*r),
+                             detail.empty() ? "" : " ", detail);
         ++place;
     }
     Log::Info("Race over: {}", table);

@@ -84,8 +84,10 @@ class RaceDirector : public Component {
     // Racers in race order: finishers by finish order, then the rest by progress (or by score
     // for the speed trap and drift races), the knocked out last in reverse order of going out.
     std::vector<Racer*> Standings() const;
-    // The results table's line for one racer: its time, best lap, points or "OUT".
+    // The results table's time column for one racer (the first home's time, the others' gaps to
+    // it, "DNF" or "OUT") and the race type's own column (speeds, points; empty for none).
     std::string ResultText(const Racer& racer) const;
+    std::string ResultDetail(const Racer& racer) const;
 
     // The field as the rules see it: riders still racing, the one of them placed lowest (null when
     // none), finishers in the order they finished, and the race time at which the player finished

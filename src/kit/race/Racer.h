@@ -28,6 +28,7 @@ class Racer : public Component {
     bool finished = false;
     bool eliminated = false;  // knocked out (lap knockout, elimination) or out of time (checkpoints)
     double finishTime = 0.0;  // race time when it crossed the line for the last time
+    int lapsDown = 0;         // whole laps behind the first home as it crossed the line
     double lapStartTime = 0.0;
     double lastLapTime = 0.0;
     double bestLapTime = 0.0;    // 0 until a lap is done

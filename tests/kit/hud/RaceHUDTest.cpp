@@ -415,6 +415,65 @@ TEST_F(HUD, ResultsListTheStandingsWithThePlayerHighlighted) {
     }
 }
 
+// Over the line the race slows down and eases back to speed while the table waits below the
+// screen; then it rises with the buttons, RETRY and NEXT only when something listens. A pause
+// taken meanwhile keeps its time scale, and a player knocked out gets no slow motion.
+TEST_F(HUD, TheFinishMomentSlowsTheRaceThenTheTableRisesWithTheWayOn) {
+    struct Case {
+        const char* name;
+        bool out;
+        bool pauseMidway;
+    };
+    for (const Case& c : {Case{"finished", false, false}, Case{"paused in the moment", false, true},
+                          Case{"knocked out", true, false}}) {
+        SCOPED_TRACE(c.name);
+        Engine fresh;
+        input = &fresh.AddModule<InputModule>();
+        fresh.AddModule<UIModule>();
+        Time::timeScale = 1.0f;
+        MakeRace(true);
+        MakeHUD();
+        int retries = 0;
+        hud->retryRequested.AddListener([&] { ++retries; });
+        for (int i = 0; i < 30; ++i) fresh.Step(kFrame);
+        c.out ? director->Eliminate(racer(1)) : director->FinishRacer(racer(1));
+        fresh.Step(kFrame);
+        ASSERT_TRUE(hud->resultsPanel->activeInHierarchy());
+        GameObject& onward = *hud->resultsPanel->FindChild("Continue");
+        const auto onScreen = [&](const GameObject& g) {
+            const auto r = g.GetComponent<RectTransform>()->screenRect();
+            return r.min.y >= 0.0f && r.max.y <= static_cast<float>(Screen::height);
+        };
+        EXPECT_FALSE(onScreen(onward)) << "the table waits below the screen";
+        if (c.out) {
+            EXPECT_EQ(Time::timeScale, 1.0f);
+        } else {
+            EXPECT_LT(Time::timeScale, 0.5f);
+        }
+        if (c.pauseMidway) Time::timeScale = 0.01f;
+        for (int i = 0; i < 30; ++i) fresh.Step(kFrame);
+        if (!c.out && !c.pauseMidway) {
+            EXPECT_GT(Time::timeScale, 0.3f);
+            EXPECT_LT(Time::timeScale, 1.0f) << "easing back";
+        }
+        for (int i = 0; i < 60; ++i) fresh.Step(kFrame);
+        EXPECT_EQ(Time::timeScale, c.pauseMidway ? 0.01f : 1.0f);
+        EXPECT_TRUE(onScreen(onward));
+        EXPECT_TRUE(hud->resultsPanel->FindChild("Retry")->activeInHierarchy());
+        EXPECT_FALSE(hud->resultsPanel->FindChild("Next")->activeInHierarchy()) << "nobody listens";
+        // RETRY closes up beside CONTINUE, with no gap where NEXT would be.
+        const auto retry = hud->resultsPanel->FindChild("Retry")->GetComponent<RectTransform>()->screenRect();
+        const auto cont = onward.GetComponent<RectTransform>()->screenRect();
+        EXPECT_LT(cont.min.x - retry.max.x, 0.05f * static_cast<float>(Screen::width));
+        input->PressPointer(retry.centre());
+        fresh.Step(kFrame);
+        input->ReleasePointer(retry.centre());
+        fresh.Step(kFrame);
+        EXPECT_EQ(retries, 1);
+        Time::timeScale = 1.0f;
+    }
+}
+
 TEST_F(HUD, AGameWithPanelsOfItsOwnGetsNoResultsTableAndNoPauseOverThem) {
     MakeRace(true);
     GameObject& g = GameObject::Create("RaceHUD");

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -121,6 +124,33 @@ TEST_F(Race, PositionsLapsAndFinishOrder) {
     EXPECT_EQ(d.ResultText(*riders[1]).substr(0, 2), "0:");
 }
 
+// The time column: the first home's time, then each rider's gap to it, counted in laps for one
+// it had lapped, foreseen from its pace while it is still on the way, and "DNF" once the race ends
+// without it.
+TEST_F(Race, ResultsGiveTheWinnersTimeAndEveryoneElseAGap) {
+    auto& d = MakeRace(RaceType::Circuit, {20.0f, 25.0f, 10.0f}, 2);
+    Run(3.0 + 10.0);
+    EXPECT_EQ(d.ResultText(*riders[1]), "RACING") << "nobody home to measure from";
+    Run(24.0);  // 800 m at 25 m/s: the leader is home; the slowest is some 480 m behind it
+    ASSERT_TRUE(riders[1]->finished);
+    ASSERT_FALSE(riders[0]->finished);
+    EXPECT_EQ(d.ResultText(*riders[1]).substr(0, 2), "0:");
+    const std::string riding = d.ResultText(*riders[0]);
+    ASSERT_EQ(riding.rfind("+", 0), 0u);
+    EXPECT_EQ(d.ResultText(*riders[2]), "+1 LAP");
+    Run(7.0);  // the player home, some eight seconds down
+    ASSERT_TRUE(riders[0]->finished);
+    const double gap = riders[0]->finishTime - riders[1]->finishTime;
+    EXPECT_EQ(d.ResultText(*riders[0]), fmt::format("+{:.2f}", gap));
+    EXPECT_NEAR(std::stod(riding.substr(1)), gap, 0.5) << "on the way, it was reckoned from its pace";
+    Run(30.0);  // the grace runs out before the slowest is home
+    ASSERT_EQ(d.phase(), RacePhase::Finished);
+    EXPECT_EQ(d.ResultText(*riders[2]), "DNF");
+    EXPECT_EQ(d.ResultText(*riders[0]),
+              fmt::format("+{:.2f}", riders[0]->finishTime - riders[1]->finishTime));
+    EXPECT_TRUE(d.ResultDetail(*riders[0]).empty()) << "a circuit race has no column of its own";
+}
+
 TEST_F(Race, LapKnockoutPutsTheLastOneOutAtEachLine) {
     auto& d = MakeRace(RaceType::LapKnockout, {20.0f, 24.0f, 22.0f}, 9);
     EXPECT_EQ(d.totalLaps(), 2);  // three riders: out at lap 1 and lap 2
@@ -196,7 +226,8 @@ TEST_F(Race, TimeTrialRanksByBestLap) {
     EXPECT_TRUE(riders[0]->finished);
     EXPECT_GT(riders[0]->bestLapTime, 0.0);
     EXPECT_LE(riders[0]->bestLapTime, riders[0]->lastLapTime + 1e-9);
-    EXPECT_EQ(d.ResultText(*riders[0]).rfind("Best ", 0), 0u);
+    EXPECT_EQ(d.ResultDetail(*riders[0]).rfind("Best ", 0), 0u);
+    EXPECT_EQ(d.ResultText(*riders[0]).substr(0, 2), "0:") << "the time column has the race time";
     EXPECT_EQ(d.phase(), RacePhase::Finished);
 }
 
@@ -231,7 +262,7 @@ TEST_F(Race, SpeedTrapsStandOnTheStraightsAndKeepEachBest) {
     EXPECT_NEAR(bests[0], 54.0f, 0.5f);
     EXPECT_EQ(bests[1], 0.0f) << "the trap after the respawn scored nothing";
     Run(50.0);
-    EXPECT_EQ(d.ResultText(*riders[0]), "72 / 72 km/h");
+    EXPECT_EQ(d.ResultDetail(*riders[0]), "72 / 72 km/h");
     bests = rules->Bests(*riders[2]);
     EXPECT_NEAR(bests[1], 54.0f, 0.5f) << "the next lap's pass counts";
     EXPECT_EQ(d.Standings().front(), riders[1]);
@@ -356,7 +387,7 @@ TEST_F(Race, HandedOverRulesLeaveTheFinishToAnOutsideTrigger) {
     d.FinishRacer(*riders[2]);
     EXPECT_EQ(finished, (std::vector<std::pair<std::string, int>>{{"Player", 1}, {"Rider2", 2}}));
     EXPECT_EQ(d.Standings(), (std::vector<Racer*>{riders[0], riders[2], riders[1]}));
-    EXPECT_EQ(d.ResultText(*riders[1]).rfind("Lap ", 0), 0u);
+    EXPECT_EQ(d.ResultText(*riders[1]).rfind("+", 0), 0u) << "still riding: its gap so far";
 
     d.EndRace();
     d.EndRace();

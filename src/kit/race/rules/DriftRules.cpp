@@ -40,9 +40,7 @@ bool DriftRules::Ahead(const RaceDirector& /*race*/, const Racer& a, const Racer
     return a.score > b.score;
 }
 
-std::string DriftRules::ResultText(const RaceDirector& race, const Racer& racer) const {
-    if (racer.eliminated || (!racer.finished && race.phase() == RacePhase::Finished))
-        return RaceRules::ResultText(race, racer);  // "OUT", "DNF"
+std::string DriftRules::ResultDetail(const RaceDirector& /*race*/, const Racer& racer) const {
     return fmt::format("{} pts", static_cast<int>(std::lround(racer.score)));
 }
 

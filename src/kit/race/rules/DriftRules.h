@@ -12,7 +12,8 @@ class DriftRules final : public RaceRules {
     void OnLine(RaceDirector& race, Racer& racer) override;
     void TickRacer(RaceDirector& race, Racer& racer, float dt) override;
     bool Ahead(const RaceDirector& race, const Racer& a, const Racer& b) const override;
-    std::string ResultText(const RaceDirector& race, const Racer& racer) const override;
+    std::string ResultDetail(const RaceDirector& race, const Racer& racer) const override;
+    const char* ResultDetailCaption() const override { return "POINTS"; }
     void Readout(const RaceDirector& race, const Racer& player, RaceReadout& out) const override;
 };
 

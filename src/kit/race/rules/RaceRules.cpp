@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/race/RaceDirector.h"
+#include "kit/race/RacePath.h"
 #include "kit/race/Racer.h"
 #include "kit/race/rules/CheckpointsRules.h"
 #include "kit/race/rules/CircuitRules.h"
@@ -67,10 +68,22 @@ bool RaceRules::Wins(const RaceDirector& /*race*/, const Racer& racer) const {
 
 std::string RaceRules::ResultText(const RaceDirector& race, const Racer& racer) const {
     if (racer.eliminated) return "OUT";
-    if (racer.finished) return LapTime(racer.finishTime);
-    if (race.phase() == RacePhase::Finished) return "DNF";
-    const int laps = race.totalLaps();
-    return fmt::format("Lap {}/{}", std::min(racer.lap + 1, laps), laps);
+    const Racer* first = race.finishers().empty() ? nullptr : race.finishers().front();
+    if (racer.finished && (!first || first == &racer)) return LapTime(racer.finishTime);
+    if (!racer.finished && race.phase() == RacePhase::Finished) return "DNF";
+    if (!first) return "RACING";  // nobody home yet to measure from
+    if (racer.lapsDown > 0) return fmt::format("+{} LAP{}", racer.lapsDown, racer.lapsDown > 1 ? "S" : "");
+    double gap = (racer.finished ? racer.finishTime : race.raceTime()) - first->finishTime;
+    // Still on the way: when it will be home at its pace so far (never less than it is already down).
+    if (!racer.finished && race.path && !race.path->empty() && race.raceTime() > 1.0) {
+        const double goal =
+            race.path->closed() ? race.totalLaps() * race.path->length() : race.path->length();
+        const double pace = racer.progress / race.raceTime();
+        if (pace > 1.0)
+            gap = std::max(gap,
+                           race.raceTime() + std::max(goal - racer.progress, 0.0) / pace - first->finishTime);
+    }
+    return fmt::format("+{:.2f}", std::max(gap, 0.0));
 }
 
 std::string RaceRules::LapTime(double seconds) {

@@ -107,8 +107,16 @@ class RaceRules {
     // Whether `a` stands ahead of `b`, neither of them out: finishers in the order they finished,
     // then the rest by how far they have come.
     virtual bool Ahead(const RaceDirector& race, const Racer& a, const Racer& b) const;
-    // The results table's line for one racer.
+    // The results table's time column for one racer: the first home's time, then each rider's gap
+    // to it ("+3.42", "+1 LAP"; for a rider still on the way, reckoned from its pace so far); "DNF"
+    // for a rider the race ended without, "OUT" for one knocked out.
     virtual std::string ResultText(const RaceDirector& race, const Racer& racer) const;
+    // The race type's own column beside it (speed trap speeds, drift points); none when empty.
+    virtual std::string ResultDetail(const RaceDirector& /*race*/, const Racer& /*racer*/) const {
+        return {};
+    }
+    // That column's heading: null for none.
+    virtual const char* ResultDetailCaption() const { return nullptr; }
     // The results title for a player who is out.
     virtual const char* OutTitle() const { return "KNOCKED OUT"; }
     // The results panel's title and the line under it for the player, when the race type has its

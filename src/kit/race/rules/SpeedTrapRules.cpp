@@ -108,9 +108,7 @@ bool SpeedTrapRules::Ahead(const RaceDirector& /*race*/, const Racer& a, const R
     return a.score > b.score;
 }
 
-std::string SpeedTrapRules::ResultText(const RaceDirector& race, const Racer& racer) const {
-    if (racer.eliminated || (!racer.finished && race.phase() == RacePhase::Finished))
-        return RaceRules::ResultText(race, racer);  // "OUT", "DNF"
+std::string SpeedTrapRules::ResultDetail(const RaceDirector& /*race*/, const Racer& racer) const {
     std::string text;
     for (float best : Bests(racer)) text += fmt::format("{}{}", text.empty() ? "" : " / ", std::lround(best));
     return text.empty() ? "-" : text + " km/h";

@@ -19,7 +19,8 @@ class SpeedTrapRules final : public RaceRules {
     void OnGrid(RaceDirector& race) override;
     void TickRacer(RaceDirector& race, Racer& racer, float dt) override;
     bool Ahead(const RaceDirector& race, const Racer& a, const Racer& b) const override;
-    std::string ResultText(const RaceDirector& race, const Racer& racer) const override;
+    std::string ResultDetail(const RaceDirector& race, const Racer& racer) const override;
+    const char* ResultDetailCaption() const override { return "TRAP SPEEDS"; }
     void Readout(const RaceDirector& race, const Racer& player, RaceReadout& out) const override;
 
     // Where the traps stand, metres from the start line along a lap, in lap order.

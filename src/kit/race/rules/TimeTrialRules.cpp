@@ -56,9 +56,7 @@ bool TimeTrialRules::Ahead(const RaceDirector& /*race*/, const Racer& a, const R
     return a.progress > b.progress;
 }
 
-std::string TimeTrialRules::ResultText(const RaceDirector& race, const Racer& racer) const {
-    if (racer.eliminated || (!racer.finished && race.phase() == RacePhase::Finished))
-        return RaceRules::ResultText(race, racer);
+std::string TimeTrialRules::ResultDetail(const RaceDirector& /*race*/, const Racer& racer) const {
     return racer.bestLapTime > 0.0 ? "Best " + LapTime(racer.bestLapTime) : "No lap";
 }
 

@@ -15,7 +15,8 @@ class TimeTrialRules final : public RaceRules {
     // A time trial is won by beating the best time kept for the course and bike (or by setting
     // the first).
     bool Wins(const RaceDirector& race, const Racer& racer) const override;
-    std::string ResultText(const RaceDirector& race, const Racer& racer) const override;
+    std::string ResultDetail(const RaceDirector& race, const Racer& racer) const override;
+    const char* ResultDetailCaption() const override { return "BEST LAP"; }
     void Readout(const RaceDirector& race, const Racer& player, RaceReadout& out) const override;
 
   private:
