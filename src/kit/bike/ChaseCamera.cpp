@@ -37,8 +37,11 @@ const int kBikeMask = 1 << BikeController::kLayer;
 constexpr float kPivotHeight = 1.7f, kPivotBack = 0.9f;
 // A rival's helmet above its wheels' contact, a little over its colliders: the model is drawn taller.
 constexpr float kRiderTop = 1.7f;
-// The rider's wheels, seat and helmet: a rival on the line to any of them is in the way.
+// The rider's wheels, seat and helmet, and lines beside those: a rival's drawn rider is wider than
+// its colliders, so one a little off the line to the rider still fills the view.
 constexpr float kSightHeights[] = {0.5f, 1.0f, 1.6f};
+constexpr float kSightSides[] = {-0.6f, 0.0f, 0.6f};
+constexpr float kAlongside = 2.0f;  // metres either side of the rider's root
 constexpr float kSeatHeight = 1.0f;
 // Rising over a rival is quicker than coming down after it, so a rival that drops back and closes
 // again does not bob the view.
@@ -87,10 +90,16 @@ float ChaseCamera::RiseWanted(const BikeController& bike, const glm::vec3& pivot
     };
     // The nearest bike on the line from the camera to the rider is the rider's own, unless a rival is
     // in between.
-    for (const float h : kSightHeights) {
-        const glm::vec3 span = base + glm::vec3(0.0f, h, 0.0f) - camera;
-        const float length = glm::length(span);
-        if (length > 1e-3f) over(Physics::Raycast(Ray{camera, span / length}, length, kBikeMask));
+    const glm::vec3 side = glm::normalize(glm::vec3(toCamera.y, 0.0f, -toCamera.x));
+    for (const float x : kSightSides) {
+        const glm::vec3 from = camera + side * x;
+        for (const float h : kSightHeights) {
+            const glm::vec3 span = base + side * x + glm::vec3(0.0f, h, 0.0f) - from;
+            const float length = glm::length(span);
+            // The lines beside stop short of the rider: a rival alongside is not in the way.
+            const float reach = x == 0.0f ? length : length - kAlongside;
+            if (reach > 1e-3f) over(Physics::Raycast(Ray{from, span / length}, reach, kBikeMask));
+        }
     }
     // A rival the camera would stand in: the lines above start inside it and miss it.
     const glm::vec3 span = camera - pivot;

@@ -104,6 +104,28 @@ TEST_F(Chase, ARivalRightBehindLiftsTheViewOverItSmoothlyAndItComesDownOnceItHas
     EXPECT_NEAR(At(chase).y, clear.y, 0.02f);
 }
 
+TEST_F(Chase, OnlyARivalBetweenTheCameraAndTheRiderLiftsIt) {
+    Ground();
+    BikeController& bike = Bike();
+    BikeController& rival = Bike({}, {0.0f, 0.0f, 40.0f});
+    ChaseCamera& chase = Follow(bike);
+    struct Case {
+        const char* where;
+        glm::vec3 at;
+        bool lifts;
+    };
+    for (const Case& c :
+         {Case{"right behind", {0.0f, 0.0f, -2.5f}, true},
+          Case{"behind, a little to the side", {0.7f, 0.0f, -3.0f}, true},
+          Case{"alongside", {1.4f, 0.0f, 0.0f}, false}, Case{"behind the camera", {0.0f, 0.0f, -9.0f}, false},
+          Case{"ahead", {0.0f, 0.0f, 4.0f}, false}}) {
+        SCOPED_TRACE(c.where);
+        rival.Place(c.at, {0.0f, 0.0f, 1.0f});
+        chase.Snap();
+        EXPECT_EQ(chase.rise() > 0.3f, c.lifts) << chase.rise();
+    }
+}
+
 TEST_F(Chase, TheViewWidensALittleNearTopSpeedButNotLookingBack) {
     Ground();
     BikeController& bike = Bike();
