@@ -252,9 +252,9 @@ int main(int argc, char** argv) {
     app.add_flag("--autopilot", autopilot,
                  "Let an AI rider ride the player's bike in races (demos and tests)");
     bool wrongWayStart = false;
-    app.add_flag(
-        "--wrong-way-start", wrongWayStart,
-        "Start the player's bike facing back down the course in races (to see the wrong-way warning)");
+    app.add_flag("--wrong-way-start", wrongWayStart,
+                 "Start the player's bike facing back down the course on the race track (to see the "
+                 "wrong-way warning)");
     std::string adsOutcome;
     app.add_option(
            "--ads", adsOutcome,
