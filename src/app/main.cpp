@@ -251,6 +251,10 @@ int main(int argc, char** argv) {
     bool autopilot = false;
     app.add_flag("--autopilot", autopilot,
                  "Let an AI rider ride the player's bike in races (demos and tests)");
+    bool wrongWayStart = false;
+    app.add_flag("--wrong-way-start", wrongWayStart,
+                 "Start the player's bike facing back down the course on the race track (to see the "
+                 "wrong-way warning)");
     std::string adsOutcome;
     app.add_option(
            "--ads", adsOutcome,
@@ -260,6 +264,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     if (opt.monkey && opt.seconds < 0) opt.seconds = 60.0;
     ks::content::SetTrackAutopilot(autopilot);
+    ks::content::SetTrackReversedStart(wrongWayStart);
     FPSCS::requested = opt.fpsReport;  // the races show the readout too
     if (!adsOutcome.empty()) ks::ads::AdSandbox::Force(ks::ads::ParseOutcome(adsOutcome));
     if (offline) ks::Network::Force(ks::NetworkReachability::NotReachable);

@@ -16,6 +16,7 @@
 namespace ks::content {
 namespace {
 bool autopilot = false;
+bool reversedStart = false;
 constexpr std::array<const char*, 5> kRiderNames = {"Marco", "Kenji", "Lena", "Diego", "Aiko"};
 }  // namespace
 
@@ -24,6 +25,12 @@ void SetTrackAutopilot(bool on) {
 }
 bool TrackAutopilot() {
     return autopilot;
+}
+void SetTrackReversedStart(bool on) {
+    reversedStart = on;
+}
+bool TrackReversedStart() {
+    return reversedStart;
 }
 
 const char* RiderName(int slot) {

@@ -49,5 +49,7 @@ kit::AIRider& AddOpponentAI(kit::Racer& racer, int slot, kit::AiDifficulty diffi
 
 void SetTrackAutopilot(bool on);
 bool TrackAutopilot();
+void SetTrackReversedStart(bool on);
+bool TrackReversedStart();
 
 }  // namespace ks::content

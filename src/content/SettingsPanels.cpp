@@ -1,6 +1,7 @@
 #include "content/SettingsPanels.h"
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/ui/Widgets.h"
@@ -70,7 +71,7 @@ Text& Caption(GameObject& card, const std::string& name, const std::string& text
 void BuildControls(GameObject& controls, MenuManager& menu) {
     constexpr float kWidth = 960.0f;
     constexpr float kGap = 12.0f;
-    constexpr float kResetWidth = 240.0f;
+    constexpr float kResetWidth = 168.0f;
     constexpr float kTitleWidth = 160.0f;
     constexpr float kCaptionY = 36.0f;
     constexpr float kButtonY = kCaptionY + 30.0f;
@@ -96,20 +97,23 @@ void BuildControls(GameObject& controls, MenuManager& menu) {
         {kit::RaceAction::Brake, "bindBrake", "BRAKE", &MenuManager::bindBrake},
         {kit::RaceAction::SteerLeft, "bindSteerLeft", "STEER LEFT", &MenuManager::bindSteerLeft},
         {kit::RaceAction::SteerRight, "bindSteerRight", "STEER RIGHT", &MenuManager::bindSteerRight},
-        {kit::RaceAction::Reset, "bindReset", "RESET", &MenuManager::bindReset}};
-    constexpr float kColumn = (kWidth - kResetWidth - 5.0f * kGap) / 5.0f;
+        {kit::RaceAction::Reset, "bindReset", "RESET", &MenuManager::bindReset},
+        {kit::RaceAction::LookBack, "bindLookBack", "LOOK BACK", &MenuManager::bindLookBack}};
+    // Every action's button the same width, the reset button after them.
+    const auto count = static_cast<float>(std::size(actions));
+    const float column = (kWidth - kResetWidth - count * kGap) / count;
     const Ref<MenuManager> target = &menu;
     float x = 0.0f;
     for (const Action& a : actions) {
-        Caption(controls, std::string(a.button) + "Caption", a.caption, x, kCaptionY, kColumn);
+        Caption(controls, std::string(a.button) + "Caption", a.caption, x, kCaptionY, column);
         // The menu fills in the keys from the store.
-        Button& bind = MakeButton(controls, a.button, "", At(x, kButtonY, {kColumn, kControl}));
+        Button& bind = MakeButton(controls, a.button, "", At(x, kButtonY, {column, kControl}));
         if (Text* label = bind.gameObject().GetComponentInChildren<Text>(true)) label->fontSize = 20;
         bind.onClick.AddPersistentListener([target, action = static_cast<std::int32_t>(a.action)] {
             if (target) target->BindKey(action);
         });
         menu.*a.field = &bind;
-        x += kColumn + kGap;
+        x += column + kGap;
     }
 }
 

@@ -161,8 +161,11 @@ void RegisterTrackScene(Engine& engine) {
             director.racers.emplace_back(&racer);
         }
         // The player starts from the back of the field.
-        auto& player =
-            AddRider(scene, "PlayerBike", course.GridSlotAt(opponents), chosen, settings.playerName, true);
+        const GridSlot slot = course.GridSlotAt(opponents);
+        auto& player = AddRider(scene, "PlayerBike", slot, chosen, settings.playerName, true);
+        if (auto* bike = player.gameObject().GetComponent<kit::BikeController>();
+            bike && TrackReversedStart())
+            bike->Place(slot.position, -slot.forward);
         if (TrackAutopilot()) {
             auto& ai = player.gameObject().AddComponent<kit::AIRider>();
             ai.difficulty = kit::AiDifficulty::Hard;

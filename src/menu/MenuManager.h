@@ -151,6 +151,7 @@ class MenuManager : public ks::Component {
     ks::Ref<ks::Button> bindSteerLeft;
     ks::Ref<ks::Button> bindSteerRight;
     ks::Ref<ks::Button> bindReset;
+    ks::Ref<ks::Button> bindLookBack;
     ks::Ref<ks::Text> controlsStatus;  // optional: what the last key press did
 
     // Where the outbound links go (settings of the game, read from its data).

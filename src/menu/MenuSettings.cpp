@@ -266,9 +266,8 @@ void MenuManager::ShowSoundSwitches() {
 // ---------------------------------------------------------------- the race keys
 
 Button* MenuManager::BindButton(std::int32_t action) const {
-    // Look-back keeps its default key: the controls row has no place for it yet.
     const std::array<const Ref<Button>*, KeyBindings::kActions> buttons = {
-        &bindThrottle, &bindBrake, &bindSteerLeft, &bindSteerRight, &bindReset, nullptr};
+        &bindThrottle, &bindBrake, &bindSteerLeft, &bindSteerRight, &bindReset, &bindLookBack};
     const Ref<Button>* button = ActionAt(action) ? buttons[static_cast<std::size_t>(action)] : nullptr;
     return button ? button->get() : nullptr;
 }

@@ -102,7 +102,14 @@ TEST_F(ControlsPanel, AKeyTakenFromAnotherActionNeverLeavesItWithoutOne) {
     Key(KeyCode::UpArrow);
     EXPECT_EQ(Label(m.bindThrottle), "R / Up");
 
+    // Look-back has its row too, and goes back with the others.
+    m.BindKey(Index(RaceAction::LookBack));
+    Key(KeyCode::V);
+    EXPECT_EQ(Label(m.bindLookBack), "V");
+    EXPECT_EQ(PlayerPrefs::GetString("KeyBindingLookBack"), "v");
+
     m.ResetControls();
+    EXPECT_EQ(Label(m.bindLookBack), "C");
     for (std::size_t a = 0; a < KeyBindings::kActions; ++a)
         EXPECT_EQ(Stored(RaceAction(a)), KeyBindings::Defaults().keys(RaceAction(a))) << a;
     EXPECT_EQ(Label(m.bindThrottle), "W / Up");

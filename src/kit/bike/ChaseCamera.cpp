@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "kit/bike/BikeController.h"
@@ -18,19 +20,37 @@ namespace ks::kit {
 namespace {
 
 // A critically damped spring towards `goal` (frame-rate independent for any step).
-void Spring(glm::vec3& value, glm::vec3& velocity, const glm::vec3& goal, float smoothTime, float dt) {
+template <class T>
+void Spring(T& value, T& velocity, const T& goal, float smoothTime, float dt) {
     const float omega = 2.0f / std::max(smoothTime, 1e-3f);
     const float x = omega * dt;
     const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const glm::vec3 change = value - goal;
-    const glm::vec3 temp = (velocity + omega * change) * dt;
+    const T change = value - goal;
+    const T temp = (velocity + omega * change) * dt;
     velocity = (velocity - omega * temp) * decay;
     value = goal + (change + temp) * decay;
 }
 
 const int kRayMask = ~(1 << BikeController::kLayer);
+const int kBikeMask = 1 << BikeController::kLayer;
 // Above the rider's helmet and behind the seat, clear of the bike's own colliders.
 constexpr float kPivotHeight = 1.7f, kPivotBack = 0.9f;
+// A rival's helmet above its wheels' contact, a little over its colliders: the model is drawn taller.
+constexpr float kRiderTop = 1.7f;
+// The rider's wheels, seat and helmet, and lines beside those: a rival's drawn rider is wider than
+// its colliders, so one a little off the line to the rider still fills the view.
+constexpr float kSightHeights[] = {0.5f, 1.0f, 1.6f};
+constexpr float kSightSides[] = {-0.6f, 0.0f, 0.6f};
+constexpr float kAlongside = 2.0f;  // metres either side of the rider's root
+constexpr float kSeatHeight = 1.0f;
+// Rising over a rival is quicker than coming down after it, so a rival that drops back and closes
+// again does not bob the view.
+constexpr float kRiseTime = 0.35f, kDropTime = 0.7f;
+// Of the look-ahead given up at the full rise, so a camera high above keeps its rider in frame.
+constexpr float kRiseLookShare = 0.75f;
+// The widening starts at this share of the top speed and is whole at top speed.
+constexpr float kWideningFrom = 0.5f;
+constexpr float kFieldOfViewRate = 3.0f;
 
 }  // namespace
 
@@ -44,10 +64,48 @@ glm::vec3 ChaseCamera::Unblocked(const glm::vec3& pivot, const glm::vec3& wanted
     const float length = glm::length(span);
     if (length < 1e-3f) return wanted;
     const glm::vec3 dir = span / length;
-    // Every layer, bikes too: a rival right behind is in the way as much as a wall is.
-    const auto hit = Physics::Raycast(Ray{pivot, dir}, length + margin);
+    const auto hit = Physics::Raycast(Ray{pivot, dir}, length + margin, kRayMask);
     if (!hit) return wanted;
     return pivot + dir * std::clamp(hit->distance - margin, 0.0f, length);
+}
+
+float ChaseCamera::RiseWanted(const BikeController& bike, const glm::vec3& pivot,
+                              const glm::vec3& camera) const {
+    const glm::vec3 base = bike.visualPosition();
+    const glm::vec3 seat = base + glm::vec3(0.0f, kSeatHeight, 0.0f);
+    const glm::vec2 toCamera{camera.x - seat.x, camera.z - seat.z};
+    const float reach = glm::length(toCamera);
+    if (reach < 1e-3f) return 0.0f;
+    float rise = 0.0f;
+    // High enough that the line from the rider's seat to the camera passes over the rival's helmet,
+    // as far along that line as the rival is.
+    const auto over = [&](const std::optional<RaycastHit>& hit) {
+        if (!hit || !hit->collider) return;
+        const auto* rival = hit->collider->gameObject().GetComponentInParent<BikeController>();
+        if (!rival || rival == &bike) return;
+        const glm::vec3 top = rival->visualPosition() + glm::vec3(0.0f, kRiderTop + obstacleMargin, 0.0f);
+        const glm::vec2 toRival{top.x - seat.x, top.z - seat.z};
+        const float along = std::clamp(glm::dot(toRival, toCamera) / (reach * reach), 0.1f, 1.0f);
+        rise = std::max(rise, seat.y + (top.y - seat.y) / along - camera.y);
+    };
+    // The nearest bike on the line from the camera to the rider is the rider's own, unless a rival is
+    // in between.
+    const glm::vec3 side = glm::normalize(glm::vec3(toCamera.y, 0.0f, -toCamera.x));
+    for (const float x : kSightSides) {
+        const glm::vec3 from = camera + side * x;
+        for (const float h : kSightHeights) {
+            const glm::vec3 span = base + side * x + glm::vec3(0.0f, h, 0.0f) - from;
+            const float length = glm::length(span);
+            // The lines beside stop short of the rider: a rival alongside is not in the way.
+            const float reach = x == 0.0f ? length : length - kAlongside;
+            if (reach > 1e-3f) over(Physics::Raycast(Ray{from, span / length}, reach, kBikeMask));
+        }
+    }
+    // A rival the camera would stand in: the lines above start inside it and miss it.
+    const glm::vec3 span = camera - pivot;
+    if (const float length = glm::length(span); length > 1e-3f)
+        over(Physics::Raycast(Ray{pivot, span / length}, length + 2.0f * obstacleMargin, kBikeMask));
+    return std::clamp(rise, 0.0f, riseLimit);
 }
 
 bool ChaseCamera::LookBackHeld() const {
@@ -75,13 +133,25 @@ bool ChaseCamera::Desired(glm::vec3& position, glm::vec3& look, glm::vec3& up) c
     return true;
 }
 
-void ChaseCamera::Apply(const glm::vec3& position, const glm::vec3& look, const glm::vec3& up) {
-    glm::vec3 p = position;
+void ChaseCamera::Apply(const glm::vec3& position, const glm::vec3& look, const glm::vec3& up, float dt) {
+    glm::vec3 p = position, l = look;
     if (const BikeController* bike = target ? target.get() : BikeController::instance.get()) {
+        const glm::vec3 base = bike->visualPosition();
         const glm::vec3 toCamera{p.x - lastBase_.x, 0.0f, p.z - lastBase_.z};
         const glm::vec3 back = glm::length(toCamera) > 1e-3f ? glm::normalize(toCamera) : -heading_;
-        const glm::vec3 pivot =
-            bike->visualPosition() + back * kPivotBack + glm::vec3(0.0f, kPivotHeight, 0.0f);
+        const glm::vec3 pivot = base + back * kPivotBack + glm::vec3(0.0f, kPivotHeight, 0.0f);
+        // Over a rival close behind, seen from where the camera would stand without it.
+        const float wanted = RiseWanted(*bike, pivot, p);
+        if (dt < 0.0f) {
+            rise_ = wanted;
+            riseVelocity_ = 0.0f;
+        } else {
+            Spring(rise_, riseVelocity_, wanted, wanted > rise_ ? kRiseTime : kDropTime, dt);
+            rise_ = std::clamp(rise_, 0.0f, riseLimit);
+        }
+        p.y += rise_;
+        const float share = riseLimit > 0.0f ? kRiseLookShare * rise_ / riseLimit : 0.0f;
+        l = glm::mix(l, base + glm::vec3(0.0f, lookHeight, 0.0f), share);
         p = Unblocked(pivot, p, obstacleMargin);
     }
     // Never under the ground: find it below the camera, or below the bike for a camera in a bank.
@@ -90,7 +160,23 @@ void ChaseCamera::Apply(const glm::vec3& position, const glm::vec3& look, const 
             Physics::Raycast(Ray{probe, {0.0f, -1.0f, 0.0f}}, 3.0f + groundClearance + 50.0f, kRayMask))
         p.y = std::max(p.y, hit->point.y + groundClearance);
     transform().SetPosition(p);
-    if (glm::length(look - p) > 1e-3f) transform().LookAt(look, up);
+    if (glm::length(l - p) > 1e-3f) transform().LookAt(l, up);
+}
+
+void ChaseCamera::UpdateFieldOfView(const BikeController& bike, float dt) {
+    Camera* cam = camera_.get();
+    if (!cam) return;
+    // A little wider as the bike nears its top speed, the road rushing by; never looking back, where
+    // it would only stretch the rider chasing.
+    float wanted = baseFieldOfView;
+    if (!lookingBack_ && !settled_) {
+        const float share = std::abs(bike.speed()) / std::max(bike.topSpeed(), 1.0f);
+        const float t = std::clamp((share - kWideningFrom) / (1.0f - kWideningFrom), 0.0f, 1.0f);
+        wanted += extraFieldOfView * t * t * (3.0f - 2.0f * t);
+    }
+    fieldOfView_ =
+        dt < 0.0f || fieldOfView_ <= 0.0f ? wanted : Mathf::Damp(fieldOfView_, wanted, kFieldOfViewRate, dt);
+    cam->fieldOfView = fieldOfView_;
 }
 
 void ChaseCamera::Snap() {
@@ -108,7 +194,8 @@ void ChaseCamera::Snap() {
     seenPlace_ = bike->placeCount();
     seenTarget_ = bike;
     snapped_ = true;
-    Apply(position_, look_, up);
+    Apply(position_, look_, up, -1.0f);
+    UpdateFieldOfView(*bike, -1.0f);
 }
 
 void ChaseCamera::LateUpdate() {
@@ -130,7 +217,8 @@ void ChaseCamera::LateUpdate() {
             velocity_ = lookVelocity_ = glm::vec3(0.0f);
             lastBase_ = bike->visualPosition();
             if (settled_) settlePoint_ = position;
-            Apply(position_, look_, up);
+            Apply(position_, look_, up, -1.0f);
+            UpdateFieldOfView(*bike, -1.0f);
             return;
         }
     }
@@ -145,7 +233,8 @@ void ChaseCamera::LateUpdate() {
         Spring(position_, velocity_, settlePoint_, followTime * 4.0f, dt);
         Spring(look_, lookVelocity_, base + glm::vec3(0.0f, lookHeight, 0.0f), followTime, dt);
         lastBase_ = base;
-        Apply(position_, look_, glm::vec3(0.0f, 1.0f, 0.0f));
+        Apply(position_, look_, glm::vec3(0.0f, 1.0f, 0.0f), dt);
+        UpdateFieldOfView(*bike, dt);
         return;
     }
 
@@ -168,13 +257,8 @@ void ChaseCamera::LateUpdate() {
     position_ = base + offset;
     look_ = base + lookOffset;
     lastBase_ = base;
-    Apply(position_, look_, up);
-
-    if (Camera* cam = camera_.get()) {
-        const float share =
-            std::clamp(std::abs(bike->speed()) / std::max(bike->topSpeed(), 1.0f), 0.0f, 1.0f);
-        cam->fieldOfView = baseFieldOfView + extraFieldOfView * share * share;
-    }
+    Apply(position_, look_, up, dt);
+    UpdateFieldOfView(*bike, dt);
 }
 
 }  // namespace ks::kit

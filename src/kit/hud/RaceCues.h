@@ -14,17 +14,20 @@ float GapSeconds(float metres, float speedA, float speedB);
 // starts the watch over.
 class WrongWayWatch {
   public:
-    static constexpr float kSpeed = 4.0f;    // m/s backwards along the course that counts
-    static constexpr float kSeconds = 1.5f;  // that long before the warning shows
-    static constexpr float kJump = 60.0f;    // metres in one frame: a teleport, not riding
+    static constexpr float kSpeed = 4.0f;         // m/s backwards along the course that counts
+    static constexpr float kSeconds = 1.5f;       // that long before the warning shows
+    static constexpr float kJump = 60.0f;         // metres in one frame: a teleport, not riding
+    static constexpr float kStillTravel = 1e-4f;  // metres in a frame that are no travel at all
+    static constexpr float kStop = 0.08f;         // seconds with no travel that make a stop
 
     // Feeds one frame; returns whether the warning shows now.
     bool Update(float dt, float moved);
-    void Reset() { backwardsFor_ = 0.0f; }
+    void Reset() { backwardsFor_ = still_ = 0.0f; }
     bool showing() const { return backwardsFor_ >= kSeconds; }
 
   private:
     float backwardsFor_ = 0.0f;
+    float still_ = 0.0f;  // seconds since the position last moved
 };
 
 }  // namespace ks::kit::hud

@@ -1,8 +1,12 @@
-// The chase camera keeps a clear view of its rider (scenery and other riders pull it in), cuts to
-// the road behind while look-back is held, and stays put to watch a bike whose race is over.
+// The chase camera keeps a clear view of its rider (scenery pulls it in, a rival close behind makes
+// it rise), widens a little near top speed, cuts to the road behind while look-back is held, and
+// stays put to watch a bike whose race is over.
 #include "kit/bike/ChaseCamera.h"
 
 #include "BikeFixture.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "kit/input/TouchControls.h"
 
 namespace ks::kit::test {
@@ -12,15 +16,17 @@ class Chase : public BikeWorld {
   protected:
     void TearDown() override { TouchControls::Current().Release(); }
 
-    ChaseCamera& Follow(BikeController& bike) {
-        auto& chase = GameObject::Create("Main Camera").AddComponent<ChaseCamera>();
+    ChaseCamera& Follow(BikeController& bike, bool withCamera = false) {
+        GameObject& g = GameObject::Create("Main Camera");
+        if (withCamera) g.AddComponent<Camera>();
+        auto& chase = g.AddComponent<ChaseCamera>();
         chase.target = Ref<BikeController>(&bike);
         return chase;
     }
     static glm::vec3 At(const ChaseCamera& chase) { return chase.transform().position(); }
 };
 
-TEST_F(Chase, AWallOrARiderInTheWayPullsTheViewInShortOfIt) {
+TEST_F(Chase, AWallInTheWayPullsTheViewInShortOfItButARiderDoesNot) {
     Ground();
     Block("Wall", {0.0f, 2.0f, -10.0f}, {20.0f, 4.0f, 0.5f});
     Bike({}, {20.0f, 0.0f, -10.0f});  // another rider, standing across the second line
@@ -33,8 +39,8 @@ TEST_F(Chase, AWallOrARiderInTheWayPullsTheViewInShortOfIt) {
     const Case cases[] = {
         {"clear road", {0.0f, 1.7f, 0.0f}, {0.0f, 2.0f, -5.0f}, -5.0f, 0.01f},
         {"wall", {0.0f, 1.7f, -6.0f}, {0.0f, 2.0f, -12.0f}, -10.0f + 0.25f + 0.35f, 0.05f},
-        // Short of the rider's body, whose front is a little ahead of the bike's root.
-        {"rider", {20.0f, 0.8f, -5.0f}, {20.0f, 0.8f, -15.0f}, -10.0f + 0.18f + 0.35f, 0.1f},
+        // The camera rises over a rider instead.
+        {"rider", {20.0f, 0.8f, -5.0f}, {20.0f, 0.8f, -15.0f}, -15.0f, 0.01f},
     };
     for (const Case& c : cases) {
         const glm::vec3 p = ChaseCamera::Unblocked(c.pivot, c.wanted, 0.35f);
@@ -50,6 +56,94 @@ TEST_F(Chase, TheCameraNeverStandsBehindAWallAtTheRidersBack) {
     Run(0.5);
     EXPECT_GT(At(chase).z, -3.0f + 0.25f);
     EXPECT_LT(At(chase).z, bike.transform().position().z);
+}
+
+TEST_F(Chase, ARivalRightBehindLiftsTheViewOverItSmoothlyAndItComesDownOnceItHasGone) {
+    Ground();
+    BikeController& bike = Bike();
+    ChaseCamera& chase = Follow(bike);
+    Run(0.5);
+    const glm::vec3 clear = At(chase);
+    // The rider's seat, seen from the camera: the first bike on the line should be the rider's own.
+    const auto sightFirst = [&] {
+        const glm::vec3 seat = bike.visualPosition() + glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec3 from = At(chase);
+        const auto hit = Physics::Raycast(Ray{from, glm::normalize(seat - from)}, glm::distance(seat, from),
+                                          1 << BikeController::kLayer);
+        return hit ? hit->collider->gameObject().GetComponentInParent<BikeController>() : nullptr;
+    };
+    // Tracks the camera's largest move in one frame while `seconds` pass.
+    const auto largestStep = [&](double seconds) {
+        float largest = 0.0f;
+        for (double t = 0.0; t < seconds; t += kFrame) {
+            const glm::vec3 before = At(chase);
+            engine.Step(kFrame);
+            largest = std::max(largest, glm::distance(At(chase), before));
+        }
+        return largest;
+    };
+
+    // A rival arrives on the player's tail, a hand's width between the wheels.
+    BikeController& rival = Bike({}, {0.0f, 0.0f, 40.0f});
+    Run(0.1);
+    ASSERT_EQ(sightFirst(), &bike);
+    rival.Place({0.0f, 0.0f, -2.5f}, {0.0f, 0.0f, 1.0f});
+    ASSERT_NE(sightFirst(), &bike) << "the rival stands between the camera and the rider";
+    EXPECT_LT(largestStep(1.5), 0.12f) << "the camera eases up, it does not jump";
+    EXPECT_GT(chase.rise(), 0.5f);
+    EXPECT_LE(chase.rise(), chase.riseLimit);
+    EXPECT_NEAR(At(chase).z, clear.z, 0.05f) << "risen, not pulled in to the rider's back";
+    EXPECT_EQ(sightFirst(), &bike);
+    const glm::vec3 toSeat = glm::normalize(bike.visualPosition() + glm::vec3(0.0f, 1.0f, 0.0f) - At(chase));
+    EXPECT_GT(glm::dot(chase.transform().forward(), toSeat), std::cos(glm::radians(20.0f)))
+        << "the rider stays well inside the view";
+
+    rival.Place({0.0f, 0.0f, 40.0f}, {0.0f, 0.0f, 1.0f});
+    EXPECT_LT(largestStep(3.0), 0.12f) << "and eases down again";
+    EXPECT_NEAR(chase.rise(), 0.0f, 0.01f);
+    EXPECT_NEAR(At(chase).y, clear.y, 0.02f);
+}
+
+TEST_F(Chase, OnlyARivalBetweenTheCameraAndTheRiderLiftsIt) {
+    Ground();
+    BikeController& bike = Bike();
+    BikeController& rival = Bike({}, {0.0f, 0.0f, 40.0f});
+    ChaseCamera& chase = Follow(bike);
+    struct Case {
+        const char* where;
+        glm::vec3 at;
+        bool lifts;
+    };
+    for (const Case& c :
+         {Case{"right behind", {0.0f, 0.0f, -2.5f}, true},
+          Case{"behind, a little to the side", {0.7f, 0.0f, -3.0f}, true},
+          Case{"alongside", {1.4f, 0.0f, 0.0f}, false}, Case{"behind the camera", {0.0f, 0.0f, -9.0f}, false},
+          Case{"ahead", {0.0f, 0.0f, 4.0f}, false}}) {
+        SCOPED_TRACE(c.where);
+        rival.Place(c.at, {0.0f, 0.0f, 1.0f});
+        chase.Snap();
+        EXPECT_EQ(chase.rise() > 0.3f, c.lifts) << chase.rise();
+    }
+}
+
+TEST_F(Chase, TheViewWidensALittleNearTopSpeedButNotLookingBack) {
+    Ground();
+    BikeController& bike = Bike();
+    ChaseCamera& chase = Follow(bike, true);
+    Camera& camera = *chase.gameObject().GetComponent<Camera>();
+    Run(0.2);
+    const float atRest = camera.fieldOfView;
+    EXPECT_NEAR(atRest, chase.baseFieldOfView, 0.01f);
+    bike.control.throttle = 1.0f;
+    RunUntil([&] { return bike.speed() > 0.97f * bike.topSpeed(); }, 40.0);
+    ASSERT_GT(bike.speed(), 0.97f * bike.topSpeed());
+    Run(1.0);
+    EXPECT_GT(camera.fieldOfView, atRest + 0.5f * chase.extraFieldOfView);
+    EXPECT_LE(camera.fieldOfView, chase.baseFieldOfView + chase.extraFieldOfView + 1e-3f);
+    EXPECT_LE(chase.extraFieldOfView, 8.0f) << "a slight widening, not a fish-eye";
+    TouchControls::Current().lookBack = true;
+    Run(kFrame * 2);
+    EXPECT_NEAR(camera.fieldOfView, chase.baseFieldOfView, 0.01f);
 }
 
 TEST_F(Chase, LookBackShowsTheRoadBehindWhileHeld) {

@@ -48,6 +48,36 @@ TEST(WrongWayWatch, WarnsOnlyAfterRidingBackwardsAtSpeedForAMoment) {
     }
 }
 
+// The course position moves only on physics steps (50 a second), whatever the frame rate.
+bool RideSteps(hud::WrongWayWatch& w, float rate, float seconds, float fps) {
+    constexpr float kStep = 1.0f / 50.0f;
+    bool shown = false;
+    float physics = 0.0f, frame = 1.0f / fps;
+    for (float t = frame; t <= seconds + 1e-4f; t += frame) {
+        int steps = 0;
+        for (; physics + kStep <= t + 1e-6f; physics += kStep) ++steps;
+        shown = w.Update(frame, rate * kStep * static_cast<float>(steps));
+    }
+    return shown;
+}
+
+TEST(WrongWayWatch, FramesBetweenPhysicsStepsNeitherBreakNorFakeTheWatch) {
+    struct Case {
+        const char* name;
+        float rate, seconds, fps;
+        bool shown;
+    };
+    for (const Case& c : {
+             Case{"backwards at speed, 60 frames a second", -12.0f, 2.0f, 60.0f, true},
+             Case{"backwards at speed, 144 frames a second", -12.0f, 2.0f, 144.0f, true},
+             Case{"backwards slowly, 144 frames a second", -2.0f, 4.0f, 144.0f, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        hud::WrongWayWatch w;
+        EXPECT_EQ(RideSteps(w, c.rate, c.seconds, c.fps), c.shown);
+    }
+}
+
 TEST(WrongWayWatch, AJumpStartsTheWatchOver) {
     hud::WrongWayWatch w;
     Ride(w, -12.0f, 1.2f);
