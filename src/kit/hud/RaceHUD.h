@@ -26,6 +26,7 @@ namespace ks::kit {
 
 class RaceDirector;
 class Racer;
+class SpeedLines;
 class TouchButton;
 
 class RaceHUD : public Component {
@@ -58,6 +59,8 @@ class RaceHUD : public Component {
     // Off for a game that tells the end of the race on panels of its own: the race panel still
     // goes when the player's race is done, but the results table never shows.
     bool showResults = true;
+    // Streaks at the screen's sides near top speed; off for a player who asked for less motion.
+    bool speedLines = true;
     // What the pause button is called (set before Awake), for a game that finds it by name.
     std::string pauseButtonName = "pauseButton";
 
@@ -108,6 +111,8 @@ class RaceHUD : public Component {
     };
 
     void Build();
+    // Keeps the readouts clear of a phone's notch: see hud::SafeSideInset.
+    void FitSafeArea();
     void BuildReadouts(GameObject& panel);
     void BuildControls(GameObject& panel);
     void BuildCountdown(GameObject& canvas);
@@ -127,6 +132,11 @@ class RaceHUD : public Component {
     void ShowResults(const RaceDirector& director, const Racer* player, bool refresh);
 
     GameObject* canvas_ = nullptr;
+    RectTransform* racePanelRect_ = nullptr;
+    RectTransform* speedLinesRect_ = nullptr;
+    SpeedLines* speedLines_ = nullptr;
+    float sideInset_ = -1.0f;  // what FitSafeArea last set
+    GameObject* standingsBlock_ = nullptr;
     Text* positionText_ = nullptr;
     Text* lapText_ = nullptr;
     GameObject* lapBlock_ = nullptr;
