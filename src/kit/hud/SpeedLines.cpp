@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kRun = 0.42f;       // seconds a streak takes from its start to the side, at full speed
 constexpr float kThickness = 3.0f;  // canvas units
-constexpr float kAlpha = 0.55f;     // at full strength, in the middle of its run
+constexpr float kAlpha = 0.7f;      // at full strength, in the middle of its run
 
 float Fraction(float x) {
     return x - std::floor(x);
@@ -36,8 +36,9 @@ void SpeedLines::Awake() {
         const float k = static_cast<float>(i);
         Streak& s = streaks_[static_cast<std::size_t>(i)];
         s.right = i % 2 == 1;
-        // Spread up the sides without a pattern the eye picks out, clear of the very top and bottom.
-        s.height = 0.06f + 0.88f * Fraction(0.3f + k * 0.618034f);
+        // Spread up the middle of the sides, beside the road and the horizon, where the readouts
+        // leave room, without a pattern the eye picks out.
+        s.height = 0.28f + 0.44f * Fraction(0.3f + k * 0.618034f);
         s.phase = Fraction(k * 0.381966f + (s.right ? 0.5f : 0.0f));
         s.length = 0.55f + 0.45f * Fraction(k * 0.754878f);
         const glm::vec2 anchor{s.right ? 1.0f : 0.0f, s.height};
