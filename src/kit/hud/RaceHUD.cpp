@@ -65,7 +65,8 @@ constexpr float kStandingRow = 24.0f;
 constexpr float kPlateCaption = 30.0f;  // a plate's small label above its lines
 constexpr int kStandingSize = 20;
 constexpr float kTimeHigh = 60.0f;  // the race clock's plate
-constexpr float kLapRow = 26.0f;    // a line of the lap-times plate
+constexpr float kPauseSize = Theme::minTouchTarget;
+constexpr float kLapRow = 26.0f;  // a line of the lap-times plate
 constexpr float kMinimapSize = 176.0f;
 constexpr float kFinalLapShown = 2.0f;  // seconds "FINAL LAP" stays up
 constexpr float kNoticeRise = 150.0f;   // over the road's far end, under the top readouts
@@ -201,19 +202,21 @@ void RaceHUD::BuildReadouts(GameObject& panel) {
     }
 
     // Right column: pause in the corner with the lap beside it, then the clock, then the lap times.
-    pauseButton = &HudButton(panel, pauseButtonName.c_str(), "II",
-                             {kTopRight, {64.0f, 64.0f}, {-kMargin, -kMargin}}, false, *this, &RaceHUD::Pause)
-                       .gameObject();
+    pauseButton =
+        &HudButton(panel, pauseButtonName.c_str(), "II",
+                   {kTopRight, {kPauseSize, kPauseSize}, {-kMargin, -kMargin}}, false, *this, &RaceHUD::Pause)
+             .gameObject();
     pauseButton->GetComponent<Image>()->colour = WithAlpha(Theme::secondary, 0.9f);
-    const float lapWidth = kColumn - 64.0f - 16.0f;
-    lapBlock_ =
-        &MakeNode(panel, "lapBlock", {kTopRight, {lapWidth, kRowHigh}, {-kMargin - 64.0f - 16.0f, -kMargin}});
+    const float lapWidth = kColumn - kPauseSize - 16.0f;
+    lapBlock_ = &MakeNode(panel, "lapBlock",
+                          {kTopRight, {lapWidth, kRowHigh}, {-kMargin - kPauseSize - 16.0f, -kMargin}});
     Backdrop(*lapBlock_, kBlock);
     caption(*lapBlock_, "LAP", lapWidth - 32.0f);
     lapText_ = &figure(*lapBlock_, "lapText", "1/1", lapWidth - 32.0f);
 
     const float timeTop = kMargin + kRowHigh + kGap;
     GameObject& time = MakeNode(panel, "timeBlock", {kTopRight, {kColumn, kTimeHigh}, {-kMargin, -timeTop}});
+    timeBlock_ = &time;
     Backdrop(time, kBlock);
     MakeOutlinedLabel(time, "Caption", "TIME", {kLeft, {80.0f, kTimeHigh}, {16.0f, 0.0f}}, kCaptionSize, true,
                       TextAnchor::MiddleLeft, Theme::secondary);
@@ -469,6 +472,10 @@ void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
     if (hasLaps != shown_.hasLaps) {
         shown_.hasLaps = hasLaps;
         SetActive(lapBlock_, hasLaps);
+        // Without it the clock and the lap times move up, under the pause button.
+        const float timeTop = kMargin + (hasLaps ? kRowHigh : kPauseSize) + kGap;
+        timeBlock_->GetComponent<RectTransform>()->anchoredPosition.y = -timeTop;
+        lapTimesBlock->GetComponent<RectTransform>()->anchoredPosition.y = -(timeTop + kTimeHigh + kGap);
     }
     const int lap = player ? std::clamp(player->lap + 1, 1, std::max(laps, 1)) : 1;
     if (hasLaps && (lap != shown_.lap || laps != shown_.laps)) {

@@ -137,6 +137,7 @@ class RaceHUD : public Component {
     SpeedLines* speedLines_ = nullptr;
     float sideInset_ = -1.0f;  // what FitSafeArea last set
     GameObject* standingsBlock_ = nullptr;
+    GameObject* timeBlock_ = nullptr;
     Text* positionText_ = nullptr;
     Text* lapText_ = nullptr;
     GameObject* lapBlock_ = nullptr;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -619,12 +620,14 @@ TEST_F(HUD, TheReadoutsFitTogetherAtEverySize) {
     struct Size {
         int width, height;
         float sides;  // pixels every part keeps from the left and right
+        int laps = 3;
     };
-    for (const Size size :
-         {Size{1280, 720, 24.0f}, Size{960, 540, 18.0f}, Size{1560, 720, 48.0f}, Size{2400, 1080, 48.0f}}) {
-        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    for (const Size size : {Size{1280, 720, 24.0f}, Size{960, 540, 18.0f}, Size{1560, 720, 48.0f},
+                            Size{2400, 1080, 48.0f}, Size{1280, 720, 24.0f, 1}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << ", " << size.laps << " laps");
         Screen::width = size.width;
         Screen::height = size.height;
+        director->settings.laps = size.laps;  // one lap has no lap block: the clock moves up
         Step(2);
         // Up only now and then (no bike here to give a speed), but their places are kept clear.
         hud->noticePanel->SetActive(true);
@@ -634,6 +637,7 @@ TEST_F(HUD, TheReadoutsFitTogetherAtEverySize) {
         for (const char* part : parts) {
             const GameObject* g = hud->gameObject().FindChild(std::string("canvas/racePanel/") + part);
             ASSERT_NE(g, nullptr) << part;
+            if (size.laps == 1 && std::string_view(part) == "lapBlock") continue;
             ASSERT_TRUE(g->activeInHierarchy()) << part;
             const UIRect r = g->GetComponent<RectTransform>()->screenRect();
             EXPECT_GE(r.min.x, size.sides - 0.01f) << part;
@@ -644,6 +648,14 @@ TEST_F(HUD, TheReadoutsFitTogetherAtEverySize) {
                 EXPECT_FALSE(r.min.x < o.max.x && o.min.x < r.max.x && r.min.y < o.max.y && o.min.y < r.max.y)
                     << part << " lies over " << other;
             placed.emplace_back(part, r);
+        }
+        if (size.laps == 1) {
+            const auto rectOf = [&](std::string_view part) {
+                return std::find_if(placed.begin(), placed.end(), [&](auto& p) { return p.first == part; })
+                    ->second;
+            };
+            EXPECT_NEAR(rectOf("timeBlock").min.y - rectOf("pauseButton").max.y, 12.0f, 0.01f)
+                << "with no lap block the clock moves up under the pause button";
         }
         for (const Text* t : hud->racePanel->GetComponentsInChildren<Text>(true))
             EXPECT_GE(static_cast<float>(t->fontSize) * Canvas::scaleFactor(), 14.0f)
