@@ -10,8 +10,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/Widgets.h"
 #include "kit/hud/RaceHUD.h"
+#include "kit/hud/SpeedLines.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/Racer.h"
 
@@ -98,6 +102,26 @@ void RaceFrameWithHud(benchmark::State& state) {
     for (auto _ : state) race.engine.Step(kFrame);
 }
 BENCHMARK(RaceFrameWithHud);
+
+// The speed streaks at full strength: moving them and the frame's layout and quads, and the
+// allocations of moving them (none expected).
+void SpeedLinesAtTopSpeed(benchmark::State& state) {
+    Race race(RaceType::Circuit);
+    GameObject& canvas = GameObject::Create("StreakCanvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<RectTransform>();
+    auto& lines = MakeLayer(canvas, "speedLines").AddComponent<SpeedLines>();
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        lines.Show(1.0f, static_cast<float>(kFrame));
+        allocations += g_allocations.load() - before;
+        race.engine.Step(kFrame);
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(SpeedLinesAtTopSpeed);
 
 // The same with a player name far past what the settings take (one stored by hand): the standings
 // show it every frame, so what it costs is what laying it out again each frame would cost.

@@ -12,6 +12,7 @@
 #include "engine/drive/DriveModule.h"
 #include "engine/drive/Monkey.h"
 #include "engine/input/InputModule.h"
+#include "engine/ui/Motion.h"
 #include "engine/ui/UIModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
@@ -23,6 +24,7 @@
 #include "profile/FPSCS.h"
 #include "sdk/ads/AdSandbox.h"
 #include "sdk/analytics/Analytics.h"
+#include "state/Keys.h"
 
 #include <CLI/CLI.hpp>
 
@@ -158,6 +160,8 @@ int Run(const Options& opt) {
         // A missing font file throws here, naming it. Headless, nothing draws the labels.
         engine.AddModule<UIModule>().drawsOverlay = window != nullptr;
         UIModule::PrewarmFonts();
+        // The player's reduced-motion choice holds in whichever scene the game starts.
+        Motion::reduced = ::keys::Get(::keys::ReducedMotion) == 1;
         engine.AddModule<PhysicsWorld>();
         AudioModule& audio = engine.AddModule<AudioModule>(
             AudioSettings{.output = opt.headless ? AudioOutput::Silent : AudioOutput::Device});

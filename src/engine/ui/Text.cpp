@@ -184,11 +184,13 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     const std::vector<Placed>& glyphs = layout_.glyphs;
     const std::optional<glm::vec2>& caretAt = layout_.caretAt;
 
+    const glm::vec2 centre = screen.centre();
+    const float z = std::isfinite(zoom) && zoom > 0.0f ? zoom : 1.0f;
     auto emit = [&](glm::vec2 offset, glm::vec4 c) {
         for (const Placed& p : glyphs) {
             Quad2D q;
-            q.min = p.min + offset;
-            q.max = p.max + offset;
+            q.min = centre + (p.min + offset - centre) * z;
+            q.max = centre + (p.max + offset - centre) * z;
             q.uvMin = p.uvMin;
             q.uvMax = p.uvMax;
             q.colour = c;

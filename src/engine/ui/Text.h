@@ -41,6 +41,9 @@ class Text : public Graphic {
     float effectDistance = 2.0f;  // canvas units
     // A caret before this code point (InputField sets it while focused); -1 for none.
     int caretIndex = -1;
+    // The laid-out glyphs drawn scaled about the rect's centre, for a figure that punches in: a
+    // change of zoom moves quads but never lays the text out again or bakes another atlas size.
+    float zoom = 1.0f;
 
     // Lays the text out again only when it, its rect, its size or its alignment changed since
     // the last draw; otherwise it adds the quads of the last layout. Glyphs off the screen are

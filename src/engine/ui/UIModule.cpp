@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -136,11 +137,12 @@ UIModule::UIModule() {
     if (Engine* e = Engine::Current(); e && !e->GetModule<InputModule>()) e->AddModule<InputModule>();
 }
 
-// Bold sizes the first scenes do not show but a race does: its captions (18), the touch buttons'
-// labels (24, 44) and the countdown's figures (160, the largest text in the game, about a
-// 2048-pixel atlas). Baked one a frame after the first frame, while the title card holds.
+// Sizes the first scenes do not show but a race does: in bold its captions (20), lap times (22)
+// and the touch buttons' labels (24, 44); in the display face its figures (44 to 64) and the
+// countdown's (140, the largest text in the game). Baked one a frame after the first frame,
+// while the title card holds.
 namespace {
-std::vector<int> g_laterBoldSizes;
+std::vector<std::pair<Font*, int>> g_laterSizes;
 }  // namespace
 
 void UIModule::PrewarmFonts() {
@@ -152,8 +154,9 @@ void UIModule::PrewarmFonts() {
     for (int size : {Theme::titleSize, Theme::buttonSize, Theme::hudSize, Theme::bodySize})
         Font::Bold()->AtlasFor(px(size));
     Font::Regular()->AtlasFor(px(Theme::bodySize));
-    g_laterBoldSizes.clear();
-    for (int size : {160, 44, 24, 18}) g_laterBoldSizes.push_back(px(size));
+    g_laterSizes.clear();
+    for (int size : {44, 24, 22, 20}) g_laterSizes.emplace_back(Font::Bold(), px(size));
+    for (int size : {140, 64, 60, 48, 44}) g_laterSizes.emplace_back(Font::Display(), px(size));
 }
 
 UIModule* UIModule::Find() {
@@ -307,9 +310,9 @@ void UIModule::EndFrame() {
     if (drawsOverlay) {
         Draw(list);
         // The race HUD's sizes, one a frame after the first: a headless run draws none of them.
-        if (!g_laterBoldSizes.empty() && Font::defaultsLoaded()) {
-            Font::Bold()->AtlasFor(g_laterBoldSizes.back());
-            g_laterBoldSizes.pop_back();
+        if (!g_laterSizes.empty() && Font::defaultsLoaded()) {
+            g_laterSizes.back().first->AtlasFor(g_laterSizes.back().second);
+            g_laterSizes.pop_back();
         }
     }
 }

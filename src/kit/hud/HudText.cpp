@@ -1,6 +1,7 @@
 // Number formats of the race HUD.
 #include "kit/hud/HudText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/Text.h"
@@ -11,6 +12,18 @@ long Hundredths(double seconds) {
     if (!(seconds > 0.0)) return 0;    // also NaN
     if (seconds > 1e7) seconds = 1e7;  // keeps the cast defined
     return static_cast<long>(std::floor(seconds * 100.0 + 1e-6));
+}
+
+float CountdownZoom(float age, bool go) {
+    constexpr float kPunch = 0.4f;  // seconds to settle
+    constexpr float kFrom = 1.8f;   // times its size as it appears
+    if (!(age > 0.0f)) age = 0.0f;  // also NaN
+    if (age < kPunch) {
+        // A damped swing: down through 1 at a third of the way, a dip of about 7 %, back to 1.
+        const float t = age / kPunch, rest = 1.0f - t;
+        return 1.0f + (kFrom - 1.0f) * rest * rest * rest * std::cos(1.5f * 3.14159265f * t);
+    }
+    return go ? 1.0f + 0.06f * std::min((age - kPunch) / 0.6f, 1.0f) : 1.0f;
 }
 
 void FormatRaceTime(char* out, std::size_t size, double seconds) {

@@ -36,6 +36,9 @@ void FormatRaceTime(char* out, std::size_t size, double seconds);
 // `text` as it fits in `width` canvas units at `size` in the game's face: whole, or cut at a
 // character and ended with "…". Unmeasurable without the fonts loaded, it comes back whole.
 std::string FitWidth(std::string_view text, float width, int size, bool bold);
+// How large a countdown figure is drawn `age` seconds after it appeared: it punches in at well over
+// its size, dips a little under it and settles within 0.4 s; GO then swells slowly while it holds.
+float CountdownZoom(float age, bool go);
 // "1ST", "2ND", "3RD", "4TH", ... "11TH", "12TH", "13TH", "21ST".
 const char* OrdinalSuffix(int place);
 

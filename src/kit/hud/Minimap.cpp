@@ -58,7 +58,7 @@ glm::vec2 MinimapFrame::Map(const glm::vec3& world) const {
 
 void Minimap::Awake() {
     GameObject& g = gameObject();
-    AddFill(g, WithAlpha(Theme::navy, 0.72f), Theme::cornerRadius, false);
+    AddFill(g, Theme::panel, Theme::cornerRadius, false);  // the same solid plate as the readouts
     road_ = &AddFill(MakeLayer(g, "road"), Theme::text, 0.0f, false);
     road_->gameObject().SetActive(false);
     for (int i = 0; i < kMaxDots; ++i) {

@@ -14,12 +14,14 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Motion.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
@@ -29,6 +31,7 @@
 #include "kit/hud/HudText.h"
 #include "kit/hud/Minimap.h"
 #include "kit/hud/RaceResults.h"
+#include "kit/hud/SpeedLines.h"
 #include "kit/hud/TouchButton.h"
 #include "kit/race/CountdownSound.h"
 #include "kit/race/RaceDirector.h"
@@ -38,18 +41,29 @@
 namespace ks::kit {
 namespace {
 
+// The readouts sit on one grid: a 240-unit column down each side, plates a row of 96 high, 12
+// between plates, and every anchor kMargin in from the (safe) edge.
 constexpr float kMargin = Theme::safeMargin;
-constexpr glm::vec4 kBlock = WithAlpha(Theme::navy, 0.72f);  // readout backgrounds: lighter than a panel
+constexpr float kColumn = 240.0f;
+constexpr float kRowHigh = 96.0f;
+constexpr float kGap = 12.0f;
+constexpr glm::vec4 kBlock = Theme::panel;  // solid plates, so a figure reads over any scenery
 constexpr glm::vec4 kTouchFace = WithAlpha(Theme::navy, 0.55f);
-constexpr int kCountdownSize = 160;
-constexpr float kCountdownRise = 120.0f;  // above the middle, clear of the rider's helmet
-constexpr int kCaptionSize = 18;
+constexpr int kCountdownSize = 140;      // the display face: tall, narrow figures
+constexpr float kCountdownRise = 92.0f;  // above the middle: under the start gantry's banner
+constexpr int kCaptionSize = 20;         // the smallest HUD text: 15 px on a 540-line screen
+constexpr int kFigureSize = 60;          // position and lap, in the display face
 constexpr float kTouchSize = 128.0f;
 constexpr float kTouchGap = 20.0f;
 constexpr float kTiltTravel = 118.0f;     // the marker's reach either side of the gauge's middle
 constexpr float kCountdownShown = 1.0f;   // seconds each figure stays, fading over its last part
-constexpr float kStandingWidth = 224.0f;  // a standings line within its 240-unit row
-constexpr float kLapRow = 26.0f;          // a line of the lap-times plate
+constexpr float kStandingWidth = 212.0f;  // a standings line within its plate
+constexpr float kStandingRow = 24.0f;
+constexpr float kPlateCaption = 30.0f;  // a plate's small label above its lines
+constexpr int kStandingSize = 20;
+constexpr float kTimeHigh = 60.0f;  // the race clock's plate
+constexpr float kPauseSize = Theme::minTouchTarget;
+constexpr float kLapRow = 26.0f;  // a line of the lap-times plate
 constexpr float kMinimapSize = 176.0f;
 constexpr float kFinalLapShown = 2.0f;  // seconds "FINAL LAP" stays up
 constexpr float kNoticeRise = 150.0f;   // over the road's far end, under the top readouts
@@ -57,7 +71,7 @@ constexpr float kNoticeRise = 150.0f;   // over the road's far end, under the to
 // Top-left, top-right and so on, as anchors.
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f}, kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottomLeft{0.0f, 0.0f}, kBottomRight{1.0f, 0.0f}, kBottom{0.5f, 0.0f};
-constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f}, kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
 
 // HUD backdrops never take a press: the race and the touch buttons lie around and behind them.
 Image& Backdrop(GameObject& g, glm::vec4 colour, float radius = Theme::cornerRadius) {
@@ -104,7 +118,7 @@ void RaceHUD::Awake() {
     // The countdown's figures are the largest text in the game: bake them now, not on the frame
     // the "3" appears.
     if (Font::defaultsLoaded())
-        Font::Bold()->AtlasFor(static_cast<int>(std::lround(kCountdownSize * Canvas::scaleFactor())));
+        Font::Display()->AtlasFor(static_cast<int>(std::lround(kCountdownSize * Canvas::scaleFactor())));
     Bind(RaceDirector::instance.get());
     focusListener_ = Application::onPause.AddListener([this](bool background) {
         if (background && !showingResults_ && director_.alive() && gameObject().activeInHierarchy() &&
@@ -120,6 +134,10 @@ void RaceHUD::Build() {
     canvas_ = &canvas;
 
     racePanel = &MakeLayer(canvas, "racePanel");
+    // The streaks lie under every readout. The canvas keeps every anchored readout inside the
+    // safe area (clear of a phone's notch), so the HUD needs no margins of its own for it.
+    GameObject& streaks = MakeLayer(*racePanel, "speedLines");
+    speedLines_ = &streaks.AddComponent<SpeedLines>();
     BuildReadouts(*racePanel);
     BuildControls(*racePanel);
 
@@ -135,50 +153,75 @@ void RaceHUD::Build() {
 }
 
 void RaceHUD::BuildReadouts(GameObject& panel) {
-    // Top-left: the place, big, and the field under it.
-    GameObject& pos = MakeNode(panel, "positionBlock", {kTopLeft, {184.0f, 96.0f}, {kMargin, -kMargin}});
+    // A plate's small label, top-left.
+    const auto caption = [](GameObject& plate, const char* text, float width) {
+        MakeOutlinedLabel(plate, "Caption", text, {kTopLeft, {width, 24.0f}, {16.0f, -8.0f}}, kCaptionSize,
+                          true, TextAnchor::UpperLeft, Theme::secondary);
+    };
+    // A big figure under its label, in the display face.
+    const auto figure = [](GameObject& plate, const char* name, const char* text, float width) -> Text& {
+        Text& t = MakeOutlinedLabel(plate, name, text, {kBottomLeft, {width, 66.0f}, {16.0f, 2.0f}},
+                                    kFigureSize, true, TextAnchor::MiddleLeft);
+        t.display = true;
+        return t;
+    };
+
+    // Left column: the place, big, and the standings under it.
+    GameObject& pos = MakeNode(panel, "positionBlock", {kTopLeft, {kColumn, kRowHigh}, {kMargin, -kMargin}});
     Backdrop(pos, kBlock);
-    MakeOutlinedLabel(pos, "Caption", "POS", {kTopLeft, {160.0f, 24.0f}, {16.0f, -8.0f}}, kCaptionSize, true,
-                      TextAnchor::UpperLeft, Theme::secondary);
-    positionText_ =
-        &MakeOutlinedLabel(pos, "positionText", "-", {kBottomLeft, {160.0f, 64.0f}, {16.0f, 4.0f}},
-                           Theme::hudSize, true, TextAnchor::MiddleLeft);
-    GameObject& standings = MakeNode(
-        panel, "standings", {kTopLeft, {240.0f, kMaxRows * 28.0f}, {kMargin, -kMargin - 96.0f - 10.0f}});
+    caption(pos, "POS", kColumn - 32.0f);
+    positionText_ = &figure(pos, "positionText", "-", kColumn - 32.0f);
+
+    standingsBlock_ = &MakeNode(panel, "standings",
+                                {kTopLeft,
+                                 {kColumn, kPlateCaption + kMaxRows * kStandingRow + 8.0f},
+                                 {kMargin, -kMargin - kRowHigh - kGap}});
+    Backdrop(*standingsBlock_, kBlock);
+    caption(*standingsBlock_, "STANDINGS", kColumn - 32.0f);
     for (int i = 0; i < kMaxRows; ++i) {
         const std::string name = fmt::format("standings{}", i);
-        standingRows_[static_cast<std::size_t>(i)] = &MakeOutlinedLabel(
-            standings, name, "", {kTopLeft, {240.0f, 28.0f}, {8.0f, -28.0f * static_cast<float>(i)}}, 20,
-            false, TextAnchor::MiddleLeft);
+        standingRows_[static_cast<std::size_t>(i)] =
+            &MakeOutlinedLabel(*standingsBlock_, name, "",
+                               {kTopLeft,
+                                {kStandingWidth, kStandingRow},
+                                {16.0f, -kPlateCaption - kStandingRow * static_cast<float>(i)}},
+                               kStandingSize, false, TextAnchor::MiddleLeft);
     }
 
-    // Top-right: pause in the corner, the lap beside it, the race clock under both.
-    pauseButton = &HudButton(panel, pauseButtonName.c_str(), "II",
-                             {kTopRight, {64.0f, 64.0f}, {-kMargin, -kMargin}}, false, *this, &RaceHUD::Pause)
-                       .gameObject();
+    // Right column: pause in the corner with the lap beside it, then the clock, then the lap times.
+    pauseButton =
+        &HudButton(panel, pauseButtonName.c_str(), "II",
+                   {kTopRight, {kPauseSize, kPauseSize}, {-kMargin, -kMargin}}, false, *this, &RaceHUD::Pause)
+             .gameObject();
     pauseButton->GetComponent<Image>()->colour = WithAlpha(Theme::secondary, 0.9f);
-    lapBlock_ =
-        &MakeNode(panel, "lapBlock", {kTopRight, {160.0f, 96.0f}, {-kMargin - 64.0f - 16.0f, -kMargin}});
+    const float lapWidth = kColumn - kPauseSize - 16.0f;
+    lapBlock_ = &MakeNode(panel, "lapBlock",
+                          {kTopRight, {lapWidth, kRowHigh}, {-kMargin - kPauseSize - 16.0f, -kMargin}});
     Backdrop(*lapBlock_, kBlock);
-    MakeOutlinedLabel(*lapBlock_, "Caption", "LAP", {kTopLeft, {136.0f, 24.0f}, {16.0f, -8.0f}}, kCaptionSize,
-                      true, TextAnchor::UpperLeft, Theme::secondary);
-    lapText_ = &MakeOutlinedLabel(*lapBlock_, "lapText", "1/1", {kBottomLeft, {136.0f, 64.0f}, {16.0f, 4.0f}},
-                                  Theme::hudSize, true, TextAnchor::MiddleLeft);
-    timeText_ = &MakeOutlinedLabel(panel, "timeText", "0:00.00",
-                                   {kTopRight, {240.0f, 48.0f}, {-kMargin, -kMargin - 96.0f - 8.0f}}, 34,
-                                   true, TextAnchor::MiddleRight);
+    caption(*lapBlock_, "LAP", lapWidth - 32.0f);
+    lapText_ = &figure(*lapBlock_, "lapText", "1/1", lapWidth - 32.0f);
+
+    const float timeTop = kMargin + kRowHigh + kGap;
+    GameObject& time = MakeNode(panel, "timeBlock", {kTopRight, {kColumn, kTimeHigh}, {-kMargin, -timeTop}});
+    timeBlock_ = &time;
+    Backdrop(time, kBlock);
+    MakeOutlinedLabel(time, "Caption", "TIME", {kLeft, {80.0f, kTimeHigh}, {16.0f, 0.0f}}, kCaptionSize, true,
+                      TextAnchor::MiddleLeft, Theme::secondary);
+    timeText_ = &MakeOutlinedLabel(time, "timeText", "0:00.00", {kRight, {170.0f, kTimeHigh}, {-14.0f, 2.0f}},
+                                   44, true, TextAnchor::MiddleRight);
+    timeText_->display = true;
 
     // Under the clock: this lap, the last and the best, and how far the riders either side are.
-    const float lapTimesTop = kMargin + 96.0f + 8.0f + 48.0f + 8.0f;
+    const float lapTimesTop = timeTop + kTimeHigh + kGap;
     lapTimesBlock = &MakeNode(panel, "lapTimesBlock",
-                              {kTopRight, {240.0f, 5.0f * kLapRow + 16.0f}, {-kMargin, -lapTimesTop}});
+                              {kTopRight, {kColumn, 5.0f * kLapRow + 16.0f}, {-kMargin, -lapTimesTop}});
     Backdrop(*lapTimesBlock, kBlock);
-    const auto lapRow = [&](int i, const char* name, const char* caption) {
+    const auto lapRow = [&](int i, const char* name, const char* label) {
         const float y = -8.0f - kLapRow * static_cast<float>(i);
-        MakeOutlinedLabel(*lapTimesBlock, std::string(name) + "Caption", caption,
-                          {kTopLeft, {100.0f, kLapRow}, {14.0f, y}}, kCaptionSize, true,
+        MakeOutlinedLabel(*lapTimesBlock, std::string(name) + "Caption", label,
+                          {kTopLeft, {100.0f, kLapRow}, {16.0f, y}}, kCaptionSize, true,
                           TextAnchor::MiddleLeft, Theme::secondary);
-        return &MakeOutlinedLabel(*lapTimesBlock, name, "-", {kTopRight, {130.0f, kLapRow}, {-14.0f, y}}, 22,
+        return &MakeOutlinedLabel(*lapTimesBlock, name, "-", {kTopRight, {110.0f, kLapRow}, {-14.0f, y}}, 22,
                                   true, TextAnchor::MiddleRight);
     };
     lapNowText_ = lapRow(0, "lapNowText", "LAP TIME");
@@ -189,7 +232,7 @@ void RaceHUD::BuildReadouts(GameObject& panel) {
 
     // Bottom-left, over the steering buttons: the course and everyone on it.
     minimap = &MakeNode(panel, "minimap",
-                        {kBottomLeft, {kMinimapSize, kMinimapSize}, {kMargin, kMargin + kTouchSize + 16.0f}});
+                        {kBottomLeft, {kMinimapSize, kMinimapSize}, {kMargin, kMargin + kTouchSize + kGap}});
     minimap->AddComponent<Minimap>();
 
     // Upper middle, above the rider: the wrong-way warning and the last-lap call.
@@ -197,6 +240,7 @@ void RaceHUD::BuildReadouts(GameObject& panel) {
     Backdrop(*noticePanel, WithAlpha(Theme::black, 0.45f));
     noticeText_ = &MakeOutlinedLabel(*noticePanel, "noticeText", "", {kCentre, {380.0f, 70.0f}},
                                      Theme::hudSize, true, TextAnchor::MiddleCenter);
+    noticeText_->display = true;
     noticePanel->SetActive(false);
 
     // Top centre, over the sky: the race type's own figure.
@@ -210,10 +254,11 @@ void RaceHUD::BuildReadouts(GameObject& panel) {
                                    false, TextAnchor::MiddleCenter, Theme::secondary);
 
     // Bottom centre, between the thumbs: speed and revs.
-    speedBlock_ = &MakeNode(panel, "speedBlock", {kBottom, {240.0f, 116.0f}, {0.0f, kMargin}});
+    speedBlock_ = &MakeNode(panel, "speedBlock", {kBottom, {kColumn, 116.0f}, {0.0f, kMargin}});
     Backdrop(*speedBlock_, kBlock);
-    speedText_ = &MakeOutlinedLabel(*speedBlock_, "speedText", "0", {kTop, {220.0f, 60.0f}, {0.0f, -2.0f}},
-                                    56, true, TextAnchor::MiddleCenter);
+    speedText_ = &MakeOutlinedLabel(*speedBlock_, "speedText", "0", {kTop, {220.0f, 64.0f}, {0.0f, -2.0f}},
+                                    64, true, TextAnchor::MiddleCenter);
+    speedText_->display = true;
     MakeOutlinedLabel(*speedBlock_, "Unit", "KM/H", {kBottom, {220.0f, 22.0f}, {0.0f, 28.0f}}, kCaptionSize,
                       true, TextAnchor::MiddleCenter, Theme::secondary);
     GameObject& revBack = MakeNode(*speedBlock_, "revBar", {kBottom, {208.0f, 14.0f}, {0.0f, 10.0f}});
@@ -260,6 +305,7 @@ void RaceHUD::BuildCountdown(GameObject& canvas) {
     countdownText_ = &MakeOutlinedLabel(*countdownPanel, "countdownText", "",
                                         {kCentre, {480.0f, 220.0f}, {0.0f, kCountdownRise}}, kCountdownSize,
                                         true, TextAnchor::MiddleCenter);
+    countdownText_->display = true;
     countdownText_->effectDistance = 4.0f;
     countdownRect_ = countdownText_->gameObject().GetComponent<RectTransform>();
 }
@@ -361,17 +407,12 @@ void RaceHUD::ShowCountdown(const RaceDirector& director) {
     } else {
         countdownAge_ += Time::deltaTime;
     }
-    // Each figure drops in from just above and fades over the last part of its second; GO stays
+    // Each figure punches in and stays at full colour until the next takes its place; GO stays
     // for its second even after the director has cleared the countdown.
     const bool visible = shown_.countdown >= 0 && countdownAge_ < kCountdownShown;
     SetActive(countdownPanel, visible);
     if (!visible) return;
-    const float drop = 1.0f - std::min(countdownAge_ / 0.15f, 1.0f);
-    countdownRect_->anchoredPosition.y = kCountdownRise + 50.0f * drop * drop;
-    const float fadeFrom = 0.55f * kCountdownShown;
-    countdownText_->colour.a =
-        countdownAge_ < fadeFrom ? 1.0f : 1.0f - (countdownAge_ - fadeFrom) / (kCountdownShown - fadeFrom);
-    countdownText_->effectColour.a = Theme::outline.a * countdownText_->colour.a;
+    countdownText_->zoom = hud::CountdownZoom(countdownAge_, shown_.countdown == 0);
 }
 
 void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
@@ -391,6 +432,10 @@ void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
     if (hasLaps != shown_.hasLaps) {
         shown_.hasLaps = hasLaps;
         SetActive(lapBlock_, hasLaps);
+        // Without it the clock and the lap times move up, under the pause button.
+        const float timeTop = kMargin + (hasLaps ? kRowHigh : kPauseSize) + kGap;
+        timeBlock_->GetComponent<RectTransform>()->anchoredPosition.y = -timeTop;
+        lapTimesBlock->GetComponent<RectTransform>()->anchoredPosition.y = -(timeTop + kTimeHigh + kGap);
     }
     const int lap = player ? std::clamp(player->lap + 1, 1, std::max(laps, 1)) : 1;
     if (hasLaps && (lap != shown_.lap || laps != shown_.laps)) {
@@ -420,6 +465,11 @@ void RaceHUD::ShowReadouts(const RaceDirector& director, const Racer* player) {
         }
         revFill_->SetFillAmount(bike->revs());
     }
+    speedLines_->enabled = speedLines && !Motion::reduced;  // the streaks are motion too
+    speedLines_->Show(bike && director.phase() == RacePhase::Racing
+                          ? SpeedLines::Amount(bike->speed(), bike->topSpeed())
+                          : 0.0f,
+                      Time::deltaTime);
 
     ShowRaceTypeReadout(director, player);
     ShowStandings(director);
@@ -541,12 +591,20 @@ void RaceHUD::ShowStandings(const RaceDirector& director) {
             rows[static_cast<std::size_t>(racer->position - 1)] = racer;
     const bool changed = rows != shown_.standings;
     shown_.standings = rows;
+    if (changed) {
+        // The plate fits the field: a race of four has no empty lines under it.
+        const auto count =
+            static_cast<float>(std::count_if(rows.begin(), rows.end(), [](auto r) { return r; }));
+        SetActive(standingsBlock_, count > 0.0f);
+        standingsBlock_->GetComponent<RectTransform>()->sizeDelta.y =
+            kPlateCaption + kStandingRow * count + 8.0f;
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Text* t = standingRows_[i];
         const Racer* racer = rows[i];
         if (changed)
             SetText(t, racer ? hud::FitWidth(hud::Format(buffer_, "{}  {}", i + 1, racer->displayName),
-                                             kStandingWidth, 20, false)
+                                             kStandingWidth, kStandingSize, false)
                              : std::string{});
         if (racer)
             t->colour = racer->isPlayer     ? Theme::accent

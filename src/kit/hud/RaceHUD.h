@@ -27,6 +27,7 @@ namespace ks::kit {
 class RaceDirector;
 class RaceResults;
 class Racer;
+class SpeedLines;
 class TouchButton;
 
 class RaceHUD : public Component {
@@ -59,6 +60,8 @@ class RaceHUD : public Component {
     // Off for a game that tells the end of the race on panels of its own: the race panel still
     // goes when the player's race is done, but the results table never shows.
     bool showResults = true;
+    // Streaks at the screen's sides near top speed; off for a player who asked for less motion.
+    bool speedLines = true;
     // What the pause button is called (set before Awake), for a game that finds it by name.
     std::string pauseButtonName = "pauseButton";
 
@@ -125,6 +128,9 @@ class RaceHUD : public Component {
     void ShowResults(const RaceDirector& director, const Racer* player, bool refresh);
 
     GameObject* canvas_ = nullptr;
+    SpeedLines* speedLines_ = nullptr;
+    GameObject* standingsBlock_ = nullptr;
+    GameObject* timeBlock_ = nullptr;
     Text* positionText_ = nullptr;
     Text* lapText_ = nullptr;
     GameObject* lapBlock_ = nullptr;

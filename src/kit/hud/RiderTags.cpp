@@ -17,8 +17,8 @@
 
 namespace ks::kit {
 namespace {
-constexpr glm::vec2 kTagSize{220.0f, 26.0f};
-constexpr int kTagFont = 18;
+constexpr glm::vec2 kTagSize{220.0f, 28.0f};
+constexpr int kTagFont = 20;   // 15 px on a 540-line screen, the least a name reads at
 constexpr float kLift = 8.0f;  // canvas units between the helmet and the tag
 }  // namespace
 

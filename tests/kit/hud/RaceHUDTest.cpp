@@ -3,9 +3,11 @@
 #include <SDL_events.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -15,6 +17,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -52,6 +55,8 @@ class HUD : public ::testing::Test {
         engine.AddModule<UIModule>();
     }
     void TearDown() override {
+        Screen::width = Screen::kReferenceWidth;
+        Screen::height = Screen::kReferenceHeight;
         Time::timeScale = 1.0f;
         TouchControls::Current().Release();
         CountdownSound::instance.reset();
@@ -118,18 +123,31 @@ TEST_F(HUD, CountsDownThreeTwoOneGoThenClears) {
     MakeRace(true);
     MakeHUD();
     std::vector<std::string> shown;
+    std::vector<float> firstZoom, lastZoom;  // of each figure as it appears and as it goes
     glm::vec4 goColour{0.0f};
+    float faintest = 1.0f;
     for (int i = 0; i < 60 * 6; ++i) {
         Step();
         const Text& figure = TextAt("canvas/countdownPanel/countdownText");
-        if (!hud->countdownPanel->activeInHierarchy() || (!shown.empty() && shown.back() == figure.text))
+        if (!hud->countdownPanel->activeInHierarchy()) continue;
+        faintest = std::min({faintest, figure.colour.a, figure.effectColour.a / Theme::outline.a});
+        if (!shown.empty() && shown.back() == figure.text) {
+            lastZoom.back() = figure.zoom;
             continue;
+        }
         shown.push_back(figure.text);
+        firstZoom.push_back(figure.zoom);
+        lastZoom.push_back(figure.zoom);
         goColour = figure.colour;
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO!"}));
     EXPECT_EQ(goColour, Theme::accent);
-    EXPECT_FALSE(hud->countdownPanel->activeInHierarchy()) << "GO fades out";
+    EXPECT_EQ(faintest, 1.0f) << "a figure stays at full colour until it goes";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_GT(firstZoom[i], 1.5f) << shown[i] << " punches in large";
+        EXPECT_NEAR(lastZoom[i], 1.0f, 0.07f) << shown[i] << " has settled before it goes";
+    }
+    EXPECT_FALSE(hud->countdownPanel->activeInHierarchy()) << "GO goes after its second";
     EXPECT_TRUE(hud->racePanel->activeInHierarchy());
 }
 
@@ -647,6 +665,81 @@ TEST_F(HUD, TheMinimapDrawsTheCourseAndADotPerRiderThePlayersInTheAccent) {
     const glm::vec2 expected = frame.Map(director->path->OffsetPoint(racer(1).distance, racer(1).lateral));
     EXPECT_NEAR(playerDot.x, expected.x, 0.01f);
     EXPECT_NEAR(playerDot.y, expected.y, 0.01f);
+}
+
+// The HUD as one layout at a desktop's and at phones' sizes: every plate and button inside the
+// window and clear of a notch on a screen wider than 16:9, none over another, no text too small.
+TEST_F(HUD, TheReadoutsFitTogetherAtEverySize) {
+    MakeRace(false, RaceType::Elimination);  // a race with its own figure up top as well
+    MakeHUD();
+    const char* parts[] = {"positionBlock", "standings",        "pauseButton",   "lapBlock",
+                           "timeBlock",     "lapTimesBlock",    "raceTypeBlock", "noticePanel",
+                           "minimap",       "speedBlock",       "leftButton",    "rightButton",
+                           "brakeButton",   "accelerateButton", "lookBackButton"};
+    struct Size {
+        int width, height;
+        float sides;  // pixels every part keeps from the left and right
+        int laps = 3;
+    };
+    for (const Size size : {Size{1280, 720, 24.0f}, Size{960, 540, 18.0f}, Size{1560, 720, 48.0f},
+                            Size{2400, 1080, 48.0f}, Size{1280, 720, 24.0f, 1}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << ", " << size.laps << " laps");
+        Screen::width = size.width;
+        Screen::height = size.height;
+        director->settings.laps = size.laps;  // one lap has no lap block: the clock moves up
+        Step(2);
+        // Up only now and then (no bike here to give a speed), but their places are kept clear.
+        hud->noticePanel->SetActive(true);
+        hud->gameObject().FindChild("canvas/racePanel/speedBlock")->SetActive(true);
+
+        std::vector<std::pair<const char*, UIRect>> placed;
+        for (const char* part : parts) {
+            const GameObject* g = hud->gameObject().FindChild(std::string("canvas/racePanel/") + part);
+            ASSERT_NE(g, nullptr) << part;
+            if (size.laps == 1 && std::string_view(part) == "lapBlock") continue;
+            ASSERT_TRUE(g->activeInHierarchy()) << part;
+            const UIRect r = g->GetComponent<RectTransform>()->screenRect();
+            EXPECT_GE(r.min.x, size.sides - 0.01f) << part;
+            EXPECT_LE(r.max.x, static_cast<float>(size.width) - size.sides + 0.01f) << part;
+            EXPECT_GE(r.min.y, 0.0f) << part;
+            EXPECT_LE(r.max.y, static_cast<float>(size.height)) << part;
+            for (const auto& [other, o] : placed)
+                EXPECT_FALSE(r.min.x < o.max.x && o.min.x < r.max.x && r.min.y < o.max.y && o.min.y < r.max.y)
+                    << part << " lies over " << other;
+            placed.emplace_back(part, r);
+        }
+        if (size.laps == 1) {
+            const auto rectOf = [&](std::string_view part) {
+                return std::find_if(placed.begin(), placed.end(), [&](auto& p) { return p.first == part; })
+                    ->second;
+            };
+            EXPECT_NEAR(rectOf("timeBlock").min.y - rectOf("pauseButton").max.y, 12.0f, 0.01f)
+                << "with no lap block the clock moves up under the pause button";
+        }
+        for (const Text* t : hud->racePanel->GetComponentsInChildren<Text>(true))
+            EXPECT_GE(static_cast<float>(t->fontSize) * Canvas::scaleFactor(), 14.0f)
+                << t->gameObject().name();
+    }
+}
+
+TEST(HudText, ACountdownFigurePunchesInDipsUnderItsSizeAndSettles) {
+    EXPECT_FLOAT_EQ(hud::CountdownZoom(0.0f, false), 1.8f);
+    EXPECT_FLOAT_EQ(hud::CountdownZoom(std::nanf(""), false), 1.8f) << "a bad clock shows the start";
+    float least = 2.0f, before = 2.0f;
+    bool shrinking = true;
+    for (float t = 0.0f; t < 0.4f; t += 0.01f) {
+        const float z = hud::CountdownZoom(t, false);
+        least = std::min(least, z);
+        if (t < 0.15f) shrinking = shrinking && z < before;
+        before = z;
+    }
+    EXPECT_TRUE(shrinking) << "falls straight to its size at first";
+    EXPECT_LT(least, 0.97f) << "overshoots a little";
+    EXPECT_GT(least, 0.88f) << "but only a little";
+    EXPECT_FLOAT_EQ(hud::CountdownZoom(0.6f, false), 1.0f);
+    EXPECT_FLOAT_EQ(hud::CountdownZoom(5.0f, false), 1.0f);
+    EXPECT_GT(hud::CountdownZoom(0.9f, true), 1.0f) << "GO swells while it holds";
+    EXPECT_LE(hud::CountdownZoom(5.0f, true), 1.06f);
 }
 
 TEST(HudText, RaceTimesAndPlaces) {
