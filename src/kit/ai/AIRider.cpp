@@ -2,6 +2,7 @@
 #include "kit/ai/AIRider.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "kit/bike/BikeController.h"
 #include "kit/race/RaceDirector.h"
+#include "kit/race/RaceHazard.h"
 #include "kit/race/Racer.h"
 #include "kit/race/RacingLine.h"
 
@@ -84,6 +86,123 @@ float AIRider::Avoidance(const RaceDirector& director, const Racer& me) const {
     return shift;
 }
 
+namespace {
+
+// Where the bike and a hazard can meet: this far either side of its crossing (the hazard's half,
+// the bike's half and a little room).
+constexpr float kHazardReach = 2.4f;
+constexpr float kHazardBraking = 5.0f;  // m/s²: a plan well inside what the brakes can
+constexpr float kSlowestPass = 4.0f;    // m/s: below this the pass itself takes too long
+
+// Seconds to ride `distance` metres going from `from` to `to` m/s at `pickUp` (faster) or `braking`
+// (slower) m/s² and holding `to` after, and the speed at the end; negative seconds when the
+// distance is too short to slow down that far.
+struct Arrival {
+    float seconds = -1.0f;
+    float speed = 0.0f;
+};
+Arrival Ride(float distance, float from, float to, float pickUp, float braking) {
+    to = std::max(to, 0.5f);
+    if (to > from) {
+        const float gathering = (to * to - from * from) / (2.0f * pickUp);
+        if (distance <= gathering) {
+            const float end = std::sqrt(from * from + 2.0f * pickUp * distance);
+            return {(end - from) / pickUp, end};
+        }
+        return {(to - from) / pickUp + (distance - gathering) / to, to};
+    }
+    const float slowing = (from * from - to * to) / (2.0f * braking);
+    if (slowing > distance) return {};
+    return {(from - to) / braking + (distance - slowing) / to, to};
+}
+
+}  // namespace
+
+float AIRider::FastestPass(const RaceHazard& hazard, glm::vec3 at, float before, float speed,
+                           float cruise) const {
+    // Bike and rider as two balls over the road, round the wheels and the rider's shoulders.
+    constexpr float kBody = 0.45f, kLow = 0.55f, kHigh = 1.1f;
+    constexpr float kStep = 0.04f;  // seconds between the looks at what the hazard will do
+    constexpr int kLooks = 200;     // eight seconds ahead
+    const glm::vec3 low = at + glm::vec3(0.0f, kLow, 0.0f), high = at + glm::vec3(0.0f, kHigh, 0.0f);
+    std::array<short, kLooks + 1> blocked{};  // blocked looks before each look
+    for (int i = 0; i < kLooks; ++i) {
+        const float t = float(i) * kStep;
+        const bool clear = hazard.ClearAt(t, low, kBody) && hazard.ClearAt(t, high, kBody);
+        blocked[std::size_t(i + 1)] = short(blocked[std::size_t(i)] + (clear ? 0 : 1));
+    }
+    // A pass that reaches the hazard's reach after `seconds` and rides through it at `through`
+    // m/s, with a little room for the guess.
+    auto clear = [&](float seconds, float through) {
+        const float slack = 0.05f + 0.02f * seconds;
+        const int first = std::max(0, int(std::floor((seconds - slack) / kStep)));
+        const int last =
+            int(std::ceil((seconds + 2.0f * kHazardReach / std::max(through, 1.0f) + slack) / kStep));
+        if (last >= kLooks) return false;  // beyond what was looked at
+        return blocked[std::size_t(last + 1)] == blocked[std::size_t(first)];
+    };
+    auto passes = [&](float pace) {
+        const Arrival a = Ride(before, speed, pace, pickUp_, kHazardBraking);
+        return a.seconds >= 0.0f && clear(a.seconds, std::min(a.speed, std::max(speed, 1.0f)));
+    };
+    if (passes(cruise)) return cruise;
+    for (float pace = cruise - 0.5f; pace >= kSlowestPass; pace -= 0.5f) {
+        if (pace < speed && (speed * speed - pace * pace) / (2.0f * kHazardBraking) > before)
+            break;  // too close
+        if (passes(pace)) return pace;
+    }
+    return -1.0f;
+}
+
+void AIRider::TimeHazards(const RaceDirector& director, const Racer& me, float speed) {
+    const RacePath& path = *director.path;
+    const float cruise = targetSpeed_;
+    // The nearest hazard ahead. Within its reach the rider holds the line it chose and rides on.
+    const RaceHazard* hazard = nullptr;
+    float before = 0.0f, crossing = 0.0f;
+    for (const auto& spot : director.hazards) {
+        const RaceHazard* h = spot.hazard.get();
+        if (!h) continue;
+        const float b = path.Delta(me.distance, spot.distance) - kHazardReach;
+        if (b < -2.0f * kHazardReach || b > 12.0f + 3.0f * std::max(speed, cruise)) continue;
+        if (!hazard || b < before) {
+            hazard = h;
+            before = b;
+            crossing = spot.distance;
+        }
+    }
+    if (!hazard) {
+        dodging_ = false;
+        return;
+    }
+    if (before <= 0.0f) return;
+
+    // Its line first, then the line it chose last, then a little and a lot to either side: the
+    // fastest pass, the nearest line of those as fast.
+    // Short of the road's edge, so a bend after it finds the bike where it can turn in.
+    const float half = std::max(0.0f, path.width() * 0.5f - 2.0f);
+    const float seconds = before / std::max(speed, 1.0f);
+    std::array<float, 6> lines{lateral_,        dodging_ ? dodge_ : lateral_,
+                               lateral_ - 1.2f, lateral_ + 1.2f,
+                               lateral_ - 2.4f, lateral_ + 2.4f};
+    float bestPace = -1.0f, bestLine = lateral_;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const float line = std::clamp(lines[i], -half, half);
+        if (i > 0 && std::abs(line - lateral_) < 0.3f) continue;
+        if (seconds < 0.8f + 0.4f * std::abs(line - lateral_)) continue;  // no time to get across
+        const float pace = FastestPass(*hazard, path.OffsetPoint(crossing, line), before, speed, cruise);
+        if (pace > bestPace + 0.25f) {
+            bestPace = pace;
+            bestLine = line;
+        }
+        if (bestPace >= cruise) break;
+    }
+    if (bestPace < 0.0f) return;  // nothing helps: slowing would only keep it in the way longer
+    targetSpeed_ = std::min(targetSpeed_, bestPace);
+    dodging_ = std::abs(bestLine - lateral_) >= 0.3f || dodging_;
+    if (dodging_) dodge_ = bestLine;
+}
+
 void AIRider::Update() {
     BikeController* bike = bike_.get();
     Racer* me = racer_.get();
@@ -109,8 +228,8 @@ void AIRider::Update() {
     const float look = 6.0f + speed * 0.45f;
     const auto ahead = path.At(distance + look);
     if (!done) {
-        const float wanted =
-            std::clamp(ahead.racingLine * 0.8f + laneBias + Avoidance(*director, *me), -half, half);
+        const float line = dodging_ ? dodge_ : ahead.racingLine * 0.8f + laneBias;
+        const float wanted = std::clamp(line + Avoidance(*director, *me), -half, half);
         lateral_ = Mathf::Ease(lateral_, wanted, 2.0f, dt);
     }
 
@@ -148,6 +267,14 @@ void AIRider::Update() {
         }
     }
     targetSpeed_ = std::min(bike->topSpeed() * pace, CornerSpeed(me->distance, speed, slide));
+    // How quickly this bike gathers speed, seen on full throttle, for the timing of a hazard.
+    if (lastSpeed_ >= 0.0f && c.throttle > 0.9f && speed > 2.0f)
+        pickUp_ = Mathf::Ease(pickUp_, std::clamp((speed - lastSpeed_) / dt, 1.0f, 12.0f), 4.0f, dt);
+    lastSpeed_ = speed;
+    if (seesHazards && !director->hazards.empty() && director->phase() == RacePhase::Racing)
+        TimeHazards(*director, *me, speed);
+    else
+        dodging_ = false;
     if (director->phase() != RacePhase::Racing) {
         c.throttle = director->phase() == RacePhase::Countdown ? 0.4f : 0.0f;  // rev on the grid
         c.brake = 0.0f;
