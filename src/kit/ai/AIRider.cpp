@@ -94,41 +94,22 @@ constexpr float kHazardReach = 2.4f;
 constexpr float kHazardBraking = 5.0f;  // m/s²: a plan well inside what the brakes can
 constexpr float kSlowestPass = 4.0f;    // m/s: below this the pass itself takes too long
 
-// Seconds to ride `distance` metres going from `from` to `to` m/s at `pickUp` (faster) or `braking`
-// (slower) m/s² and holding `to` after, and the speed at the end; negative seconds when the
-// distance is too short to slow down that far.
-struct Arrival {
-    float seconds = -1.0f;
-    float speed = 0.0f;
-};
-Arrival Ride(float distance, float from, float to, float pickUp, float braking) {
-    to = std::max(to, 0.5f);
-    if (to > from) {
-        const float gathering = (to * to - from * from) / (2.0f * pickUp);
-        if (distance <= gathering) {
-            const float end = std::sqrt(from * from + 2.0f * pickUp * distance);
-            return {(end - from) / pickUp, end};
-        }
-        return {(to - from) / pickUp + (distance - gathering) / to, to};
-    }
-    const float slowing = (from * from - to * to) / (2.0f * braking);
-    if (slowing > distance) return {};
-    return {(from - to) / braking + (distance - slowing) / to, to};
-}
-
 }  // namespace
 
-float AIRider::FastestPass(const RaceHazard& hazard, glm::vec3 at, float before, float speed,
-                           float cruise) const {
+float AIRider::FastestPass(const RaceHazard& hazard, glm::vec3 at, glm::vec3 aim, const Approach& road,
+                           float speed, float cruise) const {
     // Bike and rider as two balls over the road, round the wheels and the rider's shoulders.
     constexpr float kBody = 0.45f, kLow = 0.55f, kHigh = 1.1f;
     constexpr float kStep = 0.04f;  // seconds between the looks at what the hazard will do
     constexpr int kLooks = 200;     // eight seconds ahead
     const glm::vec3 low = at + glm::vec3(0.0f, kLow, 0.0f), high = at + glm::vec3(0.0f, kHigh, 0.0f);
+    const glm::vec3 low2 = aim + glm::vec3(0.0f, kLow, 0.0f), high2 = aim + glm::vec3(0.0f, kHigh, 0.0f);
+    const bool two = glm::distance(at, aim) > 0.3f;
     std::array<short, kLooks + 1> blocked{};  // blocked looks before each look
     for (int i = 0; i < kLooks; ++i) {
         const float t = float(i) * kStep;
-        const bool clear = hazard.ClearAt(t, low, kBody) && hazard.ClearAt(t, high, kBody);
+        const bool clear = hazard.ClearAt(t, low, kBody) && hazard.ClearAt(t, high, kBody) &&
+                           (!two || (hazard.ClearAt(t, low2, kBody) && hazard.ClearAt(t, high2, kBody)));
         blocked[std::size_t(i + 1)] = short(blocked[std::size_t(i)] + (clear ? 0 : 1));
     }
     // A pass that reaches the hazard's reach after `seconds` and rides through it at `through`
@@ -141,22 +122,32 @@ float AIRider::FastestPass(const RaceHazard& hazard, glm::vec3 at, float before,
         if (last >= kLooks) return false;  // beyond what was looked at
         return blocked[std::size_t(last + 1)] == blocked[std::size_t(first)];
     };
+    // Riding the approach at no more than `pace`: gathering speed at the bike's pick-up, braking
+    // for the bends as it will, and easing down to `pace` at a rate well inside its brakes.
     auto passes = [&](float pace) {
-        const Arrival a = Ride(before, speed, pace, pickUp_, kHazardBraking);
-        return a.seconds >= 0.0f && clear(a.seconds, std::min(a.speed, std::max(speed, 1.0f)));
+        float v = speed, seconds = 0.0f;
+        for (std::size_t k = 0; k < road.steps; ++k) {
+            const float most = std::min(pace, road.bend[k + 1]);
+            const float next =
+                most > v
+                    ? std::min(most, std::sqrt(v * v + 2.0f * pickUp_ * road.step))
+                    : std::max(most, std::sqrt(std::max(0.0f, v * v - 2.0f * kHazardBraking * road.step)));
+            seconds += road.step / std::max(0.5f * (v + next), 0.5f);
+            v = next;
+        }
+        if (v > pace + 0.5f) return false;  // too close to get down to it
+        return clear(seconds, v);
     };
     if (passes(cruise)) return cruise;
-    for (float pace = cruise - 0.5f; pace >= kSlowestPass; pace -= 0.5f) {
-        if (pace < speed && (speed * speed - pace * pace) / (2.0f * kHazardBraking) > before)
-            break;  // too close
+    for (float pace = cruise - 0.5f; pace >= kSlowestPass; pace -= 0.5f)
         if (passes(pace)) return pace;
-    }
     return -1.0f;
 }
 
-void AIRider::TimeHazards(const RaceDirector& director, const Racer& me, float speed) {
+void AIRider::TimeHazards(const RaceDirector& director, const Racer& me, float speed, float cap,
+                          float slide) {
     const RacePath& path = *director.path;
-    const float cruise = targetSpeed_;
+    const float cruise = cap;
     // The nearest hazard ahead. Within its reach the rider holds the line it chose and rides on.
     const RaceHazard* hazard = nullptr;
     float before = 0.0f, crossing = 0.0f;
@@ -177,20 +168,33 @@ void AIRider::TimeHazards(const RaceDirector& director, const Racer& me, float s
     }
     if (before <= 0.0f) return;
 
-    // Its line first, then the line it chose last, then a little and a lot to either side: the
-    // fastest pass, the nearest line of those as fast.
     // Short of the road's edge, so a bend after it finds the bike where it can turn in.
     const float half = std::max(0.0f, path.width() * 0.5f - 2.0f);
     const float seconds = before / std::max(speed, 1.0f);
-    std::array<float, 6> lines{lateral_,        dodging_ ? dodge_ : lateral_,
-                               lateral_ - 1.2f, lateral_ + 1.2f,
-                               lateral_ - 2.4f, lateral_ + 2.4f};
-    float bestPace = -1.0f, bestLine = lateral_;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const float line = std::clamp(lines[i], -half, half);
-        if (i > 0 && std::abs(line - lateral_) < 0.3f) continue;
-        if (seconds < 0.8f + 0.4f * std::abs(line - lateral_)) continue;  // no time to get across
-        const float pace = FastestPass(*hazard, path.OffsetPoint(crossing, line), before, speed, cruise);
+    // The speeds the bends on the way allow, as this rider will brake for them.
+    Approach road;
+    road.step = before / float(road.steps);
+    for (std::size_t k = 0; k <= road.steps; ++k)
+        road.bend[k] = CornerSpeed(me.distance + float(k) * road.step, cap, slide);
+
+    // Its line first (where the bike is, not where it aims: in a bend the two can be metres
+    // apart), then the line it chose last, then a little and a lot to either side: the fastest
+    // pass, and the nearest line of those as fast.
+    const float now = me.lateral;
+    std::array<float, 6> lines{now, dodging_ ? dodge_ : now, now - 1.2f, now + 1.2f, now - 2.4f, now + 2.4f};
+    // Off its line only on a straight: round a bend the bike needs the road it has.
+    bool straight = true;
+    for (float d = before - 40.0f; d <= before + 2.0f * kHazardReach + 30.0f && straight; d += 5.0f)
+        straight = std::abs(path.At(me.distance + d).curvature) < 1.0f / 300.0f;
+    float bestPace = -1.0f, bestLine = now;
+    for (std::size_t i = 0; i < (straight ? lines.size() : 1); ++i) {
+        const float line = i == 0 ? now : std::clamp(lines[i], -half, half);
+        if (i > 0 && std::abs(line - now) < 0.3f) continue;
+        if (seconds < 0.8f + 0.4f * std::abs(line - now)) continue;  // no time to get across
+        const glm::vec3 at = path.OffsetPoint(crossing, line);
+        // Round a bend it may end up anywhere between where it is and where it aims.
+        const float pace = FastestPass(*hazard, at, straight ? at : path.OffsetPoint(crossing, lateral_),
+                                       road, speed, cruise);
         if (pace > bestPace + 0.25f) {
             bestPace = pace;
             bestLine = line;
@@ -199,8 +203,9 @@ void AIRider::TimeHazards(const RaceDirector& director, const Racer& me, float s
     }
     if (bestPace < 0.0f) return;  // nothing helps: slowing would only keep it in the way longer
     targetSpeed_ = std::min(targetSpeed_, bestPace);
-    dodging_ = std::abs(bestLine - lateral_) >= 0.3f || dodging_;
-    if (dodging_) dodge_ = bestLine;
+    // On a straight it holds the line it timed the pass on.
+    dodging_ = straight;
+    if (straight && (std::abs(bestLine - now) >= 0.3f || std::abs(dodge_ - now) >= 0.3f)) dodge_ = bestLine;
 }
 
 void AIRider::Update() {
@@ -266,13 +271,14 @@ void AIRider::Update() {
             pace *= 1.0f + std::clamp(gap / 400.0f, -0.05f, 0.04f);
         }
     }
-    targetSpeed_ = std::min(bike->topSpeed() * pace, CornerSpeed(me->distance, speed, slide));
+    const float cap = bike->topSpeed() * pace;
+    targetSpeed_ = std::min(cap, CornerSpeed(me->distance, speed, slide));
     // How quickly this bike gathers speed, seen on full throttle, for the timing of a hazard.
     if (lastSpeed_ >= 0.0f && c.throttle > 0.9f && speed > 2.0f)
         pickUp_ = Mathf::Ease(pickUp_, std::clamp((speed - lastSpeed_) / dt, 1.0f, 12.0f), 4.0f, dt);
     lastSpeed_ = speed;
     if (seesHazards && !director->hazards.empty() && director->phase() == RacePhase::Racing)
-        TimeHazards(*director, *me, speed);
+        TimeHazards(*director, *me, speed, cap, slide);
     else
         dodging_ = false;
     if (director->phase() != RacePhase::Racing) {

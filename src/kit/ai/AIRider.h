@@ -3,6 +3,7 @@
 // across the road to pass or to avoid others.
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -46,9 +47,16 @@ class AIRider : public Component {
     float CornerSpeed(float distance, float speed, float slide) const;
     float Avoidance(const RaceDirector& director, const Racer& me) const;
     // The hazard ahead: the line and the pace (no more than the one it aims for) that take it
-    // through when the hazard is out of the way, or the fastest pass of one line.
-    void TimeHazards(const RaceDirector& director, const Racer& me, float speed);
-    float FastestPass(const RaceHazard& hazard, glm::vec3 at, float before, float speed, float cruise) const;
+    // through when the hazard is out of the way. FastestPass is the best pace for one line, whose
+    // crossing point is `at` (and `aim` too, where the bike may end up between the two).
+    struct Approach {
+        static constexpr std::size_t steps = 40;
+        float step = 0.0f;                    // metres
+        std::array<float, steps + 1> bend{};  // the speed the bends allow at each step, m/s
+    };
+    void TimeHazards(const RaceDirector& director, const Racer& me, float speed, float cap, float slide);
+    float FastestPass(const RaceHazard& hazard, glm::vec3 at, glm::vec3 aim, const Approach& road,
+                      float speed, float cruise) const;
 
     Ref<BikeController> bike_;
     Ref<Racer> racer_;
