@@ -62,24 +62,33 @@ float Pendulum::TurnAfter(float seconds) const {
     return turned(now + 1 + ahead) - turned(now + 1);
 }
 
+const Pendulum::Pose& Pendulum::Now() const {
+    if (pose_.changes != Transform::changes()) {
+        pose_.pivot = transform().position();
+        pose_.axis = transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+        if (const GameObject* b = bob.get()) {
+            pose_.bob = b->transform().position();
+            pose_.bobRotation = b->transform().rotation();
+        }
+        pose_.changes = Transform::changes();
+    }
+    return pose_;
+}
+
 glm::vec3 Pendulum::BobAfter(float seconds) const {
-    const GameObject* b = bob.get();
-    if (!b) return transform().position();
-    const glm::vec3 pivot = transform().position();
-    const glm::vec3 axis = transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
-    return pivot +
-           glm::angleAxis(glm::radians(TurnAfter(seconds)), axis) * (b->transform().position() - pivot);
+    if (!bob) return transform().position();
+    // The swing turns the bob about the object's z axis, through the pivot.
+    const Pose& now = Now();
+    return now.pivot + glm::angleAxis(glm::radians(TurnAfter(seconds)), now.axis) * (now.bob - now.pivot);
 }
 
 float Pendulum::GapAfter(float seconds, const glm::vec3& point) const {
-    const GameObject* b = bob.get();
-    if (!b) return 1e9f;
-    // The swing turns the bob about the object's z axis, through the pivot: its box turns with it.
-    const glm::vec3 pivot = transform().position();
-    const glm::vec3 axis = transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
-    const glm::quat turn = glm::angleAxis(glm::radians(TurnAfter(seconds)), axis);
-    const glm::vec3 centre = pivot + turn * (b->transform().position() - pivot);
-    const glm::vec3 local = glm::inverse(turn * b->transform().rotation()) * (point - centre);
+    if (!bob) return 1e9f;
+    // The bob's box turns with the swing.
+    const Pose& now = Now();
+    const glm::quat turn = glm::angleAxis(glm::radians(TurnAfter(seconds)), now.axis);
+    const glm::vec3 centre = now.pivot + turn * (now.bob - now.pivot);
+    const glm::vec3 local = glm::inverse(turn * now.bobRotation) * (point - centre);
     const glm::vec3 half = 0.5f * bobSize;
     return glm::length(local - glm::clamp(local, -half, half));
 }

@@ -3,6 +3,8 @@
 // With a bob it is a hazard of the race: it tells riders when the bob will be out of their way.
 #pragma once
 
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -37,7 +39,17 @@ class Pendulum : public kit::RaceHazard {
     void FixedUpdate() override;
 
   private:
+    // Where the swing and its bob stand now, read from the transforms once for every look ahead
+    // until any transform changes.
+    struct Pose {
+        glm::vec3 pivot{0.0f}, axis{0.0f, 0.0f, 1.0f}, bob{0.0f};
+        glm::quat bobRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        std::uint64_t changes = ~std::uint64_t(0);
+    };
+    const Pose& Now() const;
     void BuildCycle() const;
+
+    mutable Pose pose_;
 
     // The whole swing's turn so far at each step of one cycle, steps of `cycleStep_` seconds at
     // `cycleSpeed_`, so a look ahead is two look-ups and not a replay of every step.

@@ -162,6 +162,7 @@ void AIRider::TimeHazards(const RaceDirector& director, const Racer& me, float s
             crossing = spot.distance;
         }
     }
+    hazardPace_ = -1.0f;
     if (!hazard) {
         dodging_ = false;
         return;
@@ -202,7 +203,7 @@ void AIRider::TimeHazards(const RaceDirector& director, const Racer& me, float s
         if (bestPace >= cruise) break;
     }
     if (bestPace < 0.0f) return;  // nothing helps: slowing would only keep it in the way longer
-    targetSpeed_ = std::min(targetSpeed_, bestPace);
+    hazardPace_ = bestPace;
     // On a straight it holds the line it timed the pass on.
     dodging_ = straight;
     if (straight && (std::abs(bestLine - now) >= 0.3f || std::abs(dodge_ - now) >= 0.3f)) dodge_ = bestLine;
@@ -277,10 +278,18 @@ void AIRider::Update() {
     if (lastSpeed_ >= 0.0f && c.throttle > 0.9f && speed > 2.0f)
         pickUp_ = Mathf::Ease(pickUp_, std::clamp((speed - lastSpeed_) / dt, 1.0f, 12.0f), 4.0f, dt);
     lastSpeed_ = speed;
-    if (seesHazards && !director->hazards.empty() && director->phase() == RacePhase::Racing)
-        TimeHazards(*director, *me, speed, cap, slide);
-    else
+    // The plan for the hazard ahead, looked at again ten times a second.
+    if (seesHazards && !director->hazards.empty() && director->phase() == RacePhase::Racing) {
+        replan_ -= dt;
+        if (replan_ <= 0.0f) {
+            TimeHazards(*director, *me, speed, cap, slide);
+            replan_ = 0.1f;
+        }
+        if (hazardPace_ > 0.0f) targetSpeed_ = std::min(targetSpeed_, hazardPace_);
+    } else {
         dodging_ = false;
+        hazardPace_ = -1.0f;
+    }
     if (director->phase() != RacePhase::Racing) {
         c.throttle = director->phase() == RacePhase::Countdown ? 0.4f : 0.0f;  // rev on the grid
         c.brake = 0.0f;

@@ -67,7 +67,9 @@ class AIRider : public Component {
     float lastSpeed_ = -1.0f;
     float dodge_ = 0.0f;  // the line it holds through the hazard ahead, while dodging_
     bool dodging_ = false;
-    float pickUp_ = 4.0f;  // m/s² the bike gathers speed at on full throttle, as last seen
+    float hazardPace_ = -1.0f;  // the most it rides at for the hazard ahead (none when negative)
+    float replan_ = 0.0f;       // seconds until it looks at the hazard ahead again
+    float pickUp_ = 4.0f;       // m/s² the bike gathers speed at on full throttle, as last seen
 };
 
 }  // namespace ks::kit
