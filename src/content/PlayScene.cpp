@@ -352,6 +352,7 @@ void RaceTheLevel(GameObject& level, LevelSite& site, const LevelPlan& plan, Par
     director.path = site.course.path;
     director.checkpoints = site.course.checkpoints;
     director.startDistance = site.course.startDistance;
+    AddHazards(site, director);
     director.SetRules(std::make_unique<LevelRaceRules>());  // the finish gate decides
 
     const int opponents = std::min(plan.opponents, static_cast<int>(site.opponentGrid.size()));

@@ -21,6 +21,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "kit/race/RaceDirector.h"
 #include "play/Pendulum.h"
 #include "play/StoneFloat.h"
 
@@ -207,6 +208,8 @@ GameObject& AddPendulum(GameObject& parent, int index, const kit::RacePath& path
     bob.transform().SetLocalPosition({0, -kArm, 0});
     bob.AddComponent<BoxCollider>(glm::vec3(kBob)).SetTrigger(true);
     bob.AddComponent<PendulumKnock>();
+    pendulum.bob = &bob;
+    pendulum.bobSize = glm::vec3(kBob);
     return root;
 }
 
@@ -347,6 +350,12 @@ GameObject& CreateLevelObject(GameObject& parent, int number, Environment enviro
     builder.environment = environment;
     builder.built = std::move(built);
     return level;
+}
+
+void AddHazards(const LevelSite& site, kit::RaceDirector& director) {
+    for (GameObject* root : site.pendulums)
+        if (auto* pendulum = root ? root->GetComponentInChildren<Pendulum>() : nullptr)
+            director.AddHazard(*pendulum);
 }
 
 }  // namespace ks::content

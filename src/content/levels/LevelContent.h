@@ -12,6 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "kit/race/RaceSettings.h"
 
+namespace ks::kit {
+class RaceDirector;
+}
+
 namespace ks::content {
 
 inline constexpr int kLevelCount = 16;          // level numbers 0 to 15
@@ -69,5 +73,9 @@ struct LevelSite {
 // The course is unlit: the scene's environment instance (Environments.h) lights it.
 GameObject& CreateLevelObject(GameObject& parent, int number, Environment environment,
                               std::function<void(LevelSite&)> built);
+
+// Hands the level's pendulums to the race on its course, so that AI riders time their pass
+// through each (the director's path must be set).
+void AddHazards(const LevelSite& site, kit::RaceDirector& director);
 
 }  // namespace ks::content

@@ -50,6 +50,7 @@ void StartLevelRace(Scene& scene, int number, Environment environment, bool auto
     director.checkpoints = race.site.course.checkpoints;
     director.startDistance = race.site.course.startDistance;
     director.finishGrace = 300.0f;  // the whole field rides to the finish
+    AddHazards(race.site, director);
     race.director = &director;
 
     for (int i = 0; i < plan.opponents; ++i) {

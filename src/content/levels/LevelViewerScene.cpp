@@ -1,11 +1,13 @@
 #include "content/levels/LevelViewerScene.h"
 
 #include <string>
+#include <vector>
 
 #include "content/levels/LevelRace.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
 #include "kit/hud/RaceHUD.h"
@@ -41,6 +43,13 @@ void Register(Engine& engine, const std::string& name, int number, Environment e
 
 void Build(Scene& scene, int number, Environment environment, bool hazard, LevelRace& race) {
     StartLevelRace(scene, number, environment, true, 0, race);
+    // Watching a hazard: every rider, the autopilot too, times its pass through it.
+    if (hazard) {
+        std::vector<kit::Racer*> riders = race.opponents;
+        if (race.player) riders.push_back(race.player);
+        for (kit::Racer* r : riders)
+            if (auto* ai = r->gameObject().GetComponent<kit::AIRider>()) ai->seesHazards = true;
+    }
 
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");

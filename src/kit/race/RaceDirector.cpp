@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
+#include "kit/race/RaceHazard.h"
 #include "kit/race/Racer.h"
 #include "kit/race/rules/RaceRules.h"
 
@@ -423,6 +424,11 @@ void RaceDirector::UpdatePositions() {
     SortStandings(order_);
     int place = 1;
     for (Racer* r : order_) r->position = place++;
+}
+
+void RaceDirector::AddHazard(RaceHazard& hazard) {
+    if (!path || path->empty()) return;
+    hazards.push_back({Ref<RaceHazard>(&hazard), path->Project(hazard.crossing()).distance});
 }
 
 void RaceDirector::OnDestroy() {

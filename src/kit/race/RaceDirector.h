@@ -15,6 +15,7 @@
 
 namespace ks::kit {
 
+class RaceHazard;
 class RaceRules;
 class Racer;
 
@@ -33,8 +34,15 @@ class RaceDirector : public Component {
     float startDistance = 0.0f;      // where the start line crosses a closed course
     std::vector<float> checkpoints;  // distances along the course; speed traps stand at these too
     std::vector<Ref<Racer>> racers;  // the player and the field
-    float countdownSeconds = 3.0f;   // 3, 2, 1, then GO
-    bool startOnStart = true;        // begin the countdown when the race starts up
+    // What blocks the road now and then (a swinging arm), each at the distance along the course
+    // where it crosses; AddHazard finds that from the hazard, so set `path` first.
+    struct HazardSpot {
+        Ref<RaceHazard> hazard;
+        float distance = 0.0f;
+    };
+    std::vector<HazardSpot> hazards;
+    float countdownSeconds = 3.0f;  // 3, 2, 1, then GO
+    bool startOnStart = true;       // begin the countdown when the race starts up
     // Read by the race types' rules.
     // The checkpoints race's clock: each stretch to the next gate (or the line) gives this share of
     // an Easy rider's time for it, and GO this many seconds on top for the standing start.
@@ -113,6 +121,9 @@ class RaceDirector : public Component {
     void FinishRacer(Racer& racer);
     void Eliminate(Racer& racer);
     void EndRace();
+
+    // Puts a hazard on the course, where its crossing lies along `path` (nothing without a path).
+    void AddHazard(RaceHazard& hazard);
 
     void StartCountdown();
     void Start() override;
