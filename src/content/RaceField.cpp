@@ -44,6 +44,12 @@ kit::BikeStats StatsOf(int bike) {
     return {v.speed, v.acceleration, v.handling, v.braking};
 }
 
+std::string GarageName(int bike) {
+    const auto& vehicles = GarageCatalogue::Game().vehicles;
+    if (bike < 0 || bike >= static_cast<int>(vehicles.size())) return BikeName(bike);
+    return vehicles[static_cast<std::size_t>(bike)].name;
+}
+
 namespace {
 
 // The stored paint or rim index when it still fits the list, else -1.
@@ -148,7 +154,7 @@ kit::Racer& AddRider(Scene& scene, const std::string& objectName, const GridSlot
             source->minDistance = kRivalNear;
     auto& racer = root.AddComponent<kit::Racer>();
     racer.displayName = displayName;
-    racer.bikeName = BikeName(bike);
+    racer.bikeName = GarageName(bike);  // as the showroom calls it
     racer.isPlayer = isPlayer;
     return racer;
 }

@@ -21,6 +21,9 @@ class Racer;
 namespace ks::content {
 
 kit::BikeStats StatsOf(int bike);
+// The bike's name as the garage shows it ("Mudlark"), or its model's kind for a bike the garage
+// does not list.
+std::string GarageName(int bike);
 // The paint and rims the player chose for this bike in the garage, when they still fit the lists.
 void PaintAsInTheGarage(const BikeModel& model, int bike);
 // "Redline with Flames paint and its own rims": what PaintAsInTheGarage puts on the bike, for the log.

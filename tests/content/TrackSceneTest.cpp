@@ -2,7 +2,10 @@
 // steering mode and the player's bike painted as in the garage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/soundsManager.h"
+#include "content/GarageCatalogue.h"
 #include "content/RaceField.h"
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
@@ -135,6 +138,20 @@ TEST_F(TrackScene, ATimeTrialIsRiddenAloneOnTheChosenBike) {
 }
 
 // The factory paint is a plain colour (a one-pixel texture); a bought pattern is an image.
+TEST_F(TrackScene, TheResultsNameEachBikeAsTheShowroomDoes) {
+    store.SetInt(keys::SelectedVehicle.name, 1);
+    Open();
+    const auto& garage = GarageCatalogue::Game().vehicles;
+    ASSERT_TRUE(kit::RaceDirector::instance);
+    for (const auto& racer : kit::RaceDirector::instance->racers) {
+        const bool listed = std::any_of(garage.begin(), garage.end(),
+                                        [&](const GarageVehicle& v) { return v.name == racer->bikeName; });
+        EXPECT_TRUE(listed) << racer->displayName << " rides \"" << racer->bikeName << "\"";
+    }
+    ASSERT_TRUE(kit::RaceDirector::instance->player());
+    EXPECT_EQ(kit::RaceDirector::instance->player()->bikeName, "Redline");
+}
+
 TEST_F(TrackScene, TheGaragePaintIsOnThePlayersBike) {
     store.SetInt(keys::SelectedVehicle.name, 1);
     store.SetInt(keys::CurrentBodyColor("Redline"), 6);
