@@ -12,6 +12,7 @@
 #include "engine/drive/DriveModule.h"
 #include "engine/drive/Monkey.h"
 #include "engine/input/InputModule.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UIModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
@@ -155,8 +156,10 @@ int Run(const Options& opt) {
         // reads what input applied.
         DriveModule* drive = script ? &engine.AddModule<DriveModule>(std::move(*script)) : nullptr;
         InputModule& input = engine.AddModule<InputModule>();
-        // A missing font file throws here, naming it. Headless, nothing draws the labels.
+        // A missing font file throws here, naming it. Headless, nothing draws the labels, so
+        // text is laid out from the fonts' metrics and no atlas is baked.
         engine.AddModule<UIModule>().drawsOverlay = window != nullptr;
+        Font::bakesGlyphs = window != nullptr;
         UIModule::PrewarmFonts();
         engine.AddModule<PhysicsWorld>();
         AudioModule& audio = engine.AddModule<AudioModule>(

@@ -1,6 +1,8 @@
-// An RGBA8 image made in code. The pixels live here; the renderer uploads them when it first
-// draws the texture and again whenever `version` changes. Textures are shared (std::shared_ptr):
-// a material or a UI image holds one, and the GPU copy goes when the last holder lets go.
+// An image made in code: RGBA8, or a single coverage channel (Alpha8) for masks such as glyph
+// atlases, drawn as white with that alpha. The pixels live here; the renderer uploads them when it
+// first draws the texture and again whenever `version` changes. Textures are shared
+// (std::shared_ptr): a material or a UI image holds one, and the GPU copy goes when the last
+// holder lets go.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -15,19 +17,23 @@ class Texture {
   public:
     enum class Filter { Nearest, Linear };
     enum class Wrap { Repeat, Clamp };
+    enum class Format { RGBA8, Alpha8 };
 
-    Texture(int width, int height);  // transparent black
-    Texture(int width, int height, std::vector<std::uint8_t> rgba);
+    Texture(int width, int height, Format format = Format::RGBA8);  // transparent black
+    Texture(int width, int height, std::vector<std::uint8_t> pixels, Format format = Format::RGBA8);
     static std::shared_ptr<Texture> Solid(glm::vec4 colour);
 
     int width() const { return width_; }
     int height() const { return height_; }
+    Format format() const { return format_; }
+    int channels() const { return format_ == Format::Alpha8 ? 1 : 4; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
-    // Out-of-range coordinates are ignored on write and read as transparent.
+    // Out-of-range coordinates are ignored on write and read as transparent. An Alpha8 texture
+    // keeps only the alpha of what is written and reads as white.
     void SetPixel(int x, int y, glm::vec4 colour);
     glm::vec4 GetPixel(int x, int y) const;
-    void SetPixels(std::vector<std::uint8_t> rgba);  // must be width*height*4 bytes
+    void SetPixels(std::vector<std::uint8_t> pixels);  // must be width*height*channels() bytes
     // Call after writing through SetPixel, so the renderer uploads again.
     void Apply() { ++version_; }
     std::uint64_t version() const { return version_; }
@@ -39,6 +45,7 @@ class Texture {
   private:
     int width_;
     int height_;
+    Format format_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
 };

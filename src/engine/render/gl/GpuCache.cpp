@@ -91,8 +91,14 @@ GLuint GpuCache::Bind(const std::shared_ptr<Texture>& t) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.version != t->version()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->pixels().data());
+        // A coverage mask is a quarter of the memory as one red channel, read by every shader as
+        // white with that alpha, exactly as the RGBA form it replaces.
+        const bool alpha8 = t->format() == Texture::Format::Alpha8;
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0,
+                     alpha8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+        const GLint mask[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        const GLint plain[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, alpha8 ? mask : plain);
         const bool linear = t->filter == Texture::Filter::Linear;
         if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
