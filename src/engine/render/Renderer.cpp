@@ -8,6 +8,7 @@
 
 #include "engine/render/gl/RendererImpl.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -236,6 +237,9 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Render() {
+    // A scene that has only just been switched in has not started: its first picture is the
+    // next frame's, with its cameras placed and its HUD filled in.
+    if (Engine* engine = Engine::Current(); engine && engine->sceneSwitchedThisFrame()) return;
     impl_->RenderFrame();
 }
 
