@@ -29,7 +29,7 @@ std::shared_ptr<Texture> Texture::Solid(glm::vec4 colour) {
 }
 
 void Texture::SetPixel(int x, int y, glm::vec4 c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
     if (format_ == Format::Alpha8) {
         pixels_[std::size_t(y) * width_ + x] = Byte(c.a);
         return;
@@ -42,7 +42,7 @@ void Texture::SetPixel(int x, int y, glm::vec4 c) {
 }
 
 glm::vec4 Texture::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0.0f);
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return glm::vec4(0.0f);
     if (format_ == Format::Alpha8)
         return glm::vec4(1.0f, 1.0f, 1.0f, pixels_[std::size_t(y) * width_ + x] / 255.0f);
     const std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + x) * 4];
@@ -50,10 +50,14 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixels(std::vector<std::uint8_t> pixels) {
-    if (pixels.size() != pixels_.size())
+    if (pixels.size() != std::size_t(width_) * height_ * channels())
         throw std::invalid_argument("Texture::SetPixels: expected width*height*channels bytes");
     pixels_ = std::move(pixels);
     ++version_;
+}
+
+void Texture::ReleasePixels() {
+    std::vector<std::uint8_t>().swap(pixels_);
 }
 
 }  // namespace ks

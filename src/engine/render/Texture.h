@@ -36,6 +36,15 @@ class Texture {
     void SetPixels(std::vector<std::uint8_t> pixels);  // must be width*height*channels() bytes
     // Call after writing through SetPixel, so the renderer uploads again.
     void Apply() { ++version_; }
+
+    // A texture nobody edits in parts need not keep its pixels once they are on the GPU: with
+    // this set the renderer frees them after each upload. SetPixels still repaints it whole (and
+    // is uploaded, then freed, again); SetPixel and GetPixel see no pixels, as if out of range.
+    // The owner must be able to make the pixels again should the GPU copy be lost (an Android
+    // context loss): a glyph atlas is baked again from its font.
+    bool releaseAfterUpload = false;
+    bool hasPixels() const { return !pixels_.empty(); }
+    void ReleasePixels();
     std::uint64_t version() const { return version_; }
 
     Filter filter = Filter::Linear;

@@ -114,6 +114,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
     atlas.texture = std::make_shared<Texture>(side, side, std::move(alpha), Texture::Format::Alpha8);
     atlas.texture->wrap = Texture::Wrap::Clamp;
     atlas.texture->mipmaps = false;
+    atlas.texture->releaseAfterUpload = true;  // never edited; baked again from the font if need be
     const float inv = 1.0f / static_cast<float>(side);
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
         const stbtt_packedchar& p = packed[i];

@@ -89,7 +89,8 @@ GLuint GpuCache::Bind(const std::shared_ptr<Texture>& t) {
     g.owner = t;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    if (g.version != t->version()) {
+    // A texture whose pixels were freed after upload keeps its GPU copy until it is repainted.
+    if (g.version != t->version() && (t->hasPixels() || !g.version)) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // A coverage mask is a quarter of the memory as one red channel, read by every shader as
         // white with that alpha, exactly as the RGBA form it replaces.
@@ -109,6 +110,7 @@ GLuint GpuCache::Bind(const std::shared_ptr<Texture>& t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         g.version = t->version();
+        if (t->releaseAfterUpload) t->ReleasePixels();
     }
     return g.id;
 }
