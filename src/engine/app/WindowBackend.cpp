@@ -238,8 +238,8 @@ int WindowBackend::Run(Engine& engine, const RunOptions& options) {
         const double dt = std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, 0.25);
         last = frameStart;
         engine.Frame(dt);
-        if (engine.sceneSwitchedThisFrame()) {
-            // Not drawn (see Renderer::Render): the window keeps showing the last picture.
+        if (const Renderer* r = engine.GetModule<Renderer>(); r && !r->drewThisFrame()) {
+            // Not drawn (a scene switch, see Renderer::Render): the window keeps the last picture.
             if (options.seconds >= 0 && Time::unscaledTime >= options.seconds - Time::kTolerance) break;
             continue;
         }
