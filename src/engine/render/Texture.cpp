@@ -56,6 +56,14 @@ void Texture::SetPixels(std::vector<std::uint8_t> pixels) {
     ++version_;
 }
 
+bool Texture::RestorePixels() {
+    if (!pixels_.empty()) return true;
+    if (!remakePixels) return false;
+    std::vector<std::uint8_t> made = remakePixels();
+    if (made.size() == std::size_t(width_) * height_ * channels()) pixels_ = std::move(made);
+    return !pixels_.empty();
+}
+
 void Texture::ReleasePixels() {
     std::vector<std::uint8_t>().swap(pixels_);
 }

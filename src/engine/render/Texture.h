@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,11 +41,14 @@ class Texture {
     // A texture nobody edits in parts need not keep its pixels once they are on the GPU: with
     // this set the renderer frees them after each upload. SetPixels still repaints it whole (and
     // is uploaded, then freed, again); SetPixel and GetPixel see no pixels, as if out of range.
-    // The owner must be able to make the pixels again should the GPU copy be lost (an Android
-    // context loss): a glyph atlas is baked again from its font.
     bool releaseAfterUpload = false;
+    // Makes the freed pixels again (width*height*channels() bytes), for a renderer that has no
+    // copy on its GPU yet: another window's, or one whose context was lost.
+    std::function<std::vector<std::uint8_t>()> remakePixels;
     bool hasPixels() const { return !pixels_.empty(); }
     void ReleasePixels();
+    // Brings freed pixels back through remakePixels, without counting as a change.
+    bool RestorePixels();
     std::uint64_t version() const { return version_; }
 
     Filter filter = Filter::Linear;

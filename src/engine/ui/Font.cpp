@@ -27,6 +27,22 @@ std::vector<int> Codepoints() {
     return codepoints;
 }
 
+// Packs the glyphs into a side x side coverage bitmap; false when they do not all fit.
+bool Pack(const unsigned char* font, int side, int pixelSize, std::vector<int>& codepoints,
+          std::vector<stbtt_packedchar>& packed, std::vector<unsigned char>& alpha) {
+    alpha.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+    stbtt_pack_context ctx;
+    if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) return false;
+    stbtt_pack_range range{};
+    range.font_size = static_cast<float>(pixelSize);
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = static_cast<int>(codepoints.size());
+    range.chardata_for_range = packed.data();
+    const int ok = stbtt_PackFontRanges(&ctx, font, 0, &range, 1);
+    stbtt_PackEnd(&ctx);
+    return ok != 0;
+}
+
 std::unique_ptr<Font> g_regular;
 std::unique_ptr<Font> g_bold;
 std::unique_ptr<Font> g_display;
@@ -47,11 +63,11 @@ Font::Font(const std::filesystem::path& file) : file_(file), info_(std::make_uni
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
     if (size > 0) {
-        data_.resize(static_cast<std::size_t>(size));
-        if (!in.read(reinterpret_cast<char*>(data_.data()), size)) data_.clear();
+        data_->resize(static_cast<std::size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(data_->data()), size)) data_->clear();
     }
-    if (data_.empty() ||
-        !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+    if (data_->empty() ||
+        !stbtt_InitFont(&info_->font, data_->data(), stbtt_GetFontOffsetForIndex(data_->data(), 0)))
         throw std::runtime_error("The font file " + file.string() + " is not a TrueType font");
 }
 
@@ -96,25 +112,23 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
     while (side * side < static_cast<int>(codepoints.size()) * pixelSize * pixelSize * 7 / 10 && side < 4096)
         side *= 2;
     std::vector<unsigned char> alpha;
-    for (;; side *= 2) {
-        alpha.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
-        stbtt_pack_context ctx;
-        if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) continue;
-        stbtt_pack_range range{};
-        range.font_size = static_cast<float>(pixelSize);
-        range.array_of_unicode_codepoints = codepoints.data();
-        range.num_chars = static_cast<int>(codepoints.size());
-        range.chardata_for_range = packed.data();
-        const int ok = stbtt_PackFontRanges(&ctx, data_.data(), 0, &range, 1);
-        stbtt_PackEnd(&ctx);
-        if (ok || side >= 4096) break;
-    }
+    for (;; side *= 2)
+        if (Pack(data_->data(), side, pixelSize, codepoints, packed, alpha) || side >= 4096) break;
 
     Atlas atlas;
     atlas.texture = std::make_shared<Texture>(side, side, std::move(alpha), Texture::Format::Alpha8);
     atlas.texture->wrap = Texture::Wrap::Clamp;
     atlas.texture->mipmaps = false;
-    atlas.texture->releaseAfterUpload = true;  // never edited; baked again from the font if need be
+    // Never edited, so its pixels go once uploaded; a renderer that has no copy yet (another
+    // window, a lost context) gets them baked again, the same, from the font's bytes.
+    atlas.texture->releaseAfterUpload = true;
+    atlas.texture->remakePixels = [data = data_, side, pixelSize] {
+        std::vector<int> again = Codepoints();
+        std::vector<stbtt_packedchar> unused(again.size());
+        std::vector<unsigned char> alpha;
+        Pack(data->data(), side, pixelSize, again, unused, alpha);
+        return alpha;
+    };
     const float inv = 1.0f / static_cast<float>(side);
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
         const stbtt_packedchar& p = packed[i];

@@ -58,7 +58,8 @@ class Font {
     struct Info;
     void LineMetrics(int pixelSize, Atlas& atlas) const;
     std::filesystem::path file_;
-    std::vector<unsigned char> data_;
+    // Shared with the atlases' textures, which bake their pixels again from it when asked.
+    std::shared_ptr<std::vector<unsigned char>> data_ = std::make_shared<std::vector<unsigned char>>();
     std::unique_ptr<Info> info_;
     std::map<int, Atlas> atlases_;
     std::map<int, Atlas> metrics_;  // the unbaked ones

@@ -192,6 +192,20 @@ TEST_F(AppGlPixels, AFreedTextureStillDrawsAndARepaintShowsAndAMaskIsWhite) {
     Grab();
     EXPECT_EQ(AtWorld(at), kBlue);
     EXPECT_FALSE(texture->hasPixels());
+    {
+        // Another renderer has no copy of it: the owner makes the pixels again for it.
+        texture->remakePixels = [] { return std::vector<std::uint8_t>{0, 0, 255, 255}; };
+        Engine other;
+        window->Attach(other);
+        GameObject::Create("Cam").AddComponent<Camera>().clearFlags = Camera::ClearFlags::SolidColor;
+        GameObject& copy = GameObject::Create("Cube");
+        copy.transform().SetPosition(at);
+        copy.AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}), material).castShadows = false;
+        const PixelImage seen = other.GetModule<Renderer>()->Capture();
+        const std::size_t i = (std::size_t(seen.height / 2) * seen.width + seen.width / 2) * 4;
+        EXPECT_EQ((Rgb{seen.rgba[i], seen.rgba[i + 1], seen.rgba[i + 2]}), kBlue);
+        EXPECT_FALSE(texture->hasPixels());
+    }
     material->mainTexture =
         std::make_shared<Texture>(1, 1, std::vector<std::uint8_t>{255}, Texture::Format::Alpha8);
     Grab();

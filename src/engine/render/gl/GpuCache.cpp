@@ -89,8 +89,11 @@ GLuint GpuCache::Bind(const std::shared_ptr<Texture>& t) {
     g.owner = t;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    // A texture whose pixels were freed after upload keeps its GPU copy until it is repainted.
-    if (g.version != t->version() && (t->hasPixels() || !g.version)) {
+    // A texture whose pixels were freed after upload keeps its GPU copy until it is repainted;
+    // without a copy here yet, its owner makes the pixels again.
+    const bool stale = g.version != t->version();
+    if (stale && !g.version) t->RestorePixels();
+    if (stale && (t->hasPixels() || !g.version)) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // A coverage mask is a quarter of the memory as one red channel, read by every shader as
         // white with that alpha, exactly as the RGBA form it replaces.
