@@ -12,6 +12,7 @@
 #include "engine/drive/DriveModule.h"
 #include "engine/drive/Monkey.h"
 #include "engine/input/InputModule.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Motion.h"
 #include "engine/ui/UIModule.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -157,8 +158,10 @@ int Run(const Options& opt) {
         // reads what input applied.
         DriveModule* drive = script ? &engine.AddModule<DriveModule>(std::move(*script)) : nullptr;
         InputModule& input = engine.AddModule<InputModule>();
-        // A missing font file throws here, naming it. Headless, nothing draws the labels.
+        // A missing font file throws here, naming it. Headless, nothing draws the labels, so
+        // text is laid out from the fonts' metrics and no atlas is baked.
         engine.AddModule<UIModule>().drawsOverlay = window != nullptr;
+        Font::bakesGlyphs = window != nullptr;
         UIModule::PrewarmFonts();
         // The player's reduced-motion choice holds in whichever scene the game starts.
         Motion::reduced = ::keys::Get(::keys::ReducedMotion) == 1;

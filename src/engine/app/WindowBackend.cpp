@@ -238,6 +238,11 @@ int WindowBackend::Run(Engine& engine, const RunOptions& options) {
         const double dt = std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, 0.25);
         last = frameStart;
         engine.Frame(dt);
+        if (const Renderer* r = engine.GetModule<Renderer>(); r && !r->drewThisFrame()) {
+            // Not drawn (a scene switch, see Renderer::Render): the window keeps the last picture.
+            if (options.seconds >= 0 && Time::unscaledTime >= options.seconds - Time::kTolerance) break;
+            continue;
+        }
 
         if (!options.screenshot.empty() && Time::unscaledTime >= options.screenshotAfter - Time::kTolerance) {
             const bool ok = Services::takeScreenshot && Services::takeScreenshot(options.screenshot.string());

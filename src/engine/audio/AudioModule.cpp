@@ -2,6 +2,7 @@
 #include "engine/audio/AudioModule.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/AudioListener.h"
@@ -51,22 +52,40 @@ void Advance(AudioVoice& v, double step) {
 
 }  // namespace
 
-AudioModule::AudioModule(AudioSettings settings) {
-    if (settings.output == AudioOutput::Silent) return;
-    std::string whyNot;
-    output_ = OpenALOutput::Open(settings, whyNot);
+AudioModule::AudioModule(AudioSettings settings) : settings_(std::move(settings)) {
+    if (settings_.output == AudioOutput::Silent) return;
+    Opened failed;
+    OpenALOutput::Plan plan;
+    if (!OpenALOutput::Prepare(settings_, plan, failed.whyNot)) {
+        TakeOutput(std::move(failed));
+        return;
+    }
+    opening_ = std::async(std::launch::async, [plan] {
+        Opened opened;
+        opened.output = OpenALOutput::Connect(plan, opened.whyNot);
+        return opened;
+    });
+}
+
+void AudioModule::WaitForOutput() {
+    if (opening_.valid()) TakeOutput(opening_.get());
+}
+
+void AudioModule::TakeOutput(Opened opened) {
+    output_ = std::move(opened.output);
     if (output_) {
         deviceName_ = output_->deviceName();
         Log::Info("Sound output: {}.", deviceName_);
-    } else if (settings.output == AudioOutput::WaveFile) {
-        Log::Error("Could not record the sound to {}: {}; the game runs silent.", settings.waveFile.string(),
-                   whyNot);
+    } else if (settings_.output == AudioOutput::WaveFile) {
+        Log::Error("Could not record the sound to {}: {}; the game runs silent.", settings_.waveFile.string(),
+                   opened.whyNot);
     } else {
         Log::Warn("No sound device; the game runs silent.");
     }
 }
 
 AudioModule::~AudioModule() {
+    if (opening_.valid()) output_ = opening_.get().output;  // closed below with its voices
     for (AudioSource* s : sources_) {
         if (output_) {
             output_->Release(s->main_);
@@ -118,6 +137,10 @@ void AudioModule::ListenerDisabled(AudioListener& listener) {
 }
 
 void AudioModule::EndFrame() {
+    if (opening_.valid()) {
+        if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        TakeOutput(opening_.get());
+    }
     AudioListener* ears = listener();
     const float dt = std::isfinite(Time::unscaledDeltaTime) ? std::max(Time::unscaledDeltaTime, 0.0f) : 0.0f;
     // Unscaled time: the game pauses in the background, the fade must not.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ class AudioModule : public EngineModule {
     // The engine's audio module, added (silent) when it has none; null without an engine.
     static AudioModule* Of(Engine* engine);
 
+    // The output opens on a worker (finding no sound card can take a tenth of a second), so the
+    // first frames are not held up. Sounds asked for meanwhile wait, with their time held, and
+    // start when it is open; without a device they then go on silently.
+    bool opening() const { return opening_.valid(); }
+    // Waits for the output to open or fail (at once when it already has).
+    void WaitForOutput();
     bool hasDevice() const { return output_ != nullptr; }
     const std::string& deviceName() const { return deviceName_; }
     // The listener in use (most recently enabled, still active and enabled), or null.
@@ -65,7 +72,14 @@ class AudioModule : public EngineModule {
     void ListenerEnabled(AudioListener& listener);
     void ListenerDisabled(AudioListener& listener);
     void UpdateSource(AudioSource& source, AudioListener* ears, float dt);
+    struct Opened {
+        std::unique_ptr<OpenALOutput> output;
+        std::string whyNot;
+    };
+    void TakeOutput(Opened opened);
 
+    AudioSettings settings_;
+    std::future<Opened> opening_;
     std::unique_ptr<OpenALOutput> output_;
     std::string deviceName_;
     std::vector<AudioSource*> sources_;  // each unregisters when it goes; cleared of us if we go first

@@ -4,10 +4,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -22,36 +24,24 @@ namespace {
 // first call was set up for, so a later request for another output fails plainly.
 std::string g_firstSetup;
 
-// ALSA and OpenAL print their probing failures to stderr; a machine without a sound card would
-// greet every player with a screenful. Point stderr at /dev/null around the calls that probe.
-class QuietStderr {
-  public:
-    QuietStderr() {
-        if (std::getenv("KS_AUDIO_VERBOSE")) return;  // a developer chasing a device problem
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ < 0 || null < 0) {
-            if (null >= 0) close(null);
-            if (saved_ >= 0) close(saved_);
-            saved_ = -1;
-            return;
-        }
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
+// ALSA reports every probe that fails (no card 0, no default PCM) on stderr, and a machine without
+// a sound card would greet every player with a screenful. OpenAL Soft loads ALSA itself; give the
+// same library a handler that keeps quiet. Only the error text goes: the probing is unchanged.
+// (stderr itself is left alone: the device opens on a worker while the game may still print.)
+extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-  private:
-    int saved_ = -1;
-};
+void QuietAlsa() {
+    static const bool done = [] {
+        if (std::getenv("KS_AUDIO_VERBOSE")) return true;  // a developer chasing a device problem
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa) return true;  // no ALSA, nothing to hear from it
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set) set(&QuietAlsaError);
+        return true;  // kept loaded: OpenAL Soft uses the same one
+    }();
+    (void)done;
+}
 
 // OpenAL Soft's configuration syntax gives '#' (comment) and '$' (variable) a meaning and ends a
 // value at a line break, so a path holding any of them could say something other than a path.
@@ -100,37 +90,42 @@ ALenum FormatOf(const AudioClip& clip, bool float32) {
 
 }  // namespace
 
-std::unique_ptr<OpenALOutput> OpenALOutput::Open(const AudioSettings& settings, std::string& whyNot) {
+bool OpenALOutput::Prepare(const AudioSettings& settings, Plan& plan, std::string& whyNot) {
+    plan = Plan{.sampleRate = settings.sampleRate};
     std::string setup = "device";
-    std::string config;
     if (settings.output == AudioOutput::WaveFile) {
         setup = "wave:" + std::filesystem::absolute(settings.waveFile).string();
         if (g_firstSetup.empty()) {
-            config = WriteWaveConfig(settings.waveFile, settings.sampleRate, whyNot);
-            if (config.empty()) return nullptr;
-            setenv("ALSOFT_CONF", config.c_str(), 1);
+            plan.config = WriteWaveConfig(settings.waveFile, settings.sampleRate, whyNot);
+            if (plan.config.empty()) return false;
+            setenv("ALSOFT_CONF", plan.config.c_str(), 1);
             setenv("ALSOFT_DRIVERS", "wave", 1);
         }
     }
     if (!g_firstSetup.empty() && g_firstSetup != setup && settings.output == AudioOutput::WaveFile) {
         whyNot = "the sound output of this run was already set up as " + g_firstSetup;
-        return nullptr;
+        return false;
     }
     if (g_firstSetup.empty()) g_firstSetup = setup;
     setenv("ALSOFT_LOGLEVEL", "0", 0);  // a value the developer set wins
+    return true;
+}
 
+std::unique_ptr<OpenALOutput> OpenALOutput::Connect(const Plan& plan, std::string& whyNot) {
+    // One device at a time: OpenAL Soft reads its configuration on the first open, and tests open
+    // several engines' outputs in turn.
+    static std::mutex opening;
+    std::lock_guard lock(opening);
+    QuietAlsa();
     std::unique_ptr<OpenALOutput> out(new OpenALOutput);
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    {
-        QuietStderr quiet;
-        device = alcOpenDevice(nullptr);
-        if (device) {
-            const ALCint attrs[] = {ALC_FREQUENCY, settings.sampleRate, 0};
-            context = alcCreateContext(device, attrs);
-        }
+    device = alcOpenDevice(nullptr);
+    if (device) {
+        const ALCint attrs[] = {ALC_FREQUENCY, plan.sampleRate, 0};
+        context = alcCreateContext(device, attrs);
     }
-    if (!config.empty()) unlink(config.c_str());  // read by now; nothing else should see it
+    if (!plan.config.empty()) unlink(plan.config.c_str());  // read by now; nothing else should see it
     if (!device) {
         whyNot = "no sound device could be opened";
         return nullptr;

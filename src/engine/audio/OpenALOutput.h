@@ -22,8 +22,17 @@ class OpenALOutput {
         bool loop;
     };
 
-    // Null, with the reason in `whyNot`, when no device can be opened.
-    static std::unique_ptr<OpenALOutput> Open(const AudioSettings& settings, std::string& whyNot);
+    // Opening is two steps. Prepare touches the process (environment, a configuration file) and
+    // so runs on the thread that owns it; it is false, with the reason in `whyNot`, when the output
+    // asked for cannot be had in this run. Connect opens the device, which may take a while, and
+    // touches nothing but OpenAL, so it can run on any thread; null, with the reason, when no
+    // device can be opened.
+    struct Plan {
+        int sampleRate = 44100;
+        std::string config;  // a private configuration file Connect removes once read
+    };
+    static bool Prepare(const AudioSettings& settings, Plan& plan, std::string& whyNot);
+    static std::unique_ptr<OpenALOutput> Connect(const Plan& plan, std::string& whyNot);
     ~OpenALOutput();
     OpenALOutput(const OpenALOutput&) = delete;
     OpenALOutput& operator=(const OpenALOutput&) = delete;

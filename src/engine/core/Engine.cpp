@@ -134,6 +134,10 @@ void Engine::Frame(double unscaledDt) {
     ForEachModule([&](EngineModule& m) { m.Render(); });
 }
 
+bool Engine::sceneSwitchedThisFrame() const {
+    return switchedFrame_ != 0 && switchedFrame_ == Time::frameCount;
+}
+
 void Engine::RunStarts() {
     auto pending = std::move(pendingStart_);
     pendingStart_.clear();
@@ -486,6 +490,7 @@ void Engine::Switch(std::unique_ptr<Scene> next) {
     Unload(*active_);
     active_ = std::move(next);
     active_->loaded_ = true;
+    switchedFrame_ = Time::frameCount;
     ForEachModule([&](EngineModule& m) { m.SceneLoaded(*active_); });
     std::vector<GameObject*> objects;
     for (std::size_t i = 0; i < active_->roots_.size(); ++i) PreOrder(*active_->roots_[i], objects, true);

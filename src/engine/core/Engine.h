@@ -53,6 +53,10 @@ class Engine {
 
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // True from the end of a frame that switched scenes until the next frame begins. Nothing of
+    // the new scene has started or updated yet (cameras are where the builder put them, the HUD
+    // shows no values), so that frame is not drawn: the screen keeps the last picture.
+    bool sceneSwitchedThisFrame() const;
     Clock& clock() { return *clock_; }
 
     // Scenes.
@@ -145,6 +149,7 @@ class Engine {
     double startTime_ = 0.0;
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
+    std::uint64_t switchedFrame_ = 0;  // Time::frameCount of the last switch; 0 for none
     Engine* previous_ = nullptr;
 
     std::vector<std::unique_ptr<EngineModule>> modules_;

@@ -15,6 +15,9 @@ bool PngFile::Write(const std::filesystem::path& path, const PixelImage& image) 
         return false;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    // No per-row filter: trying all five on every row took half the encode, and this game's flat
+    // shaded pictures come out about as small without (a 1280x720 race frame smaller still).
+    stbi_write_force_png_filter = 0;
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) !=
            0;
 }

@@ -8,8 +8,10 @@
 
 #include "engine/render/gl/RendererImpl.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -236,7 +238,13 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Render() {
+    // A scene that has only just been switched in has not started: its first picture is the
+    // next frame's, with its cameras placed and its HUD filled in. The very first frame is drawn
+    // all the same, so the window never shows nothing.
+    Engine* engine = Engine::Current();
+    if (drawnFrame_ != 0 && engine && engine->sceneSwitchedThisFrame()) return;
     impl_->RenderFrame();
+    drawnFrame_ = Time::frameCount;
 }
 
 void Renderer::EndFrame() {
@@ -245,6 +253,10 @@ void Renderer::EndFrame() {
 
 void Renderer::Finish() {
     glFinish();
+}
+
+bool Renderer::drewThisFrame() const {
+    return drawnFrame_ != 0 && drawnFrame_ == Time::frameCount;
 }
 
 const Renderer::Stats& Renderer::stats() const {

@@ -8,6 +8,7 @@
 #include "engine/render/PngFile.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,12 +39,16 @@ class Renderer : public EngineModule {
     void Finish();
 
     const Stats& stats() const;
+    // Whether this frame was drawn. The frame that switches scenes is not, once a picture is on
+    // the screen: the new scene has not started, and the next frame shows it as it should.
+    bool drewThisFrame() const;
     // The GL renderer's own name (e.g. "llvmpipe (LLVM 15.0.6, 256 bits)").
     std::string deviceName() const;
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::uint64_t drawnFrame_ = 0;  // Time::frameCount of the last frame drawn; 0 for none yet
 };
 
 }  // namespace ks

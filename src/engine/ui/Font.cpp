@@ -19,6 +19,30 @@ constexpr int kExtras[] = {0x20AC, 0x2026, 0x2022, 0x2190, 0x2191, 0x2192, 0x219
                            0x2014, 0x2013, 0x2018, 0x2019, 0x201C, 0x201D, 0x25B2, 0x25B6, 0x25BC,
                            0x25C0, 0x25B4, 0x25B8, 0x25BE, 0x25C2, 0x2039, 0x203A};
 
+std::vector<int> Codepoints() {
+    std::vector<int> codepoints;
+    for (int c = 32; c < 127; ++c) codepoints.push_back(c);
+    for (int c = 160; c < 256; ++c) codepoints.push_back(c);
+    codepoints.insert(codepoints.end(), std::begin(kExtras), std::end(kExtras));
+    return codepoints;
+}
+
+// Packs the glyphs into a side x side coverage bitmap; false when they do not all fit.
+bool Pack(const unsigned char* font, int side, int pixelSize, std::vector<int>& codepoints,
+          std::vector<stbtt_packedchar>& packed, std::vector<unsigned char>& alpha) {
+    alpha.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+    stbtt_pack_context ctx;
+    if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) return false;
+    stbtt_pack_range range{};
+    range.font_size = static_cast<float>(pixelSize);
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = static_cast<int>(codepoints.size());
+    range.chardata_for_range = packed.data();
+    const int ok = stbtt_PackFontRanges(&ctx, font, 0, &range, 1);
+    stbtt_PackEnd(&ctx);
+    return ok != 0;
+}
+
 std::unique_ptr<Font> g_regular;
 std::unique_ptr<Font> g_bold;
 std::unique_ptr<Font> g_display;
@@ -34,9 +58,16 @@ Font::Font(const std::filesystem::path& file) : file_(file), info_(std::make_uni
     if (!in)
         throw std::runtime_error("Cannot open the font file " + file.string() +
                                  " (install fonts-dejavu-core)");
-    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data_.empty() ||
-        !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+    // In one read: a character at a time took longer than baking the atlases.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        data_->resize(static_cast<std::size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(data_->data()), size)) data_->clear();
+    }
+    if (data_->empty() ||
+        !stbtt_InitFont(&info_->font, data_->data(), stbtt_GetFontOffsetForIndex(data_->data(), 0)))
         throw std::runtime_error("The font file " + file.string() + " is not a TrueType font");
 }
 
@@ -48,14 +79,32 @@ const Font::Glyph* Font::Atlas::Find(char32_t c) const {
     return it == glyphs.end() ? nullptr : &it->second;
 }
 
+void Font::LineMetrics(int pixelSize, Atlas& atlas) const {
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+    atlas.ascent = static_cast<float>(ascent) * scale;
+    atlas.descent = static_cast<float>(descent) * scale;
+    atlas.lineHeight = static_cast<float>(ascent - descent + gap) * scale;
+}
+
 const Font::Atlas& Font::AtlasFor(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return it->second;
-
-    std::vector<int> codepoints;
-    for (int c = 32; c < 127; ++c) codepoints.push_back(c);
-    for (int c = 160; c < 256; ++c) codepoints.push_back(c);
-    codepoints.insert(codepoints.end(), std::begin(kExtras), std::end(kExtras));
+    std::vector<int> codepoints = Codepoints();
+    if (!bakesGlyphs) {
+        if (auto it = metrics_.find(pixelSize); it != metrics_.end()) return it->second;
+        // The advance the packer would give each glyph: the font's own, at this pixel height.
+        Atlas atlas;
+        const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+        for (int c : codepoints) {
+            int advance = 0, bearing = 0;
+            stbtt_GetGlyphHMetrics(&info_->font, stbtt_FindGlyphIndex(&info_->font, c), &advance, &bearing);
+            atlas.glyphs[static_cast<char32_t>(c)].advance = scale * static_cast<float>(advance);
+        }
+        LineMetrics(pixelSize, atlas);
+        return metrics_.emplace(pixelSize, std::move(atlas)).first->second;
+    }
     std::vector<stbtt_packedchar> packed(codepoints.size());
 
     // Grow the atlas until everything fits; a glyph takes about size x 0.7 size pixels.
@@ -63,29 +112,23 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
     while (side * side < static_cast<int>(codepoints.size()) * pixelSize * pixelSize * 7 / 10 && side < 4096)
         side *= 2;
     std::vector<unsigned char> alpha;
-    for (;; side *= 2) {
-        alpha.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
-        stbtt_pack_context ctx;
-        if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) continue;
-        stbtt_pack_range range{};
-        range.font_size = static_cast<float>(pixelSize);
-        range.array_of_unicode_codepoints = codepoints.data();
-        range.num_chars = static_cast<int>(codepoints.size());
-        range.chardata_for_range = packed.data();
-        const int ok = stbtt_PackFontRanges(&ctx, data_.data(), 0, &range, 1);
-        stbtt_PackEnd(&ctx);
-        if (ok || side >= 4096) break;
-    }
+    for (;; side *= 2)
+        if (Pack(data_->data(), side, pixelSize, codepoints, packed, alpha) || side >= 4096) break;
 
     Atlas atlas;
-    std::vector<std::uint8_t> rgba(alpha.size() * 4);
-    for (std::size_t i = 0; i < alpha.size(); ++i) {
-        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = alpha[i];
-    }
-    atlas.texture = std::make_shared<Texture>(side, side, std::move(rgba));
+    atlas.texture = std::make_shared<Texture>(side, side, std::move(alpha), Texture::Format::Alpha8);
     atlas.texture->wrap = Texture::Wrap::Clamp;
     atlas.texture->mipmaps = false;
+    // Never edited, so its pixels go once uploaded; a renderer that has no copy yet (another
+    // window, a lost context) gets them baked again, the same, from the font's bytes.
+    atlas.texture->releaseAfterUpload = true;
+    atlas.texture->remakePixels = [data = data_, side, pixelSize] {
+        std::vector<int> again = Codepoints();
+        std::vector<stbtt_packedchar> unused(again.size());
+        std::vector<unsigned char> alpha;
+        Pack(data->data(), side, pixelSize, again, unused, alpha);
+        return alpha;
+    };
     const float inv = 1.0f / static_cast<float>(side);
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
         const stbtt_packedchar& p = packed[i];
@@ -97,12 +140,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
         g.advance = p.xadvance;
         atlas.glyphs[static_cast<char32_t>(codepoints[i])] = g;
     }
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
-    const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
-    atlas.ascent = static_cast<float>(ascent) * scale;
-    atlas.descent = static_cast<float>(descent) * scale;
-    atlas.lineHeight = static_cast<float>(ascent - descent + gap) * scale;
+    LineMetrics(pixelSize, atlas);
     return atlases_.emplace(pixelSize, std::move(atlas)).first->second;
 }
 

@@ -35,8 +35,12 @@ class Font {
     Font& operator=(const Font&) = delete;
     ~Font();
 
-    // Bakes on first use; sizes are clamped to 4..256 pixels.
+    // Bakes on first use; sizes are clamped to 4..256 pixels. With `bakesGlyphs` off the atlas
+    // has the same advances and line metrics but no texture and no glyph boxes: enough to lay
+    // text out, nothing to draw.
     const Atlas& AtlasFor(int pixelSize);
+    // Off for a run that never draws (headless): a baked atlas is megabytes nobody looks at.
+    static inline bool bakesGlyphs = true;
     const std::filesystem::path& file() const { return file_; }
 
     // The game's faces. LoadDefaults throws (naming the file) when one is missing: a start-up error.
@@ -52,10 +56,13 @@ class Font {
 
   private:
     struct Info;
+    void LineMetrics(int pixelSize, Atlas& atlas) const;
     std::filesystem::path file_;
-    std::vector<unsigned char> data_;
+    // Shared with the atlases' textures, which bake their pixels again from it when asked.
+    std::shared_ptr<std::vector<unsigned char>> data_ = std::make_shared<std::vector<unsigned char>>();
     std::unique_ptr<Info> info_;
     std::map<int, Atlas> atlases_;
+    std::map<int, Atlas> metrics_;  // the unbaked ones
 };
 
 }  // namespace ks

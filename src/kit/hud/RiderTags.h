@@ -4,6 +4,7 @@
 // two would overlap the nearer rider's shows.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -46,7 +47,7 @@ class RiderTags : public Component {
     Tag& TagFor(Racer& racer);
 
     GameObject* canvas_ = nullptr;
-    std::vector<Tag> tags_;
+    std::deque<Tag> tags_;     // a deque: a tag made mid-frame must not move the ones in `shown_`
     std::vector<Tag*> shown_;  // this frame's, nearest first
 };
 

@@ -172,6 +172,59 @@ TEST_F(AppGlPixels, ASharedMaterialsNewTextureShowsOnBothModelsAndEditsReupload)
     EXPECT_EQ(AtWorld(left), kWhite);
 }
 
+// A texture that frees its pixels once uploaded still draws, and repainted whole shows the new
+// picture; a coverage mask draws as white with its alpha, as the RGBA form it replaces did.
+TEST_F(AppGlPixels, AFreedTextureStillDrawsAndARepaintShowsAndAMaskIsWhite) {
+    auto material = Material::Create();
+    material->lit = false;
+    auto texture = std::make_shared<Texture>(1, 1, std::vector<std::uint8_t>{255, 0, 0, 255});
+    texture->releaseAfterUpload = true;
+    material->mainTexture = texture;
+    const glm::vec3 at{0, 0, 5};
+    GameObject& g = GameObject::Create("Cube");
+    g.transform().SetPosition(at);
+    g.AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}), material).castShadows = false;
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(texture->hasPixels());
+    Grab();
+    EXPECT_EQ(AtWorld(at), kRed);
+    texture->SetPixels({0, 0, 255, 255});
+    Grab();
+    EXPECT_EQ(AtWorld(at), kBlue);
+    EXPECT_FALSE(texture->hasPixels());
+    {
+        // Another renderer has no copy of it: the owner makes the pixels again for it.
+        texture->remakePixels = [] { return std::vector<std::uint8_t>{0, 0, 255, 255}; };
+        Engine other;
+        window->Attach(other);
+        GameObject::Create("Cam").AddComponent<Camera>().clearFlags = Camera::ClearFlags::SolidColor;
+        GameObject& copy = GameObject::Create("Cube");
+        copy.transform().SetPosition(at);
+        copy.AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}), material).castShadows = false;
+        const PixelImage seen = other.GetModule<Renderer>()->Capture();
+        const std::size_t i = (std::size_t(seen.height / 2) * seen.width + seen.width / 2) * 4;
+        EXPECT_EQ((Rgb{seen.rgba[i], seen.rgba[i + 1], seen.rgba[i + 2]}), kBlue);
+        EXPECT_FALSE(texture->hasPixels());
+    }
+    material->mainTexture =
+        std::make_shared<Texture>(1, 1, std::vector<std::uint8_t>{255}, Texture::Format::Alpha8);
+    Grab();
+    EXPECT_EQ(AtWorld(at), kWhite);
+}
+
+// The frame that switches scenes is not drawn once a picture is up: nothing in the new scene
+// has started, so its first picture is the next frame's.
+TEST_F(AppGlPixels, TheFrameThatSwitchesScenesIsNotDrawn) {
+    engine.RegisterScene("Next", [](Scene&) {});
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(renderer->drewThisFrame());
+    engine.LoadScene("Next");
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(renderer->drewThisFrame());
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(renderer->drewThisFrame());
+}
+
 // Each material path is its own program: every combination must compile and draw its own colour.
 TEST_F(AppGlPixels, EachMaterialPathDrawsItsOwnColourUnderEachFog) {
     GameObject& look = GameObject::Create("Look");

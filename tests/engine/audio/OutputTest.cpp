@@ -93,6 +93,7 @@ int Record(const fs::path& wav, Then then) {
     Engine engine;
     auto& audio =
         engine.AddModule<AudioModule>(AudioSettings{.output = AudioOutput::WaveFile, .waveFile = wav});
+    audio.WaitForOutput();
     if (!audio.hasDevice()) return 3;
     auto& ears = GameObject::Create("Camera").AddComponent<AudioListener>();
     auto& source = GameObject::Create("Speaker").AddComponent<AudioSource>();
@@ -162,6 +163,38 @@ INSTANTIATE_TEST_SUITE_P(WaveWriter, Recorded,
                                            Recording{"MoveRightOfTheEars", Then::MoveRightOfTheEars, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The output opens on a worker while the first frames run: a short sound asked for on the very
+// first frame, with long frames after it, is still heard whole once the output is open.
+TEST(WaveWriter, ASoundAskedForBeforeTheOutputIsOpenStillPlays) {
+    const fs::path wav = TempPath("early.wav");
+    const fs::path err = TempPath("early.err");
+    const int rc = InChild(
+        [&] {
+            Log::Init({.console = false});
+            Engine engine;
+            auto& audio = engine.AddModule<AudioModule>(
+                AudioSettings{.output = AudioOutput::WaveFile, .waveFile = wav});
+            GameObject::Create("Camera").AddComponent<AudioListener>();
+            auto& source = GameObject::Create("Speaker").AddComponent<AudioSource>();
+            Synth synth(44100);
+            source.clip = synth.Clip("blip", synth.Tone(Waveform::Sine, 441.0f, 0.2, 0.5f));
+            source.Play();
+            for (int i = 0; i < 3 && audio.opening(); ++i) engine.Step(0.5);  // longer than the clip
+            audio.WaitForOutput();
+            if (!audio.hasDevice()) return 3;
+            RunRealtime(engine, 0.5);
+            return source.isPlaying() ? 4 : 0;  // and it has ended since
+        },
+        err);
+    ASSERT_EQ(rc, 0) << (rc == 3 ? "the wave writer did not open" : "the sound did not end");
+    const auto mix = WavFile::Read(wav);
+    ASSERT_TRUE(mix);
+    EXPECT_GT(Rms(*mix, 0, 0.0, 0.3), 0.05f) << "the early sound was not heard";
+    EXPECT_LT(Rms(*mix, 0, mix->length() - 0.15, mix->length()), 1e-3f);
+    fs::remove(wav);
+    fs::remove(err);
+}
+
 TEST(SoundDevice, WithoutOneTheGameRunsSilentSaysSoOnceAndPrintsNothing) {
     const fs::path err = TempPath("device.err");
     const int rc = InChild(
@@ -169,6 +202,7 @@ TEST(SoundDevice, WithoutOneTheGameRunsSilentSaysSoOnceAndPrintsNothing) {
             Log::Init({.console = false});
             Engine engine;
             auto& audio = engine.AddModule<AudioModule>(AudioSettings{.output = AudioOutput::Device});
+            audio.WaitForOutput();
             if (audio.hasDevice()) return 10;  // a machine with sound: nothing to show here
             auto& s = GameObject::Create("Speaker").AddComponent<AudioSource>();
             GameObject::Create("Camera").AddComponent<AudioListener>();

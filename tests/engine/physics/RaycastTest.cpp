@@ -157,6 +157,33 @@ TEST_F(RaycastTest, HitsATriangleMeshAndFollowsItsTransform) {
     EXPECT_FALSE(Physics::Raycast(down));
 }
 
+// The tree for scale 1 is built on a worker as soon as the mesh is given: a mesh replaced before
+// the world took it, a scale other than 1 and back, and a mesh with some bad triangles must all
+// collide where they are now.
+TEST_F(RaycastTest, AMeshReplacedRescaledOrPartlyBadCollidesWhereItNowIs) {
+    const std::vector<glm::vec3> square{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    auto& mesh =
+        GameObject::Create("Ramp").AddComponent<MeshCollider>(square, std::vector<std::uint32_t>{0, 2, 1});
+    std::vector<glm::vec3> raised = square;
+    for (glm::vec3& v : raised) v.y = 1.0f;
+    mesh.SetMesh(raised, {0, 2, 1, 0, 3, 2});
+    const Ray down{{0.5f, 10.0f, 0.5f}, {0.0f, -1.0f, 0.0f}};
+    auto hit = Physics::Raycast(down);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 1.0f, 1e-3f) << "the first mesh was used";
+    mesh.transform().SetLocalScale(glm::vec3(3.0f));
+    EXPECT_NEAR(Physics::Raycast({{2.5f, 10.0f, 2.5f}, {0.0f, -1.0f, 0.0f}})->point.y, 3.0f, 1e-3f);
+    mesh.transform().SetLocalScale(glm::vec3(1.0f));
+    EXPECT_FALSE(Physics::Raycast({{2.5f, 10.0f, 2.5f}, {0.0f, -1.0f, 0.0f}}));
+    EXPECT_NEAR(Physics::Raycast(down)->point.y, 1.0f, 1e-3f);
+    mesh.SetMesh(square, {0, 2, 1, 0, 3, 9});  // the second triangle is dropped
+    hit = Physics::Raycast({{0.5f, 10.0f, -0.5f}, {0.0f, -1.0f, 0.0f}});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({{-0.5f, 10.0f, 0.5f}, {0.0f, -1.0f, 0.0f}}));
+    EXPECT_TRUE(Log::Contains("1 triangles index past its vertices"));
+}
+
 TEST_F(RaycastTest, ABadMeshCollidesWithNothingAndSaysSo) {
     GameObject& junk = GameObject::Create("Junk");
     junk.AddComponent<MeshCollider>(std::vector<glm::vec3>{{0, 0, 0}}, std::vector<std::uint32_t>{0, 1, 2});

@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -270,6 +271,28 @@ TEST(RenderQuality, ALevelChosenOnceIsNotReplacedByTheDevicesDefault) {
     EXPECT_FALSE(QualitySettings::SetDefaultLevel(QualitySettings::kSoftwareDefaultLevel));
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
     QualitySettings::SetQualityLevel(2);
+}
+
+// A coverage mask keeps one byte a texel and reads as white; a texture whose pixels were freed
+// after upload reads and edits as empty, and can still be repainted whole.
+TEST(Textures, AMaskReadsAsWhiteAndAFreedTextureCanBeRepaintedWhole) {
+    Texture mask(2, 2, Texture::Format::Alpha8);
+    EXPECT_EQ(mask.pixels().size(), 4u);
+    mask.SetPixel(1, 1, {0.2f, 0.4f, 0.6f, 0.5f});
+    EXPECT_EQ(mask.GetPixel(1, 1), glm::vec4(1.0f, 1.0f, 1.0f, 128 / 255.0f));
+    EXPECT_EQ(mask.GetPixel(0, 1), glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_THROW(mask.SetPixels(std::vector<std::uint8_t>(16)), std::invalid_argument);
+
+    Texture painted(2, 1);
+    const std::uint64_t before = painted.version();
+    painted.ReleasePixels();
+    EXPECT_FALSE(painted.hasPixels());
+    painted.SetPixel(0, 0, glm::vec4(1.0f));  // nothing to write into: ignored, not a crash
+    EXPECT_EQ(painted.GetPixel(0, 0), glm::vec4(0.0f));
+    EXPECT_THROW(painted.SetPixels(std::vector<std::uint8_t>(4)), std::invalid_argument);
+    painted.SetPixels({255, 0, 0, 255, 0, 0, 255, 255});
+    EXPECT_GT(painted.version(), before);
+    EXPECT_EQ(painted.GetPixel(1, 0), glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
 }  // namespace

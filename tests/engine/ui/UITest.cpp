@@ -524,5 +524,30 @@ TEST(UIFonts, AMissingFontFileIsAnErrorThatNamesIt) {
     }
 }
 
+// A run that never draws lays text out from unbaked atlases: every advance and line metric must
+// be the baked one's, or a headless test would place and measure text differently from the game.
+TEST(UIFonts, AnUnbakedAtlasMeasuresAsTheBakedOneAndHoldsNoPixels) {
+    Font::LoadDefaults();
+    for (Font* font : {Font::Regular(), Font::Bold(), Font::Display()}) {
+        for (int size : {9, 24, 160}) {
+            SCOPED_TRACE(font->file().string() + " at " + std::to_string(size));
+            Font::bakesGlyphs = false;
+            const Font::Atlas& metrics = font->AtlasFor(size);
+            Font::bakesGlyphs = true;
+            const Font::Atlas& baked = font->AtlasFor(size);
+            EXPECT_FALSE(metrics.texture);
+            ASSERT_TRUE(baked.texture);
+            EXPECT_EQ(baked.texture->format(), Texture::Format::Alpha8);
+            EXPECT_FLOAT_EQ(metrics.ascent, baked.ascent);
+            EXPECT_FLOAT_EQ(metrics.lineHeight, baked.lineHeight);
+            ASSERT_EQ(metrics.glyphs.size(), baked.glyphs.size());
+            for (const auto& [c, glyph] : baked.glyphs) {
+                ASSERT_TRUE(metrics.Find(c));
+                EXPECT_FLOAT_EQ(metrics.Find(c)->advance, glyph.advance) << "U+" << std::hex << int(c);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ks::test

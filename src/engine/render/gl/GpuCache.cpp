@@ -89,10 +89,20 @@ GLuint GpuCache::Bind(const std::shared_ptr<Texture>& t) {
     g.owner = t;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    if (g.version != t->version()) {
+    // A texture whose pixels were freed after upload keeps its GPU copy until it is repainted;
+    // without a copy here yet, its owner makes the pixels again.
+    const bool stale = g.version != t->version();
+    if (stale && !g.version) t->RestorePixels();
+    if (stale && (t->hasPixels() || !g.version)) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->pixels().data());
+        // A coverage mask is a quarter of the memory as one red channel, read by every shader as
+        // white with that alpha, exactly as the RGBA form it replaces.
+        const bool alpha8 = t->format() == Texture::Format::Alpha8;
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0,
+                     alpha8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+        const GLint mask[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        const GLint plain[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, alpha8 ? mask : plain);
         const bool linear = t->filter == Texture::Filter::Linear;
         if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -103,6 +113,7 @@ GLuint GpuCache::Bind(const std::shared_ptr<Texture>& t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         g.version = t->version();
+        if (t->releaseAfterUpload) t->ReleasePixels();
     }
     return g.id;
 }
