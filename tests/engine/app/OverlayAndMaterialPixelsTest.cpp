@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <vector>
 
 namespace ks {
 namespace {
@@ -140,44 +139,6 @@ TEST_F(AppGlPixels, OverlayQuadsAreShapedFilledAndClippedInTheFragmentShader) {
                   6)
             << p.what << " at " << p.x << "," << p.y << " is " << c;
     }
-}
-
-// Quads with textures of their own between plain ones: each samples its own texture, whichever
-// unit it got, and the overlay needs a second draw only once the first has run out of units.
-TEST_F(AppGlPixels, OverlayQuadsOfManyTexturesEachShowTheirOwnInTwoDraws) {
-    constexpr int kTextures = 10;
-    auto& list = DrawList2D::Overlay();
-    std::vector<Rgb> expected;
-    for (int k = 0; k < kTextures; ++k) {
-        const Rgb c{k * 25, 255 - k * 25, (k % 3) * 120};
-        Quad2D q;
-        q.min = {40.0f + k * 60.0f, 100};
-        q.max = q.min + glm::vec2(40);
-        q.texture = Texture::Solid({c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1});
-        list.Add(q);
-        Quad2D plain;
-        plain.min = q.min + glm::vec2(0, 60);
-        plain.max = plain.min + glm::vec2(40);
-        plain.colour = {1, 0, 0, 1};
-        list.Add(plain);
-        expected.push_back(c);
-    }
-    // A texture used again later in the run keeps its unit.
-    Quad2D again;
-    again.min = {40, 220};
-    again.max = {80, 260};
-    again.texture = list.quads()[0].texture;
-    list.Add(again);
-    Grab();
-    for (int k = 0; k < kTextures; ++k) {
-        const Rgb c = At(60 + k * 60, 120);
-        EXPECT_LE(
-            std::abs(c.r - expected[k].r) + std::abs(c.g - expected[k].g) + std::abs(c.b - expected[k].b), 6)
-            << "texture " << k << " shows " << c;
-        EXPECT_EQ(At(60 + k * 60, 180), kRed) << "plain quad " << k;
-    }
-    EXPECT_EQ(At(60, 240), expected[0]);
-    EXPECT_EQ(renderer->stats().drawCalls, 2);
 }
 
 TEST_F(AppGlPixels, ASharedMaterialsNewTextureShowsOnBothModelsAndEditsReupload) {

@@ -1,5 +1,5 @@
-// The 2D overlay over the whole window: the UI's quads in their order, one draw a run whose
-// textures fit the overlay's texture units.
+// The 2D overlay over the whole window: the UI's quads in their order, one draw a run that needs
+// no other texture.
 // epoxy must come before anything else that could pull in GL declarations.
 #include <epoxy/gl.h>
 
@@ -12,7 +12,6 @@
 
 namespace ks {
 
-using gl::kOverlayTextureUnits;
 using gl::UiVertex;
 
 void Renderer::Impl::DrawOverlay() {
@@ -25,37 +24,31 @@ void Renderer::Impl::DrawOverlay() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui.program);
     glUniform2f(ui["uScreen"], float(std::max(1, Screen::width)), float(std::max(1, Screen::height)));
-    GLint units[kOverlayTextureUnits];
-    for (int k = 0; k < kOverlayTextureUnits; ++k) units[k] = k;
-    glUniform1iv(ui["uTex"], kOverlayTextureUnits, units);
+    glUniform1i(ui["uTex"], 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
 
-    // Quads keep their order; each texture of a run has a unit of its own, so a run ends only where
-    // one more texture than there are units is needed (text in two fonts, icons and the minimap
-    // are one draw).
+    // Quads keep their order; a run ends only where a different texture is needed.
     std::size_t i = 0;
     while (i < quads.size()) {
         uiVerts.clear();
-        std::shared_ptr<Texture> bound[kOverlayTextureUnits];
-        int used = 0;
+        const Texture* runTexture = nullptr;
+        std::shared_ptr<Texture> bound;
         for (; i < quads.size(); ++i) {
             const Quad2D& q = quads[i];
-            int unit = 0;  // 0: no texture, k: unit k - 1
-            if (q.texture) {
-                while (unit < used && bound[unit] != q.texture) ++unit;
-                if (unit == used) {
-                    if (used == kOverlayTextureUnits) break;
-                    bound[used++] = q.texture;
-                }
-                ++unit;
+            if (q.texture && runTexture && q.texture.get() != runTexture) break;
+            if (q.texture && !runTexture) {
+                runTexture = q.texture.get();
+                bound = q.texture;
             }
             const glm::vec2 half = glm::abs(q.max - q.min) * 0.5f;
             const glm::vec2 centre = (q.min + q.max) * 0.5f;
             const float fill = q.fill == Quad2D::Fill::None         ? 0.0f
                                : q.fill == Quad2D::Fill::Horizontal ? 1.0f
                                                                     : 2.0f;
-            const glm::vec4 params(q.cornerRadius, fill, std::clamp(q.fillAmount, 0.0f, 1.0f), float(unit));
+            const glm::vec4 params(q.cornerRadius, fill, std::clamp(q.fillAmount, 0.0f, 1.0f),
+                                   q.texture ? 1.0f : 0.0f);
             const glm::vec4 clip =
                 q.clip ? glm::vec4(q.clipMin, q.clipMax) : glm::vec4(-1e9f, -1e9f, 1e9f, 1e9f);
             const glm::vec2 corner[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
@@ -64,16 +57,12 @@ void Renderer::Impl::DrawOverlay() {
                 uiVerts.push_back({corner[k], uvs[k], q.colour, corner[k] - centre, half, params, clip});
         }
         if (uiVerts.empty()) break;
-        for (int k = 0; k < used; ++k) {
-            glActiveTexture(GLenum(GL_TEXTURE0 + k));
-            glBindTexture(GL_TEXTURE_2D, cache.Bind(bound[k]));
-        }
+        glBindTexture(GL_TEXTURE_2D, bound ? cache.Bind(bound) : cache.whiteTexture());
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts.size() * sizeof(UiVertex)), uiVerts.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(uiVerts.size()));
         ++stats.drawCalls;
     }
-    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
 }
 

@@ -32,9 +32,6 @@ struct SpriteVertex {
     glm::vec4 color;
 };
 
-// The overlay shader's texture units (its uTex[8]): one draw binds up to this many textures.
-inline constexpr int kOverlayTextureUnits = 8;
-
 struct UiVertex {
     glm::vec2 pos, uv;
     glm::vec4 color;

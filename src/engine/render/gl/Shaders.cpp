@@ -228,7 +228,7 @@ layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;    // pixels from the quad's centre, y down
 layout(location = 4) in vec2 aHalf;     // half the quad's size
-layout(location = 5) in vec4 aParams;   // corner radius, fill kind, fill amount, texture unit + 1 (0: none)
+layout(location = 5) in vec4 aParams;   // corner radius, fill kind, fill amount, textured
 layout(location = 6) in vec4 aClip;     // min x, min y, max x, max y (pixels, top-left)
 uniform vec2 uScreen;
 out vec2 vUV;
@@ -255,18 +255,9 @@ in vec2 vLocal;
 flat in vec2 vHalf;
 flat in vec4 vParams;
 flat in vec4 vClip;
-uniform sampler2D uTex[8];
+uniform sampler2D uTex;
 uniform vec2 uScreen;
 out vec4 fragColor;
-// A quad's unit is the same over all its pixels (a flat input), so each pixel takes one branch.
-vec4 Sample(int unit, vec2 uv) {
-    if (unit < 4) {
-        if (unit < 2) return unit == 0 ? texture(uTex[0], uv) : texture(uTex[1], uv);
-        return unit == 2 ? texture(uTex[2], uv) : texture(uTex[3], uv);
-    }
-    if (unit < 6) return unit == 4 ? texture(uTex[4], uv) : texture(uTex[5], uv);
-    return unit == 6 ? texture(uTex[6], uv) : texture(uTex[7], uv);
-}
 void main() {
     vec2 px = vec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y);
     if (px.x < vClip.x || px.y < vClip.y || px.x > vClip.z || px.y > vClip.w) discard;
@@ -286,7 +277,7 @@ void main() {
         if (ang / 6.28318530718 > vParams.z) discard;
     }
     vec4 c = vColor;
-    if (vParams.w > 0.5) c *= Sample(int(vParams.w + 0.5) - 1, vUV);
+    if (vParams.w > 0.5) c *= texture(uTex, vUV);
     c.a *= a;
     if (c.a <= 0.002) discard;
     fragColor = c;
