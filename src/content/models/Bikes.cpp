@@ -701,11 +701,12 @@ void Character(Parts& parts, const Kind& k, const Frame& f, int index) {
 
 // The lighter levels: from each distance on, vertices closer than the cell merge. A cell is kept
 // to 0.003 of the distance, under two pixels at 720p, so the merge moves an outline by less than a
-// pixel and the switch cannot be seen; beyond 40 m a bike stands under 25 pixels tall.
+// pixel and the switch cannot be seen; beyond 40 m a bike stands under 25 pixels tall, and beyond
+// 80 m, under 12, about a tenth of its triangles draws it.
 struct LighterLevel {
     float distance, cell;
 };
-constexpr LighterLevel kLighterLevels[] = {{14.0f, 0.042f}, {40.0f, 0.12f}};
+constexpr LighterLevel kLighterLevels[] = {{14.0f, 0.042f}, {40.0f, 0.12f}, {80.0f, 0.24f}};
 
 // The lighter levels of every mesh of the bike and its rider, on the same renderers (so the
 // wheels still spin, the rider still leans and repainting still repaints it).

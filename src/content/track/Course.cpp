@@ -320,69 +320,110 @@ void BuildStartAndFinish(const kit::RacePath& path, Course& course, GameObject& 
     }
 }
 
-// The course's meshes are cut into square cells of this size on the ground, so the frustum drops
-// whatever lies behind the camera or beyond the fog instead of drawing a whole lap for a glimpse.
-constexpr float kChunkSize = 120.0f;
+// The course is drawn from square cells on the ground, one mesh per look and cell, so the frustum
+// drops whatever lies behind the camera or beyond the fog instead of drawing a whole lap for a
+// glimpse, while neighbouring meshes that look alike (trunks, crowns and bushes; bales and the
+// crowd) share a draw. Bigger cells were tried: the draws they save cost more in the triangles
+// the frustum no longer drops.
+constexpr float kCellSize = 120.0f;
 
-// Splits each of the course's big meshes into one mesh per cell (each triangle goes to the cell
-// its centre lies in, vertices unchanged, so the pieces meet exactly): the first cell stays on the
-// mesh's own renderer, the others go on new children "<name>Chunk<k>" with the same material.
-// Only what is drawn is cut; colliders keep their own copies of the whole.
-void ChunkMeshes(GameObject& root) {
-    struct Cell {
-        std::shared_ptr<Mesh> mesh;
-        std::vector<std::uint32_t> remap;
+// Materials that would draw the same pixels: one of them can stand for all.
+bool SameLook(const Material& a, const Material& b) {
+    return a.color == b.color && a.mainTexture == b.mainTexture && a.textureScale == b.textureScale &&
+           a.lit == b.lit && a.transparent == b.transparent && a.specular == b.specular && a.fog == b.fog;
+}
+
+}  // namespace
+
+// The opaque meshes of one look are put in the course's space and cut by cell (each triangle goes
+// to the cell its centre lies in, so the pieces meet exactly), each piece drawn with the look's
+// first material. The old renderers let go of their meshes; colliders keep their own copies.
+void CutIntoCells(GameObject& root) {
+    struct Look {
+        std::shared_ptr<Material> material;
+        std::vector<MeshRenderer*> renderers;
     };
-    for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true)) {
-        const std::shared_ptr<Mesh> whole = renderer->mesh;
-        if (!whole || !whole->IsValid()) continue;
-        const Bounds b = whole->bounds();
-        if (std::max(b.max.x - b.min.x, b.max.z - b.min.z) <= kChunkSize * 1.5f) continue;
-        const std::size_t n = whole->vertices.size();
-        const bool normals = whole->normals.size() == n, uv = whole->uv.size() == n,
-                   colours = whole->colors.size() == n;
+    std::vector<Look> looks;
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
+        const std::shared_ptr<Material> m = r->material();
+        if (!r->mesh || !r->mesh->IsValid() || r->mesh->indices.empty() || !m || m->transparent) continue;
+        auto look = std::find_if(looks.begin(), looks.end(),
+                                 [&](const Look& l) { return SameLook(*l.material, *m); });
+        if (look == looks.end()) look = looks.insert(looks.end(), Look{m, {}});
+        look->renderers.push_back(r);
+    }
+    if (looks.empty()) return;
+
+    const glm::mat4 toCourse = glm::inverse(root.transform().localToWorldMatrix());
+    GameObject& cellsObject = root.AddChild("Cells");
+    for (Look& look : looks) {
+        // Every triangle of the look in the course's space.
+        Mesh all;
+        for (MeshRenderer* r : look.renderers) {
+            const Mesh& mesh = *r->mesh;
+            const glm::mat4 m = toCourse * r->transform().localToWorldMatrix();
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
+            const bool still = m == glm::mat4(1.0f);
+            const auto base = std::uint32_t(all.vertices.size());
+            const std::size_t n = mesh.vertices.size();
+            for (std::size_t v = 0; v < n; ++v) {
+                all.vertices.push_back(still ? mesh.vertices[v]
+                                             : glm::vec3(m * glm::vec4(mesh.vertices[v], 1.0f)));
+                const glm::vec3 normal = mesh.normals.size() == n ? mesh.normals[v] : glm::vec3(0, 1, 0);
+                all.normals.push_back(still ? normal : glm::normalize(normalMatrix * normal));
+                all.uv.push_back(mesh.uv.size() == n ? mesh.uv[v] : glm::vec2(0.0f));
+                all.colors.push_back(mesh.colors.size() == n ? mesh.colors[v] : glm::vec4(1.0f));
+            }
+            const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
+            for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+                const std::uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+                all.indices.insert(all.indices.end(),
+                                   {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+            }
+            r->mesh = nullptr;
+            r->SetEnabled(false);
+        }
+        const std::size_t triangles = all.indices.size() / 3;
+        auto cellOf = [&](std::size_t t) {
+            const std::uint32_t* tri = &all.indices[t * 3];
+            const glm::vec3 c = (all.vertices[tri[0]] + all.vertices[tri[1]] + all.vertices[tri[2]]) / 3.0f;
+            return std::pair<int, int>{int(std::floor(c.x / kCellSize)), int(std::floor(c.z / kCellSize))};
+        };
+        struct Cell {
+            std::shared_ptr<Mesh> mesh;
+            std::vector<std::uint32_t> remap;
+        };
         std::map<std::pair<int, int>, Cell> cells;  // ordered, so the pieces come out the same each run
-        for (std::size_t t = 0; t + 2 < whole->indices.size(); t += 3) {
-            const std::uint32_t* tri = &whole->indices[t];
-            const glm::vec3 centre =
-                (whole->vertices[tri[0]] + whole->vertices[tri[1]] + whole->vertices[tri[2]]) / 3.0f;
-            Cell& cell =
-                cells[{int(std::floor(centre.x / kChunkSize)), int(std::floor(centre.z / kChunkSize))}];
+        for (std::size_t t = 0; t < triangles; ++t) {
+            Cell& cell = cells[cellOf(t)];
             if (!cell.mesh) {
                 cell.mesh = std::make_shared<Mesh>();
-                cell.remap.assign(n, UINT32_MAX);
+                cell.remap.assign(all.vertices.size(), UINT32_MAX);
             }
             Mesh& m = *cell.mesh;
             for (int k = 0; k < 3; ++k) {
-                std::uint32_t& to = cell.remap[tri[k]];
+                const std::uint32_t from = all.indices[t * 3 + k];
+                std::uint32_t& to = cell.remap[from];
                 if (to == UINT32_MAX) {
                     to = std::uint32_t(m.vertices.size());
-                    m.vertices.push_back(whole->vertices[tri[k]]);
-                    if (normals) m.normals.push_back(whole->normals[tri[k]]);
-                    if (uv) m.uv.push_back(whole->uv[tri[k]]);
-                    if (colours) m.colors.push_back(whole->colors[tri[k]]);
+                    m.vertices.push_back(all.vertices[from]);
+                    m.normals.push_back(all.normals[from]);
+                    m.uv.push_back(all.uv[from]);
+                    m.colors.push_back(all.colors[from]);
                 }
                 m.indices.push_back(to);
             }
         }
-        if (cells.size() < 2) continue;
-        GameObject& owner = renderer->gameObject();
+        const std::string name = look.renderers.front()->gameObject().name();
         int k = 0;
         for (auto& [at, cell] : cells) {
             cell.remap = {};
-            auto piece = Finished(cell.mesh);
-            if (k++ == 0) {
-                renderer->mesh = piece;
-                continue;
-            }
-            auto& copy = owner.AddChild(owner.name() + "Chunk" + std::to_string(k - 1))
-                             .AddComponent<MeshRenderer>(piece, renderer->material());
-            copy.castShadows = false;
+            auto& piece = cellsObject.AddChild(name + "Cell" + std::to_string(k++))
+                              .AddComponent<MeshRenderer>(Finished(cell.mesh), look.material);
+            piece.castShadows = false;
         }
     }
 }
-
-}  // namespace
 
 float VergeWidth(Environment environment) {
     return EnvironmentOf(environment).vergeWidth;
@@ -459,7 +500,7 @@ Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
     BuildBarriers(desc, *path, ground, root);
     BuildStartAndFinish(*path, course, root);
     if (environment.dress) environment.dress(desc, *path, ground, root, course.props);
-    ChunkMeshes(root);
+    CutIntoCells(root);
     // The course is merged into a few large meshes whose blob shadows would be discs across the
     // whole map: only what rides on it casts one, laid on the road by its own wheels.
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->castShadows = false;

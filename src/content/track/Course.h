@@ -76,4 +76,9 @@ Course LayOutCourse(const CourseDesc& desc);
 // adds only a camera.
 Course BuildCourse(const CourseDesc& desc, GameObject& parent);
 
+// Moves what the opaque renderers under `root` draw onto renderers under "root/Cells", one a look
+// (materials that draw alike) and square cell of the ground, so neighbours that look alike share a
+// draw and the frustum can still drop what is out of view. The old renderers are switched off.
+void CutIntoCells(GameObject& root);
+
 }  // namespace ks::content

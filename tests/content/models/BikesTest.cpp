@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdio>
@@ -234,13 +236,16 @@ TEST_F(BikesTest, FarLevelIsAFractionOfTheTrianglesInTheSameSpace) {
         const std::size_t full = triangles();
         const Bounds nearBox = Extent(*bike.root);
         std::size_t previous = full;
-        for (int level = 1; level <= 2; ++level) {
+        for (int level = 1; level <= int(lod->distances.size()); ++level) {
             lod->Show(level);
             const std::size_t fewer = triangles();
             const Bounds box = Extent(*bike.root);
             std::printf("%-14s level %d: %6zu -> %5zu triangles\n", BikeName(i).c_str(), level, full, fewer);
             EXPECT_LT(fewer * 3 / 2, previous);
-            EXPECT_LT(glm::length(nearBox.min - box.min) + glm::length(nearBox.max - box.max), 0.1f);
+            // Each corner of the box moves by under a pixel at 720p, seen from where the level starts.
+            const float pixel = 2.0f * lod->distances[level - 1] * std::tan(glm::radians(30.0f)) / 720.0f;
+            EXPECT_LT(glm::length(nearBox.min - box.min), pixel);
+            EXPECT_LT(glm::length(nearBox.max - box.max), pixel);
             for (MeshRenderer* r : bike.root->GetComponentsInChildren<MeshRenderer>()) {
                 if (r->mesh) {
                     EXPECT_TRUE(r->mesh->IsValid()) << r->gameObject().path();
@@ -248,7 +253,7 @@ TEST_F(BikesTest, FarLevelIsAFractionOfTheTrianglesInTheSameSpace) {
             }
             previous = fewer;
         }
-        EXPECT_LT(previous * 5, full);  // the far level
+        EXPECT_LT(previous * 8, full);  // the far level: about a tenth
         lod->Show(0);
         EXPECT_EQ(triangles(), full);
         Object::Destroy(&parent);

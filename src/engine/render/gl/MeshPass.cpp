@@ -1,7 +1,7 @@
 // A camera's view: its clear, the renderers it can see, the opaque meshes drawn instanced (one draw
-// a run of the same material and mesh), then the sky, blob shadows, transparent meshes far to near,
-// particles and debug lines.
-// epoxy must come before anything else that could pull in GL declarations.
+// a run of the same material and mesh, the nearest runs first), then the sky, blob shadows, transparent
+// meshes far to near, particles and debug lines. epoxy must come before anything else that could pull in GL
+// declarations.
 #include <epoxy/gl.h>
 
 #include "engine/render/gl/RendererImpl.h"
@@ -118,7 +118,12 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         int variant;
         float dist;
     };
-    std::vector<Item> opaque, transparent;
+    struct Run {
+        float nearest;
+        std::size_t begin, end;
+    };
+    std::vector<Item> opaque, transparent, sorted;
+    std::vector<Run> runs;
     for (MeshRenderer* mr : MeshRenderer::All()) {
         auto mat = mr->material();
         if (!mr->mesh || !mat) continue;
@@ -145,6 +150,21 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         return a.m != b.m ? a.m->id() < b.m->id() : a.g->serial < b.g->serial;
     });
+    // Then the runs near to far, so what is hidden behind a bike or the road fails the depth test
+    // before it is shaded: a software rasteriser pays for every fragment it shades.
+    for (std::size_t i = 0; i < opaque.size();) {
+        std::size_t j = i + 1;
+        float nearest = opaque[i].dist;
+        while (j < opaque.size() && opaque[j].m == opaque[i].m && opaque[j].g == opaque[i].g)
+            nearest = std::min(nearest, opaque[j++].dist);
+        runs.push_back({nearest, i, j});
+        i = j;
+    }
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    for (const Run& run : runs)
+        sorted.insert(sorted.end(), opaque.begin() + long(run.begin), opaque.begin() + long(run.end));
+    opaque.swap(sorted);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.dist > b.dist; });
 
