@@ -10,28 +10,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/HeightFieldCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
+#include "kit/race/OvalCourse.h"
 
 namespace {
 
 using namespace ks;
 
-// A bike shaped like the content's models, made rideable, standing at `at`.
+// A bike shaped like the content's models (the race tests' bare bike), made rideable, at `at`.
 kit::BikeController& Bike(const std::string& name, glm::vec3 at) {
     GameObject& root = GameObject::Create(name);
     root.transform().SetPosition(at);
-    GameObject& model = root.AddChild("Model");
-    GameObject& front = model.AddChild("FrontWheelCollider");
-    front.transform().SetLocalPosition({0.0f, 0.34f, 0.74f});
-    front.AddComponent<BoxCollider>(glm::vec3(0.2f, 0.68f, 0.68f));
-    GameObject& rear = model.AddChild("RearWheelCollider");
-    rear.transform().SetLocalPosition({0.0f, 0.33f, -0.74f});
-    rear.AddComponent<BoxCollider>(glm::vec3(0.2f, 0.66f, 0.66f));
-    return kit::MakeRideable(root, model, {});
+    return kit::test::RideableTestBike(root);
 }
 
 void FlatGround(int n, float cell) {
