@@ -491,8 +491,8 @@ void BuildPanels(Scene& scene, GameManager& gm) {
     auto& cutoff = canvas.AddChild("CutoffStanding");
     cutoff.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {250.0f, 96.0f}, {0.0f, -m});
     auto& standing = cutoff.AddComponent<CutoffStanding>();
-    auto& block = MakePanel(cutoff, "Block", {{0.5f, 0.5f}, {250.0f, 96.0f}, {0.0f, 0.0f}},
-                            WithAlpha(Theme::navy, 0.72f));
+    // On the same plate as the race HUD's readouts beside it.
+    auto& block = MakePanel(cutoff, "Block", {{0.5f, 0.5f}, {250.0f, 96.0f}, {0.0f, 0.0f}}, Theme::panel);
     block.GetComponent<Image>()->raycastTarget = false;
     auto& marker = MakePanel(block, "Marker", {{0.0f, 0.5f}, {8.0f, 80.0f}, {8.0f, 0.0f}}, Theme::success);
     marker.GetComponent<Image>()->raycastTarget = false;
