@@ -3,6 +3,7 @@
 #include "content/SaveProblemBanner.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
+#include "content/StartupScenes.h"
 #include "content/TrackScene.h"
 #include "engine/app/WindowBackend.h"
 #include "engine/core/Engine.h"
@@ -110,6 +111,7 @@ int Run(const Options& opt) {
     analytics::Analytics::Open(dataDir);
     analytics::Analytics::RegisterDriveExpectation();  // before the drive script is parsed
 
+    content::PaintTitleArt();       // on a worker while the window opens
     content::sounds::StartMusic();  // on workers while the window opens and the first scenes load
 
     // The window outlives the engine: the renderer's GPU objects belong to its context.

@@ -6,5 +6,7 @@
 namespace ks::content {
 
 void RegisterStartupScenes(Engine& engine);
+// Starts painting the title card's art on a worker, so the card's first frame need not wait for it.
+void PaintTitleArt();
 
 }  // namespace ks::content
