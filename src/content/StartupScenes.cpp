@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Widgets.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneLoaderNew.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr glm::vec4 kSkyTop = Rgb(0x1D2E55);     // a step lighter than the panels' navy
 constexpr glm::vec4 kSkyBottom = Rgb(0x060A14);  // nearly black, so the title stands out
 constexpr float kCardSeconds = 2.0f;             // how long the title card holds before the splash
+constexpr int kTitleSize = 128;                  // "KICKSTAND" on the card
 
 // A vertical gradient, top to bottom; stretched over the screen it stays smooth at any width.
 std::shared_ptr<Texture> Gradient(glm::vec4 top, glm::vec4 bottom) {
@@ -187,7 +189,7 @@ TitleArt BuildTitleArt(GameObject& canvas, glm::vec2 centre, float scale) {
 
     Text& title = MakeLabel(canvas, "Title", "KICKSTAND",
                             {{0.5f, 0.5f}, glm::vec2{1100, 150} * scale, centre + glm::vec2{0, -50} * scale},
-                            static_cast<int>(std::lround(128 * scale)), true);
+                            static_cast<int>(std::lround(kTitleSize * scale)), true);
     title.effect = Text::Effect::Outline;
     title.effectColour = WithAlpha(Theme::black, 0.9f);
     title.effectDistance = 4.0f * scale;
@@ -302,6 +304,8 @@ void BuildSplash(Scene& scene) {
 
 void PaintTitleArt() {
     BikePixels(std::launch::async);
+    if (Font::defaultsLoaded())
+        Font::Bold()->BakeAhead(static_cast<int>(std::lround(kTitleSize * Canvas::scaleFactor())));
 }
 
 void RegisterStartupScenes(Engine& engine) {
