@@ -3,6 +3,7 @@
 #include "content/SaveProblemBanner.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
+#include "content/StartupScenes.h"
 #include "content/TrackScene.h"
 #include "engine/app/WindowBackend.h"
 #include "engine/core/Engine.h"
@@ -128,6 +129,13 @@ int Run(const Options& opt) {
             return 1;
         }
     }
+    // A missing font file throws here, naming it. Headless, nothing draws the labels, so text is
+    // laid out from the fonts' metrics and no atlas is baked. With the screen's size known, the
+    // atlases and the title card's art are made on workers while the first scene is set up.
+    Font::LoadDefaults();
+    Font::bakesGlyphs = window != nullptr;
+    UIModule::PrewarmFonts();
+    content::PaintTitleArt();
 
     // The whole script is read before the game starts, so a typo fails at once.
     std::optional<DriveScript> script;
@@ -158,11 +166,7 @@ int Run(const Options& opt) {
         // reads what input applied.
         DriveModule* drive = script ? &engine.AddModule<DriveModule>(std::move(*script)) : nullptr;
         InputModule& input = engine.AddModule<InputModule>();
-        // A missing font file throws here, naming it. Headless, nothing draws the labels, so
-        // text is laid out from the fonts' metrics and no atlas is baked.
         engine.AddModule<UIModule>().drawsOverlay = window != nullptr;
-        Font::bakesGlyphs = window != nullptr;
-        UIModule::PrewarmFonts();
         // The player's reduced-motion choice holds in whichever scene the game starts.
         Motion::reduced = ::keys::Get(::keys::ReducedMotion) == 1;
         engine.AddModule<PhysicsWorld>();

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "content/RewardsContent.h"
@@ -13,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Widgets.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneLoaderNew.h"
@@ -24,6 +29,7 @@ namespace {
 constexpr glm::vec4 kSkyTop = Rgb(0x1D2E55);     // a step lighter than the panels' navy
 constexpr glm::vec4 kSkyBottom = Rgb(0x060A14);  // nearly black, so the title stands out
 constexpr float kCardSeconds = 2.0f;             // how long the title card holds before the splash
+constexpr int kTitleSize = 128;                  // "KICKSTAND" on the card
 
 // A vertical gradient, top to bottom; stretched over the screen it stays smooth at any width.
 std::shared_ptr<Texture> Gradient(glm::vec4 top, glm::vec4 bottom) {
@@ -89,8 +95,9 @@ struct Layer {
 // A sport bike and its rider tucked in behind the screen, with speed lines: white wheels and
 // rider, an orange fairing, a navy rim keeping the rider apart from the bike. 512x256, y down,
 // painted back to front and anti-aliased by distance.
-std::shared_ptr<Texture> BikeSilhouette() {
-    constexpr int kW = 512, kH = 256;
+constexpr int kBikeW = 512, kBikeH = 256;
+std::vector<std::uint8_t> PaintBike() {
+    constexpr int kW = kBikeW, kH = kBikeH;
     const Layer chassis{Theme::text,
                         {{{132, 186}, 52, 14}, {{396, 186}, 52, 14}},
                         {{{132, 186}, {132, 186}, 20},
@@ -123,7 +130,7 @@ std::shared_ptr<Texture> BikeSilhouette() {
     Layer riderLayer{Theme::text, {}, rider, {}};
     const Layer* layers[] = {&chassis, &body, &rim, &riderLayer};
 
-    auto t = std::make_shared<Texture>(kW, kH);
+    Texture t(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const glm::vec2 p{x + 0.5f, y + 0.5f};
@@ -134,10 +141,24 @@ std::shared_ptr<Texture> BikeSilhouette() {
                 rgb = glm::vec3(layer->colour) * c + rgb * (1.0f - c);
                 a = c + a * (1.0f - c);
             }
-            if (a > 0.0f) t->SetPixel(x, y, {rgb / a, a});
+            if (a > 0.0f) t.SetPixel(x, y, {rgb / a, a});
         }
+    return t.pixels();
+}
+
+// About 20 ms of painting: started on a worker while the window opens (PaintTitleArt), and shared
+// by the card and the splash.
+std::shared_future<std::vector<std::uint8_t>> BikePixels(std::launch how) {
+    static std::mutex mutex;
+    static std::optional<std::shared_future<std::vector<std::uint8_t>>> pixels;
+    std::lock_guard lock(mutex);
+    if (!pixels) pixels = std::async(how, PaintBike).share();
+    return *pixels;
+}
+
+std::shared_ptr<Texture> BikeSilhouette() {
+    auto t = std::make_shared<Texture>(kBikeW, kBikeH, BikePixels(std::launch::deferred).get());
     t->wrap = Texture::Wrap::Clamp;
-    t->Apply();
     return t;
 }
 
@@ -168,7 +189,7 @@ TitleArt BuildTitleArt(GameObject& canvas, glm::vec2 centre, float scale) {
 
     Text& title = MakeLabel(canvas, "Title", "KICKSTAND",
                             {{0.5f, 0.5f}, glm::vec2{1100, 150} * scale, centre + glm::vec2{0, -50} * scale},
-                            static_cast<int>(std::lround(128 * scale)), true);
+                            static_cast<int>(std::lround(kTitleSize * scale)), true);
     title.effect = Text::Effect::Outline;
     title.effectColour = WithAlpha(Theme::black, 0.9f);
     title.effectDistance = 4.0f * scale;
@@ -280,6 +301,12 @@ void BuildSplash(Scene& scene) {
 }
 
 }  // namespace
+
+void PaintTitleArt() {
+    BikePixels(std::launch::async);
+    if (Font::defaultsLoaded())
+        Font::Bold()->BakeAhead(static_cast<int>(std::lround(kTitleSize * Canvas::scaleFactor())));
+}
 
 void RegisterStartupScenes(Engine& engine) {
     engine.RegisterScene(scenes::Startup, BuildStartup);

@@ -6,5 +6,8 @@
 namespace ks::content {
 
 void RegisterStartupScenes(Engine& engine);
+// Starts making the title card's art and its title's atlas on workers, so the card's first frame
+// need not wait for them all. Call once the fonts are loaded and the screen's size is known.
+void PaintTitleArt();
 
 }  // namespace ks::content

@@ -156,7 +156,9 @@ void InputModule::StopTextInput() {
 }
 
 void InputModule::BeginFrame() {
-    if (!gamepadsTried_) StartGamepads();
+    // From the second frame: scanning for pads need not hold up the first picture, and a pad
+    // already plugged in is reported then as if just plugged in.
+    if (!gamepadsTried_ && framesBegun_++ > 0) StartGamepads();
     auto& s = Input::state_;
     s.keyDown.fill(false);
     s.keyUp.fill(false);

@@ -63,6 +63,7 @@ class InputModule : public EngineModule {
     };
     std::vector<Queued> queue_;
     bool gamepadsTried_ = false;
+    int framesBegun_ = 0;           // until the pads are started
     bool gamepadsStarted_ = false;  // we started SDL's controller subsystem, so we stop it
     // The mouse as touch 0: what it did since the last frame.
     bool mouseTouch_ = false;

@@ -30,8 +30,6 @@ using gl::SpriteVertex;
 using gl::UiVertex;
 
 void Renderer::Impl::Init() {
-    sky.program = gl::Program(gl::SkyShader());
-    sprite.program = gl::Program(gl::SpriteShader());
     ui.program = gl::Program(gl::UiShader());
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
@@ -92,6 +90,17 @@ void Renderer::Impl::Init() {
                                  : "the default for a GPU";
     Log::Info("Renderer: {} (OpenGL {}; multisampling {}); quality \"{}\", {}.", device,
               version ? version : "?", offered, QualitySettings::current().name, why);
+}
+
+gl::Uniforms& Renderer::Impl::Ready(gl::Uniforms& u, gl::ShaderSource (*source)()) {
+    if (!u.program) u.program = gl::Program(source());
+    return u;
+}
+
+bool Renderer::Impl::WarmUp() {
+    if (!sky.program) return Ready(sky, gl::SkyShader), true;
+    if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
+    return false;
 }
 
 void Renderer::Impl::Destroy() {
@@ -244,11 +253,15 @@ void Renderer::Render() {
     Engine* engine = Engine::Current();
     if (drawnFrame_ != 0 && engine && engine->sceneSwitchedThisFrame()) return;
     impl_->RenderFrame();
+    if (drawnFrame_ == 0) firstDrawnFrame_ = Time::frameCount;
     drawnFrame_ = Time::frameCount;
 }
 
 void Renderer::EndFrame() {
     impl_->cache.SweepDead();
+    // The programs the first picture did not need are made one a frame after it, so neither the
+    // first frame nor a later scene's first one waits for them.
+    if (warming_ && drawnFrame_ != 0 && Time::frameCount > firstDrawnFrame_) warming_ = impl_->WarmUp();
 }
 
 void Renderer::Finish() {

@@ -49,6 +49,8 @@ class Renderer : public EngineModule {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::uint64_t drawnFrame_ = 0;  // Time::frameCount of the last frame drawn; 0 for none yet
+    std::uint64_t firstDrawnFrame_ = 0;
+    bool warming_ = true;  // programs are still to be made after the first frame
 };
 
 }  // namespace ks

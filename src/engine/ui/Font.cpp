@@ -91,9 +91,9 @@ void Font::LineMetrics(int pixelSize, Atlas& atlas) const {
 const Font::Atlas& Font::AtlasFor(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return it->second;
-    std::vector<int> codepoints = Codepoints();
     if (!bakesGlyphs) {
         if (auto it = metrics_.find(pixelSize); it != metrics_.end()) return it->second;
+        const std::vector<int> codepoints = Codepoints();
         // The advance the packer would give each glyph: the font's own, at this pixel height.
         Atlas atlas;
         const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
@@ -105,6 +105,22 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
         LineMetrics(pixelSize, atlas);
         return metrics_.emplace(pixelSize, std::move(atlas)).first->second;
     }
+    if (auto it = baking_.find(pixelSize); it != baking_.end()) {
+        Atlas atlas = it->second.get();
+        baking_.erase(it);
+        return atlases_.emplace(pixelSize, std::move(atlas)).first->second;
+    }
+    return atlases_.emplace(pixelSize, Bake(pixelSize)).first->second;
+}
+
+void Font::BakeAhead(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    if (!bakesGlyphs || atlases_.count(pixelSize) || baking_.count(pixelSize)) return;
+    baking_.emplace(pixelSize, std::async(std::launch::async, [this, pixelSize] { return Bake(pixelSize); }));
+}
+
+Font::Atlas Font::Bake(int pixelSize) const {
+    std::vector<int> codepoints = Codepoints();
     std::vector<stbtt_packedchar> packed(codepoints.size());
 
     // Grow the atlas until everything fits; a glyph takes about size x 0.7 size pixels.
@@ -141,7 +157,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
         atlas.glyphs[static_cast<char32_t>(codepoints[i])] = g;
     }
     LineMetrics(pixelSize, atlas);
-    return atlases_.emplace(pixelSize, std::move(atlas)).first->second;
+    return atlas;
 }
 
 void Font::LoadDefaults(const std::filesystem::path& dir, const std::filesystem::path& display) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -39,6 +40,10 @@ class Font {
     // has the same advances and line metrics but no texture and no glyph boxes: enough to lay
     // text out, nothing to draw.
     const Atlas& AtlasFor(int pixelSize);
+    // Starts baking the atlas for `pixelSize` on a worker, so that AtlasFor later only waits for
+    // what is left of it. Does nothing when it is baked or on its way already, or without
+    // `bakesGlyphs`. Call AtlasFor and BakeAhead from one thread.
+    void BakeAhead(int pixelSize);
     // Off for a run that never draws (headless): a baked atlas is megabytes nobody looks at.
     static inline bool bakesGlyphs = true;
     const std::filesystem::path& file() const { return file_; }
@@ -57,12 +62,14 @@ class Font {
   private:
     struct Info;
     void LineMetrics(int pixelSize, Atlas& atlas) const;
+    Atlas Bake(int pixelSize) const;  // reads only the font, so it may run on a worker
     std::filesystem::path file_;
     // Shared with the atlases' textures, which bake their pixels again from it when asked.
     std::shared_ptr<std::vector<unsigned char>> data_ = std::make_shared<std::vector<unsigned char>>();
     std::unique_ptr<Info> info_;
     std::map<int, Atlas> atlases_;
-    std::map<int, Atlas> metrics_;  // the unbaked ones
+    std::map<int, std::future<Atlas>> baking_;  // the sizes BakeAhead started
+    std::map<int, Atlas> metrics_;              // the unbaked ones
 };
 
 }  // namespace ks

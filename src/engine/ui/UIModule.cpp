@@ -139,8 +139,8 @@ UIModule::UIModule() {
 
 // Sizes the first scenes do not show but a race does: in bold its captions (20), lap times (22)
 // and the touch buttons' labels (24, 44); in the display face its figures (44 to 64) and the
-// countdown's (140, the largest text in the game). Baked one a frame after the first frame,
-// while the title card holds.
+// countdown's (140, the largest text in the game). Started one a frame on workers while the title
+// card holds.
 namespace {
 std::vector<std::pair<Font*, int>> g_laterSizes;
 }  // namespace
@@ -151,9 +151,10 @@ void UIModule::PrewarmFonts() {
     auto px = [scale](int size) {
         return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
     };
+    // On workers, while the first scene is built and drawn; the first use waits for what is left.
     for (int size : {Theme::titleSize, Theme::buttonSize, Theme::hudSize, Theme::bodySize})
-        Font::Bold()->AtlasFor(px(size));
-    Font::Regular()->AtlasFor(px(Theme::bodySize));
+        Font::Bold()->BakeAhead(px(size));
+    Font::Regular()->BakeAhead(px(Theme::bodySize));
     g_laterSizes.clear();
     for (int size : {44, 24, 22, 20}) g_laterSizes.emplace_back(Font::Bold(), px(size));
     for (int size : {140, 64, 60, 48, 44}) g_laterSizes.emplace_back(Font::Display(), px(size));
@@ -309,9 +310,9 @@ void UIModule::EndFrame() {
     list.Clear();
     if (drawsOverlay) {
         Draw(list);
-        // The race HUD's sizes, one a frame after the first: a headless run draws none of them.
+        // The race HUD's sizes, one a frame on a worker: a headless run draws none of them.
         if (!g_laterSizes.empty() && Font::defaultsLoaded()) {
-            g_laterSizes.back().first->AtlasFor(g_laterSizes.back().second);
+            g_laterSizes.back().first->BakeAhead(g_laterSizes.back().second);
             g_laterSizes.pop_back();
         }
     }

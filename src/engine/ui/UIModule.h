@@ -24,9 +24,9 @@ class UIModule : public EngineModule {
     // there, added before this one.
     UIModule();
 
-    // Bakes the theme's text sizes at the current screen scale, so the first menu or HUD shown
-    // does not stall a frame baking atlases (tens of ms at large sizes). Call at start-up. The
-    // race's other sizes follow one a frame from the end of the first frame, so it is not delayed.
+    // Starts baking the theme's text sizes at the current screen scale on workers, so the first
+    // menu or HUD shown does not stall a frame baking atlases (tens of ms at large sizes). Call at
+    // start-up, once the screen's size is known. The race's other sizes follow one a frame.
     static void PrewarmFonts();
 
     // The running engine's UI module, or null.

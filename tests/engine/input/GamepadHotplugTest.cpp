@@ -22,7 +22,12 @@ class Hotplug : public ::testing::Test {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         engine = std::make_unique<Engine>();
         input = &engine->AddModule<InputModule>();
-        Frame();  // starts the controller subsystem
+        // The controller subsystem starts on the second frame, so scanning for pads does not
+        // hold up the first picture.
+        Frame();
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+        Frame();
+        ASSERT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
     }
     void TearDown() override {
         engine.reset();  // the input module closes its pads while SDL still runs

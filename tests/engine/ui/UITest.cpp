@@ -549,5 +549,37 @@ TEST(UIFonts, AnUnbakedAtlasMeasuresAsTheBakedOneAndHoldsNoPixels) {
     }
 }
 
+// Start-up bakes atlases on workers: what AtlasFor then hands back must be the atlas it would have
+// baked itself, pixel for pixel and glyph for glyph, and a size asked for twice is baked once.
+TEST(UIFonts, AnAtlasBakedAheadIsTheOneBakedInPlace) {
+    Font::LoadDefaults();
+    Font ahead(Font::Bold()->file()), inPlace(Font::Bold()->file());
+    ahead.BakeAhead(37);
+    ahead.BakeAhead(37);
+    const Font::Atlas& a = ahead.AtlasFor(37);
+    const Font::Atlas& b = inPlace.AtlasFor(37);
+    ASSERT_TRUE(a.texture && b.texture);
+    EXPECT_EQ(a.texture->width(), b.texture->width());
+    EXPECT_EQ(a.texture->pixels(), b.texture->pixels());
+    EXPECT_FLOAT_EQ(a.lineHeight, b.lineHeight);
+    ASSERT_EQ(a.glyphs.size(), b.glyphs.size());
+    for (const auto& [c, g] : b.glyphs) {
+        const Font::Glyph* other = a.Find(c);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->uvMin, g.uvMin) << "U+" << std::hex << int(c);
+        EXPECT_EQ(other->offsetMax, g.offsetMax) << "U+" << std::hex << int(c);
+        EXPECT_FLOAT_EQ(other->advance, g.advance);
+    }
+    EXPECT_EQ(&ahead.AtlasFor(37), &a);  // kept, not baked again
+
+    // A run that never draws starts nothing, and still lays text out.
+    Font::bakesGlyphs = false;
+    Font headless(Font::Bold()->file());
+    headless.BakeAhead(37);
+    EXPECT_FALSE(headless.AtlasFor(37).texture);
+    EXPECT_FLOAT_EQ(headless.AtlasFor(37).lineHeight, b.lineHeight);
+    Font::bakesGlyphs = true;
+}
+
 }  // namespace
 }  // namespace ks::test

@@ -42,6 +42,8 @@ struct UiVertex {
 }  // namespace gl
 
 struct Renderer::Impl {
+    // The overlay's program is made at start, for the first frame; the sky's and the sprites' when
+    // first drawn, or in the frames after the first (WarmUp), whichever comes first.
     gl::Uniforms sky, sprite, ui;
     // The mesh programs by MeshVariant::key(), compiled when a material first needs one, and the
     // view whose uniforms each holds.
@@ -73,6 +75,9 @@ struct Renderer::Impl {
 
     void Init();
     void Destroy();
+    // Compiles `u` from `source` if it is not yet, and returns it.
+    static gl::Uniforms& Ready(gl::Uniforms& u, gl::ShaderSource (*source)());
+    bool WarmUp();  // compiles one program not made yet; false when none is left
     void UpdateTargets();
     void RenderFrame();
 

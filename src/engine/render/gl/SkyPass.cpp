@@ -19,7 +19,7 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     const RenderSettings& rs = RenderSettings::Active();
     if (!rs.skybox) return;
     const SkyMaterial& s = *rs.skybox;
-    glUseProgram(sky.program);
+    glUseProgram(Ready(sky, gl::SkyShader).program);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(cam.viewProjectionMatrix())));
     glUniform3fv(sky["uCamPos"], 1, glm::value_ptr(cam.transform().position()));

@@ -28,7 +28,7 @@ void Renderer::Impl::DrawDebugLines(Camera& cam) {
         sprites.push_back({l.a, {0, 0}, l.colour});
         sprites.push_back({l.b, {0, 0}, l.colour});
     }
-    glUseProgram(sprite.program);
+    glUseProgram(Ready(sprite, gl::SpriteShader).program);
     SetFrameUniforms(cam, sprite);
     glUniform1f(sprite["uInner"], 0.5f);
     glUniform1i(sprite["uFogOn"], 0);
@@ -53,7 +53,7 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
                                    {c - right + up, {-1, 1}, colour}};
         for (int k : {0, 1, 2, 0, 2, 3}) sprites.push_back(v[k]);
     };
-    glUseProgram(sprite.program);
+    glUseProgram(Ready(sprite, gl::SpriteShader).program);
     SetFrameUniforms(cam, sprite);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
