@@ -29,8 +29,11 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
+    if (rotationAt_ == changes_) return worldRotation_;
     const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+    rotationAt_ = changes_;
+    return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -77,11 +77,13 @@ class Transform {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    // The world matrix as of `changes_ == worldAt_`: a pass over many objects that nothing moves
-    // in between (the physics world's sync) then builds each ancestor's matrix once, not once per
-    // descendant and per question.
+    // The world matrix and rotation as of `changes_ == worldAt_` / `rotationAt_`: a pass over many
+    // objects that nothing moves in between (the physics world's sync) then builds each
+    // ancestor's once, not once per descendant and per question.
     mutable glm::mat4 world_{1.0f};
     mutable std::uint64_t worldAt_ = ~std::uint64_t{0};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable std::uint64_t rotationAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace ks
