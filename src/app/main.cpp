@@ -111,6 +111,8 @@ int Run(const Options& opt) {
     analytics::Analytics::Open(dataDir);
     analytics::Analytics::RegisterDriveExpectation();  // before the drive script is parsed
 
+    // Headless, the sound output is silent: the music's megabytes of samples would go unheard.
+    if (opt.headless) content::sounds::SilenceMusic();
     content::sounds::StartMusic();  // on workers while the window opens and the first scenes load
 
     // The window outlives the engine: the renderer's GPU objects belong to its context.

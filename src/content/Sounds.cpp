@@ -3,6 +3,7 @@
 #include "content/Sounds.h"
 
 #include <array>
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -175,18 +176,34 @@ struct MusicLoops {
     std::shared_ptr<AudioClip> menu, race, raceAlt;
 };
 
+std::atomic<bool> g_silentMusic{false};
+
+// A loop's length without its sound: as Loop() makes it, one chord a bar, four beats a bar.
+std::shared_ptr<AudioClip> SilentLoop(const char* name, float bpm, int bars) {
+    const double beat = 60.0 / bpm;
+    return AudioClip::Silence(name, 1, kRate, Synth(kRate).SampleCount(bars * 4 * beat));
+}
+
 std::shared_future<MusicLoops> Music(std::launch how) {
     static std::mutex mutex;
     static std::optional<std::shared_future<MusicLoops>> loops;
     std::lock_guard lock(mutex);
     if (!loops)
-        loops = std::async(how, [] {
-                    return MusicLoops{MakeMenuMusic(), MakeRaceMusic(), MakeRaceMusicAlt()};
-                }).share();
+        loops =
+            std::async(how, [] {
+                if (g_silentMusic)
+                    return MusicLoops{SilentLoop("MenuMusic", 100.0f, 8), SilentLoop("RaceMusic", 128.0f, 8),
+                                      SilentLoop("RaceMusicAlt", 132.0f, 8)};
+                return MusicLoops{MakeMenuMusic(), MakeRaceMusic(), MakeRaceMusicAlt()};
+            }).share();
     return *loops;
 }
 
 }  // namespace
+
+void SilenceMusic() {
+    g_silentMusic = true;
+}
 
 void StartMusic() {
     Music(std::launch::async);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <future>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -716,17 +717,25 @@ void AddLevelsOfDetail(GameObject& root) {
         lod.distances.push_back(level.distance);
         lod.cells.push_back(level.cell);
     }
-    std::unordered_map<const Mesh*, std::vector<std::shared_ptr<Mesh>>> made;  // shared meshes once
-    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
-        if (!r->mesh) continue;
-        auto& levels = made[r->mesh.get()];
-        if (levels.empty()) {
-            levels.push_back(r->mesh);
-            for (const LighterLevel& level : kLighterLevels)
-                levels.push_back(SimplifiedMesh(*r->mesh, level.cell));
-        }
-        lod.Add(*r, levels);
-    }
+    // Each mesh once, however many renderers share it, all on one worker: the copies take a few
+    // milliseconds a bike, and a race builds six while its first frame waits.
+    const std::vector<MeshRenderer*> renderers = root.GetComponentsInChildren<MeshRenderer>(true);
+    std::vector<std::shared_ptr<Mesh>> sources;
+    std::unordered_map<const Mesh*, std::size_t> index;
+    for (MeshRenderer* r : renderers)
+        if (r->mesh && index.emplace(r->mesh.get(), sources.size()).second) sources.push_back(r->mesh);
+    auto made = std::async(std::launch::async, [sources = std::move(sources)] {
+                    std::vector<LodGroup::Levels> out;
+                    out.reserve(sources.size());
+                    for (const std::shared_ptr<Mesh>& mesh : sources) {
+                        LodGroup::Levels& levels = out.emplace_back(1, mesh);
+                        for (const LighterLevel& level : kLighterLevels)
+                            levels.push_back(SimplifiedMesh(*mesh, level.cell));
+                    }
+                    return out;
+                }).share();
+    for (MeshRenderer* r : renderers)
+        if (r->mesh) lod.Add(*r, made, index.at(r->mesh.get()));
 }
 
 Bounds Union(const Bounds& a, const Bounds& b) {

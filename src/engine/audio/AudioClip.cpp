@@ -35,9 +35,17 @@ std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, int channels, 
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Silence(std::string name, int channels, int sampleRate,
+                                              std::size_t frames) {
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), Format::Float32, channels, sampleRate, 0));
+    clip->frames_ = frames;
+    return clip;
+}
+
 float AudioClip::Sample(std::size_t frame, int channel) const {
     if (frame >= frames_ || channel < 0 || channel >= channels_) return 0.0f;
     const std::size_t i = frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel);
+    if (i >= floats_.size() + ints_.size()) return 0.0f;  // a Silence clip
     return format_ == Format::Float32 ? floats_[i] : static_cast<float>(ints_[i]) / 32768.0f;
 }
 

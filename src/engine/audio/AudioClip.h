@@ -20,6 +20,10 @@ class AudioClip {
                                                 std::vector<float> samples);
     static std::shared_ptr<AudioClip> FromInt16(std::string name, int channels, int sampleRate,
                                                 std::vector<std::int16_t> samples);
+    // A clip of `frames` frames of silence that holds no samples: where nothing is heard (no
+    // sound output at all) it stands in for a long one, keeping its length, for no memory.
+    static std::shared_ptr<AudioClip> Silence(std::string name, int channels, int sampleRate,
+                                              std::size_t frames);
 
     const std::string& name() const { return name_; }
     Format format() const { return format_; }
@@ -28,7 +32,7 @@ class AudioClip {
     std::size_t frames() const { return frames_; }
     double length() const { return static_cast<double>(frames_) / sampleRate_; }  // seconds
 
-    // Exactly one of these holds the samples, according to format().
+    // Exactly one of these holds the samples, according to format(); neither for a Silence clip.
     const std::vector<float>& floatSamples() const { return floats_; }
     const std::vector<std::int16_t>& int16Samples() const { return ints_; }
 

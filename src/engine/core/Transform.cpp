@@ -14,10 +14,13 @@ Transform* Transform::parent() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    if (worldAt_ == changes_) return world_;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
     const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    world_ = p ? p->localToWorldMatrix() * local : local;
+    worldAt_ = changes_;
+    return world_;
 }
 
 glm::vec3 Transform::position() const {
@@ -26,8 +29,11 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
+    if (rotationAt_ == changes_) return worldRotation_;
     const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+    rotationAt_ = changes_;
+    return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -49,7 +49,10 @@ class Transform {
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
 
-    void Translate(const glm::vec3& localDelta) { localPosition_ += localRotation_ * localDelta; }
+    void Translate(const glm::vec3& localDelta) {
+        localPosition_ += localRotation_ * localDelta;
+        ++changes_;
+    }
     // Rotates by Euler degrees about the object's own axes.
     void Rotate(const glm::vec3& degrees) { SetLocalRotation(localRotation_ * FromEuler(degrees)); }
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
@@ -74,6 +77,13 @@ class Transform {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // The world matrix and rotation as of `changes_ == worldAt_` / `rotationAt_`: a pass over many
+    // objects that nothing moves in between (the physics world's sync) then builds each
+    // ancestor's once, not once per descendant and per question.
+    mutable glm::mat4 world_{1.0f};
+    mutable std::uint64_t worldAt_ = ~std::uint64_t{0};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable std::uint64_t rotationAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace ks

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,6 +20,24 @@ void LodGroup::Add(MeshRenderer& renderer, std::vector<std::shared_ptr<Mesh>> le
     Show(level_);
 }
 
+void LodGroup::Add(MeshRenderer& renderer, std::shared_future<std::vector<Levels>> made, std::size_t index) {
+    entries_.push_back({Ref<MeshRenderer>(renderer), {renderer.mesh}, nullptr, std::move(made), index});
+    ++pending_;
+    Show(level_);
+}
+
+void LodGroup::Adopt(Entry& e) {
+    const std::vector<Levels>& made = e.made.get();
+    // Made from the mesh the renderer had when added: one replaced since gets its own levels from
+    // the next LateUpdate instead.
+    const bool replaced = e.renderer && e.renderer->mesh != e.shown;
+    if (!replaced && e.index < made.size() && !made[e.index].empty() &&
+        made[e.index].front() == e.levels.front())
+        e.levels = made[e.index];
+    e.made = {};
+    --pending_;
+}
+
 void LodGroup::Show(int level) {
     level_ = std::clamp(level, 0, int(distances.size()));
     for (Entry& e : entries_) Give(e);
@@ -26,6 +45,7 @@ void LodGroup::Show(int level) {
 
 void LodGroup::Give(Entry& e) {
     if (!e.renderer) return;
+    if (e.made.valid() && level_ > 0) Adopt(e);
     const int shown = std::min(level_, int(e.levels.size()) - 1);
     if (e.levels[std::size_t(shown)]) e.renderer->mesh = e.levels[std::size_t(shown)];
     e.shown = e.renderer->mesh;
@@ -43,6 +63,10 @@ int LodGroup::PickLevel(int current, float distance, const std::vector<float>& d
 
 void LodGroup::LateUpdate() {
     const Camera* camera = Camera::main();
+    if (pending_)
+        for (Entry& e : entries_)
+            if (e.made.valid() && e.made.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                Adopt(e);
     if (!camera || entries_.empty()) return;
     float distance = glm::length(camera->transform().position() - transform().position());
     const float half = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f;
@@ -50,6 +74,10 @@ void LodGroup::LateUpdate() {
     for (Entry& e : entries_) {
         if (!e.renderer || e.renderer->mesh == e.shown || !e.renderer->mesh || cells.empty()) continue;
         // Replaced from outside since the group last gave it a mesh: that mesh is the new level 0.
+        if (e.made.valid()) {
+            e.made = {};
+            --pending_;
+        }
         e.levels = {e.renderer->mesh};
         for (float cell : cells) e.levels.push_back(SimplifiedMesh(*e.renderer->mesh, cell));
         Give(e);

@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Mesh.h"
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,11 @@ class LodGroup : public Component {
     // Gives `renderer` a mesh per level; `levels[0]` should be its own. A level it has no mesh for
     // shows the nearest finer one. A renderer destroyed later is skipped.
     void Add(MeshRenderer& renderer, std::vector<std::shared_ptr<Mesh>> levels);
+    // The same with levels still being made (on a worker): `made.get()[index]`. The renderer keeps
+    // its own mesh until they are ready, looked for each frame and waited for only when a lighter
+    // level is wanted first, so a load need not make every far copy in its own frame.
+    using Levels = std::vector<std::shared_ptr<Mesh>>;
+    void Add(MeshRenderer& renderer, std::shared_future<std::vector<Levels>> made, std::size_t index);
     // Shows `level` (clamped to the levels there are) on every renderer of the group.
     void Show(int level);
     int level() const { return level_; }
@@ -43,11 +49,15 @@ class LodGroup : public Component {
     struct Entry {
         Ref<MeshRenderer> renderer;
         std::vector<std::shared_ptr<Mesh>> levels;
-        std::shared_ptr<Mesh> shown;  // what the group last gave the renderer
+        std::shared_ptr<Mesh> shown;                   // what the group last gave the renderer
+        std::shared_future<std::vector<Levels>> made;  // valid while its levels are being made
+        std::size_t index = 0;
     };
+    void Adopt(Entry& e);  // takes the levels made for it, waiting for them
     void Give(Entry& e);
     std::vector<Entry> entries_;
     int level_ = 0;
+    std::size_t pending_ = 0;  // entries whose levels are still being made
 };
 
 // A lighter copy of `mesh` for a far level: vertices closer than `cell` that face much the same

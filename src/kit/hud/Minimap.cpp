@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
+#include "engine/ui/UIModule.h"
 #include "engine/ui/Widgets.h"
 #include "kit/race/RaceDirector.h"
 #include "kit/race/RacePath.h"
@@ -119,6 +120,8 @@ void Minimap::Draw(const RacePath& path) {
 }
 
 void Minimap::LateUpdate() {
+    // Where nothing draws the overlay, the plan and its dots are work nobody sees.
+    if (const UIModule* ui = UIModule::Find(); ui && !ui->drawsOverlay) return;
     const RaceDirector* director = RaceDirector::instance.get();
     const std::shared_ptr<const RacePath> path = director ? director->path : nullptr;
     if (path != drawn_) {

@@ -71,6 +71,19 @@ TEST_F(Audio, ALoopWrapsAndPitchSetsThePaceLikeEngineRevs) {
     EXPECT_NEAR(source->time(), 0.75, 1e-6);
 }
 
+// Headless music: a clip of silence keeps a loop's timing, and reading it past its empty samples
+// gives silence rather than a read out of bounds.
+TEST_F(Audio, ASilenceClipLoopsLikeTheClipItStandsFor) {
+    source->clip = AudioClip::Silence("quiet", 1, 8000, 8000);
+    EXPECT_DOUBLE_EQ(source->clip->length(), 1.0);
+    EXPECT_EQ(source->clip->Sample(4000), 0.0f);
+    source->loop = true;
+    source->Play();
+    Frames(90);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.5, 1e-6);
+}
+
 TEST_F(Audio, StopRewindsAndPauseHoldsThePlace) {
     source->Play();
     Frames(12);
