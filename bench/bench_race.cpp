@@ -3,6 +3,8 @@
 // race is over.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
 #include "engine/core/Engine.h"
@@ -15,19 +17,24 @@ namespace {
 
 using namespace ks;
 
-void BM_RaceFrame(benchmark::State& state) {
+// Six riders on the garage circuit (50 laps, so nobody finishes), `setup` storing what else the
+// race reads; run through the countdown and into the first bends, so the field is spread and
+// racing, then `ready` once, and one frame stepped per iteration.
+void StepRaceFrames(benchmark::State& state, bool autopilot, const std::function<void(MemoryPrefs&)>& setup,
+                    const std::function<void()>& ready = {}) {
     Log::Init({.console = false});
     MemoryPrefs prefs;
     PlayerPrefs::Use(&prefs);
     prefs.SetInt(kit::keys::Opponents, 5);
     prefs.SetInt(kit::keys::Laps, 50);
-    content::SetTrackAutopilot(true);
+    if (setup) setup(prefs);
+    content::SetTrackAutopilot(autopilot);
     {
         Engine engine;
         content::RegisterScenes(engine);
         engine.LoadScene(content::kRaceTrackScene);
-        // Through the countdown and into the first bends, so the field is spread and racing.
         engine.RunFor(12.0);
+        if (ready) ready();
         for (auto _ : state) engine.Step(1.0 / 60);
         auto* director = kit::RaceDirector::instance.get();
         state.counters["racing"] = director && director->phase() == kit::RacePhase::Racing ? 1 : 0;
@@ -35,48 +42,29 @@ void BM_RaceFrame(benchmark::State& state) {
     content::SetTrackAutopilot(false);
     PlayerPrefs::Use(nullptr);
 }
+
+void BM_RaceFrame(benchmark::State& state) {
+    StepRaceFrames(state, true, {});
+}
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
 
 // The same field once the race is over: every bike held, every rider steering itself to a stop
 // along the road (which it finds for itself, as nobody tracks it any more).
 void BM_RaceOverFrame(benchmark::State& state) {
-    Log::Init({.console = false});
-    MemoryPrefs prefs;
-    PlayerPrefs::Use(&prefs);
-    prefs.SetInt(kit::keys::Opponents, 5);
-    prefs.SetInt(kit::keys::Laps, 50);
-    content::SetTrackAutopilot(true);
-    {
-        Engine engine;
-        content::RegisterScenes(engine);
-        engine.LoadScene(content::kRaceTrackScene);
-        engine.RunFor(12.0);
+    StepRaceFrames(state, true, {}, [] {
         if (auto* director = kit::RaceDirector::instance.get()) director->EndRace();
-        for (auto _ : state) engine.Step(1.0 / 60);
-    }
-    content::SetTrackAutopilot(false);
-    PlayerPrefs::Use(nullptr);
+    });
 }
 BENCHMARK(BM_RaceOverFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the player's own controls holding the throttle, the steering assist off (0)
 // or on (1): what the assist adds to a frame.
 void BM_RaceFramePlayer(benchmark::State& state) {
-    Log::Init({.console = false});
-    MemoryPrefs prefs;
-    PlayerPrefs::Use(&prefs);
-    prefs.SetInt(kit::keys::Opponents, 5);
-    prefs.SetInt(kit::keys::Laps, 50);
-    prefs.SetString(kit::keys::AutoAcceleration, "True");
-    prefs.SetString(kit::keys::SteeringAssist, state.range(0) ? "True" : "False");
-    {
-        Engine engine;
-        content::RegisterScenes(engine);
-        engine.LoadScene(content::kRaceTrackScene);
-        engine.RunFor(12.0);
-        for (auto _ : state) engine.Step(1.0 / 60);
-    }
-    PlayerPrefs::Use(nullptr);
+    const bool assist = state.range(0) != 0;
+    StepRaceFrames(state, false, [assist](MemoryPrefs& prefs) {
+        prefs.SetString(kit::keys::AutoAcceleration, "True");
+        prefs.SetString(kit::keys::SteeringAssist, assist ? "True" : "False");
+    });
 }
 BENCHMARK(BM_RaceFramePlayer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
