@@ -26,13 +26,6 @@
 namespace ks::kit {
 namespace {
 
-// Only the test finishes anyone, wherever it likes on the course.
-class GateRules : public RaceRules {
-  public:
-    void OnLine(RaceDirector&, Racer&) override {}
-    bool Over(const RaceDirector&) const override { return false; }
-};
-
 enum class Done { Finished, RaceEnded };
 
 struct RideOut {
@@ -55,7 +48,7 @@ RideOut Ride(Done how, bool oval) {
         oval ? test::OvalCourse(12.0f)
              : std::make_shared<RacePath>(std::vector<glm::vec3>{{0, 0, 0}, {0, 0, 120}}, 12.0f, false);
     const float doneAt = oval ? 130.0f : 118.0f;
-    director.SetRules(std::make_unique<GateRules>());
+    director.SetRules(std::make_unique<test::GateRules>());
     GameObject& root = GameObject::Create("Rider");
     auto& bike = test::RideableTestBike(root);
     bike.Place({0.0f, 0.0f, -4.0f}, {0, 0, 1});

@@ -11,6 +11,7 @@
 #include "engine/physics/HeightFieldCollider.h"
 #include "kit/bike/BikeController.h"
 #include "kit/race/RacePath.h"
+#include "kit/race/rules/RaceRules.h"
 
 namespace ks::kit::test {
 
@@ -48,5 +49,13 @@ inline BikeController& RideableTestBike(GameObject& root, bool body = false) {
     if (body) model.AddChild("BodyCollider").AddComponent<BoxCollider>(glm::vec3(0.4f, 0.6f, 1.0f));
     return MakeRideable(root, model, {});
 }
+
+// A race that nobody finishes at the line: only the test (or a trigger outside the director, as a
+// level's finish gate is) finishes riders or ends it.
+class GateRules : public RaceRules {
+  public:
+    void OnLine(RaceDirector&, Racer&) override {}
+    bool Over(const RaceDirector&) const override { return false; }
+};
 
 }  // namespace ks::kit::test

@@ -23,13 +23,6 @@
 namespace ks::kit {
 namespace {
 
-// A race that only a trigger outside the director ends, as a level's finish gate does.
-class GateRules : public RaceRules {
-  public:
-    void OnLine(RaceDirector&, Racer&) override {}
-    bool Over(const RaceDirector&) const override { return false; }
-};
-
 // Moves its racer along the course at a set speed once the race is on.
 class Pacer : public Component {
   public:
@@ -369,7 +362,7 @@ TEST_F(Race, ATimeTrialIsWonByBeatingTheKeptBestLap) {
 
 TEST_F(Race, HandedOverRulesLeaveTheFinishToAnOutsideTrigger) {
     auto& d = MakeRace(RaceType::LapKnockout, {20.0f, 24.0f, 22.0f}, 1);
-    d.SetRules(std::make_unique<GateRules>());
+    d.SetRules(std::make_unique<test::GateRules>());
     d.settings.raceType = RaceType::Elimination;  // handed-over rules stay, whatever the settings say
     std::vector<std::pair<std::string, int>> finished;
     int over = 0;
@@ -403,7 +396,7 @@ TEST_F(Race, TheKitsRulesFollowTheRaceTypeUntilRulesAreHandedOver) {
     d.settings.raceType = RaceType::LapKnockout;
     EXPECT_EQ(d.totalLaps(), 2);
     const int generation = d.rulesGeneration();
-    d.SetRules(std::make_unique<GateRules>());
+    d.SetRules(std::make_unique<test::GateRules>());
     EXPECT_GT(d.rulesGeneration(), generation) << "the HUD tells new rules by this";
     EXPECT_EQ(d.totalLaps(), 3);
     d.SetRules(nullptr);
