@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "content/MenuScene.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/TrackScene.h"
@@ -44,6 +45,7 @@ void LoadAndSettle(benchmark::State& state, const char* scene, int frames, bool 
     double longest = 0.0;
     double ready = 0.0;
     content::sounds::StartMusic();  // as the game does at launch
+    const auto menuArt = content::PaintMenuArt();
     // A scene opened on its own is reached after the title card in the game, with the music made.
     if (!paced) {
         content::sounds::MenuMusic();

@@ -9,6 +9,7 @@
 #include "content/RewardsContent.h"
 #include "content/RewardsInfo.h"
 #include "content/SoundObjects.h"
+#include "content/Sounds.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -523,6 +524,25 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
 }
 
 }  // namespace
+
+std::future<void> PaintMenuArt() {
+    // Each piece is made once per process behind its own guard, so a scene's set-up that meets one
+    // still being made here waits for it (or, for the garage's paints, makes its own).
+    return std::async(std::launch::async, [] {
+        PaintGarageTextures();
+        for (int mode = 0; mode < 3; ++mode) ModeArt(mode);
+        for (int i = 0; i < kAvatarCount; ++i) AvatarTexture(i);
+        GlowRingTexture();
+        IconTexture(Icon::Padlock);
+        sounds::Win();
+        sounds::Fail();
+        sounds::Button();
+        sounds::Next();
+        sounds::Back();
+        sounds::Collect();
+        sounds::Hit();
+    });
+}
 
 void RegisterMenuScene(Engine& engine) {
     // Read at start-up, so a missing or broken links file stops the game before anyone plays.
