@@ -9,6 +9,7 @@
 #include "content/RewardsContent.h"
 #include "content/RewardsInfo.h"
 #include "content/SoundObjects.h"
+#include "content/models/Bikes.h"
 #include "content/Sounds.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -529,6 +530,7 @@ std::future<void> PaintMenuArt() {
     // Each piece is made once per process behind its own guard, so a scene's set-up that meets one
     // still being made here waits for it (or, for the garage's paints, makes its own).
     return std::async(std::launch::async, [] {
+        MakeBikeMeshes();
         PaintGarageTextures();
         for (int mode = 0; mode < 3; ++mode) ModeArt(mode);
         for (int i = 0; i < kAvatarCount; ++i) AvatarTexture(i);

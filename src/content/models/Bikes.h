@@ -29,5 +29,8 @@ glm::vec4 BikeColour(int index);
 // "FrontWheel" and "RearWheel", placed at its axle with the wheel's axis along its local X, so a ridden
 // bike can spin and steer them. An index outside the range is logged and builds nothing (all fields null).
 BikeModel BuildBike(int index, GameObject& parent);
+// Each kind's meshes are made on its first build and shared by every later one; this makes them all
+// ahead (safe on a worker), so no scene's set-up waits for them.
+void MakeBikeMeshes();
 
 }  // namespace ks::content
