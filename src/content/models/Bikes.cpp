@@ -829,7 +829,7 @@ void MakeBikeMeshes() {
     for (int i = 0; i < BikeCount(); ++i) MeshesOf(i);
 }
 
-BikeModel BuildBike(int index, GameObject& parent) {
+BikeModel BuildBike(int index, GameObject& parent, const RiderLook& look) {
     if (index < 0 || index >= BikeCount()) {
         Log::Error("There is no bike model {} (there are {})", index, BikeCount());
         return {};
@@ -880,7 +880,7 @@ BikeModel BuildBike(int index, GameObject& parent) {
     fit.hip = {0.0f, k.seatY + 0.14f, k.seatZ - k.seatLength * 0.12f};
     fit.grip = k.grip;
     fit.peg = k.peg;
-    model.rider = &BuildRider(root, fit);
+    model.rider = &BuildRider(root, fit, look);
     AddLevelsOfDetail(root);
     return model;
 }
