@@ -44,15 +44,16 @@ void LoadAndSettle(benchmark::State& state, const char* scene, int frames, bool 
     content::SetTrackAutopilot(true);
     double longest = 0.0;
     double ready = 0.0;
-    content::sounds::StartMusic();                 // as the game does at launch
-    const auto menuArt = content::PaintMenuArt();  // as the game does when its window opens
+    content::sounds::StartMusic();          // as the game does at launch
+    const content::MenuArtPainter menuArt;  // as the game does when its window opens
     // A scene opened on its own is reached after the title card in the game (two seconds), with
     // the music and the menu's art made.
     if (!paced) {
         content::sounds::MenuMusic();
         content::sounds::RaceMusic();
         content::sounds::RaceMusicAlt();
-        menuArt.wait();
+        content::MenuArtPainter::Start();
+        menuArt.Wait();
     }
     for (auto _ : state) {
         Engine engine;

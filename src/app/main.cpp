@@ -139,9 +139,9 @@ int Run(const Options& opt) {
     Font::bakesGlyphs = window != nullptr;
     UIModule::PrewarmFonts();
     content::PaintTitleArt();
-    // While the title card shows; headless, nothing is drawn and the menu may make its own.
-    std::future<void> menuArt;
-    if (window) menuArt = content::PaintMenuArt();
+    // Painted while the title card shows; headless, nothing is drawn and the menu may make its own.
+    std::optional<content::MenuArtPainter> menuArt;
+    if (window) menuArt.emplace();
 
     // The whole script is read before the game starts, so a typo fails at once.
     std::optional<DriveScript> script;
