@@ -99,6 +99,17 @@ void BM_LoadPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The three music loops from nothing, as the launch's worker makes them: the menu's first frame
+// waits for whatever is left of this when it comes sooner.
+void BM_MakeMusic(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(content::sounds::MenuMusic());
+        state.counters["make_ms"] = Ms(Clock::now() - start);
+    }
+}
+BENCHMARK(BM_MakeMusic)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The launch: the title card and the splash after it, at a window's pace.
 void BM_LoadStartup(benchmark::State& state) {
     LoadAndSettle(state, scenes::Startup, 300, true);
