@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "content/MenuScene.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/TrackScene.h"
@@ -43,12 +44,16 @@ void LoadAndSettle(benchmark::State& state, const char* scene, int frames, bool 
     content::SetTrackAutopilot(true);
     double longest = 0.0;
     double ready = 0.0;
-    content::sounds::StartMusic();  // as the game does at launch
-    // A scene opened on its own is reached after the title card in the game, with the music made.
+    content::sounds::StartMusic();          // as the game does at launch
+    const content::MenuArtPainter menuArt;  // as the game does when its window opens
+    // A scene opened on its own is reached after the title card in the game (two seconds), with
+    // the music and the menu's art made.
     if (!paced) {
         content::sounds::MenuMusic();
         content::sounds::RaceMusic();
         content::sounds::RaceMusicAlt();
+        content::MenuArtPainter::Start();
+        menuArt.Wait();
     }
     for (auto _ : state) {
         Engine engine;
@@ -93,6 +98,17 @@ void BM_LoadPlay(benchmark::State& state) {
     LoadAndSettle(state, scenes::GamePlay, 60, false);
 }
 BENCHMARK(BM_LoadPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The three music loops from nothing, as the launch's worker makes them: the menu's first frame
+// waits for whatever is left of this when it comes sooner.
+void BM_MakeMusic(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(content::sounds::MenuMusic());
+        state.counters["make_ms"] = Ms(Clock::now() - start);
+    }
+}
+BENCHMARK(BM_MakeMusic)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The launch: the title card and the splash after it, at a window's pace.
 void BM_LoadStartup(benchmark::State& state) {

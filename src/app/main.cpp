@@ -1,5 +1,6 @@
 // kickstand: parses the command line, opens the log and the preference store, registers the
 // scenes and runs the game loop.
+#include "content/MenuScene.h"
 #include "content/SaveProblemBanner.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
@@ -138,6 +139,9 @@ int Run(const Options& opt) {
     Font::bakesGlyphs = window != nullptr;
     UIModule::PrewarmFonts();
     content::PaintTitleArt();
+    // Painted while the title card shows; headless, nothing is drawn and the menu may make its own.
+    std::optional<content::MenuArtPainter> menuArt;
+    if (window) menuArt.emplace();
 
     // The whole script is read before the game starts, so a typo fails at once.
     std::optional<DriveScript> script;

@@ -95,6 +95,17 @@ void Swatches(GameObject& panel, const std::string& handlerName, std::vector<Vis
 
 }  // namespace
 
+void PaintGarageTextures() {
+    std::vector<glm::vec4> colours{kSwatchTint};
+    for (int i = 0; i < BikeCount(); ++i) colours.push_back(BikeColour(i));
+    for (const glm::vec4& colour : colours) {
+        for (const std::string& pattern : PaintPatterns())
+            if (pattern != "factory") MakePaint(pattern, colour, nullptr);
+        for (const std::string& pattern : RimPatterns())
+            if (pattern != "factory") MakeRim(pattern, colour, nullptr);
+    }
+}
+
 void BuildShowroomVehicles(GameObject& turntable, MenuManager& menu, const GarageCatalogue& catalogue) {
     const int count = std::min(BikeCount(), static_cast<int>(catalogue.vehicles.size()));
     std::vector<BikeModel> models;

@@ -2,9 +2,13 @@
 
 #include "engine/render/Noise.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace ks::content {
 namespace {
@@ -33,22 +37,7 @@ std::shared_ptr<Texture> Paint(int size, const std::function<glm::vec4(int, int)
     return t;
 }
 
-}  // namespace
-
-const std::vector<std::string>& PaintPatterns() {
-    static const std::vector<std::string> patterns = {"factory", "stripes", "checker", "fade",
-                                                      "tiger",   "camo",    "flames",  "carbon"};
-    return patterns;
-}
-
-const std::vector<std::string>& RimPatterns() {
-    static const std::vector<std::string> patterns = {"factory", "black", "chrome", "match", "gold", "neon"};
-    return patterns;
-}
-
-std::shared_ptr<Texture> MakePaint(const std::string& pattern, glm::vec4 c,
-                                   const std::shared_ptr<Texture>& factory) {
-    if (pattern == "factory") return factory ? factory : Texture::Solid(c);
+std::shared_ptr<Texture> PaintFor(const std::string& pattern, glm::vec4 c) {
     if (pattern == "stripes")  // twin racing stripes along the bike
         return Paint(kPaintSize, [c](int, int y) {
             const int band = y % kBand;
@@ -98,9 +87,7 @@ std::shared_ptr<Texture> MakePaint(const std::string& pattern, glm::vec4 c,
     return nullptr;
 }
 
-std::shared_ptr<Texture> MakeRim(const std::string& pattern, glm::vec4 c,
-                                 const std::shared_ptr<Texture>& factory) {
-    if (pattern == "factory") return factory ? factory : Texture::Solid(kInk);
+std::shared_ptr<Texture> RimFor(const std::string& pattern, glm::vec4 c) {
     if (pattern == "black") return Texture::Solid({0.05f, 0.05f, 0.06f, 1.0f});
     if (pattern == "chrome")  // bright and dark bands, as a polished rim mirrors the room
         return Paint(kRimSize, [](int, int y) {
@@ -118,6 +105,51 @@ std::shared_ptr<Texture> MakeRim(const std::string& pattern, glm::vec4 c,
             return (y / 8) % 2 ? glm::vec4(0.25f, 1.0f, 0.45f, 1.0f) : glm::vec4(0.1f, 0.85f, 0.95f, 1.0f);
         });
     return nullptr;
+}
+
+// Every pattern in every colour asked for, made once per process: the garage asks for each bike's
+// whole set each time the menu opens, and a race asks again for its riders. Nobody edits these
+// textures, so one copy serves every material that shows it.
+std::shared_ptr<Texture> Cached(bool paint, const std::string& pattern, glm::vec4 c) {
+    using Key = std::tuple<bool, std::string, std::array<float, 4>>;
+    static std::mutex mutex;
+    static std::map<Key, std::shared_ptr<Texture>> made;
+    Key key{paint, pattern, {c.r, c.g, c.b, c.a}};
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = made.find(key); it != made.end()) return it->second;
+    }
+    // Painted outside the lock, so a worker painting ahead never holds up a scene asking for
+    // another; when both paint the same one, the first kept is the one everyone gets.
+    std::shared_ptr<Texture> texture = paint ? PaintFor(pattern, c) : RimFor(pattern, c);
+    if (!texture) return nullptr;
+    std::lock_guard lock(mutex);
+    return made.emplace(std::move(key), std::move(texture)).first->second;
+}
+
+}  // namespace
+
+const std::vector<std::string>& PaintPatterns() {
+    static const std::vector<std::string> patterns = {"factory", "stripes", "checker", "fade",
+                                                      "tiger",   "camo",    "flames",  "carbon"};
+    return patterns;
+}
+
+const std::vector<std::string>& RimPatterns() {
+    static const std::vector<std::string> patterns = {"factory", "black", "chrome", "match", "gold", "neon"};
+    return patterns;
+}
+
+std::shared_ptr<Texture> MakePaint(const std::string& pattern, glm::vec4 bikeColour,
+                                   const std::shared_ptr<Texture>& factory) {
+    if (pattern == "factory") return factory ? factory : Texture::Solid(bikeColour);
+    return Cached(true, pattern, bikeColour);
+}
+
+std::shared_ptr<Texture> MakeRim(const std::string& pattern, glm::vec4 bikeColour,
+                                 const std::shared_ptr<Texture>& factory) {
+    if (pattern == "factory") return factory ? factory : Texture::Solid(kInk);
+    return Cached(false, pattern, bikeColour);
 }
 
 }  // namespace ks::content

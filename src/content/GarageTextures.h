@@ -14,7 +14,9 @@ namespace ks::content {
 const std::vector<std::string>& PaintPatterns();
 const std::vector<std::string>& RimPatterns();
 
-// `factory` is the texture the bike came with. An unknown pattern gives null.
+// `factory` is the texture the bike came with. An unknown pattern gives null. Each pattern is painted
+// once per process in each colour and shared after that (nobody edits these textures); the calls
+// are safe from any thread.
 std::shared_ptr<Texture> MakePaint(const std::string& pattern, glm::vec4 bikeColour,
                                    const std::shared_ptr<Texture>& factory);
 std::shared_ptr<Texture> MakeRim(const std::string& pattern, glm::vec4 bikeColour,

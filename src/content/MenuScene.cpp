@@ -9,6 +9,8 @@
 #include "content/RewardsContent.h"
 #include "content/RewardsInfo.h"
 #include "content/SoundObjects.h"
+#include "content/models/Bikes.h"
+#include "content/Sounds.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -26,6 +28,11 @@
 #include "state/Keys.h"
 #include "scenes/ModeSelect.h"
 #include "scenes/SceneNames.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 namespace ks::content {
 namespace {
@@ -523,6 +530,78 @@ void BuildCanvas(Scene& scene, MenuManager& menu, const GarageCatalogue& garage,
 }
 
 }  // namespace
+
+namespace {
+
+// Opened once, for every painter: the title card is on screen.
+struct StartGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+};
+
+StartGate& Gate() {
+    static StartGate gate;
+    return gate;
+}
+
+}  // namespace
+
+MenuArtPainter::MenuArtPainter() : stopped_(std::make_shared<bool>(false)) {
+    StartGate& gate = Gate();  // made here, so it outlives the worker
+    done_ = std::async(std::launch::async, [&gate, stopped = stopped_] {
+        const auto go = [&] {
+            std::lock_guard lock(gate.mutex);
+            return !*stopped;
+        };
+        {
+            std::unique_lock lock(gate.mutex);
+            gate.changed.wait_for(lock, std::chrono::seconds(1), [&] { return gate.open || *stopped; });
+        }
+        // Each piece is made once per process behind its own guard, so a scene's set-up that meets
+        // one still being made here waits for it (or, for the garage's paints, makes its own).
+        const std::function<void()> pieces[] = {
+            [] { MakeBikeMeshes(); },
+            [] { PaintGarageTextures(); },
+            [] {
+                for (int mode = 0; mode < 3; ++mode) ModeArt(mode);
+            },
+            [] {
+                for (int i = 0; i < kAvatarCount; ++i) AvatarTexture(i);
+                GlowRingTexture();
+                IconTexture(Icon::Padlock);
+            },
+            [] {
+                for (auto sound : {sounds::Win, sounds::Fail, sounds::Button, sounds::Next, sounds::Back,
+                                   sounds::Collect, sounds::Hit})
+                    sound();
+            },
+        };
+        for (const auto& piece : pieces)
+            if (go()) piece();
+    });
+}
+
+MenuArtPainter::~MenuArtPainter() {
+    {
+        std::lock_guard lock(Gate().mutex);
+        *stopped_ = true;
+    }
+    Gate().changed.notify_all();
+    Wait();
+}
+
+void MenuArtPainter::Start() {
+    {
+        std::lock_guard lock(Gate().mutex);
+        Gate().open = true;
+    }
+    Gate().changed.notify_all();
+}
+
+void MenuArtPainter::Wait() const {
+    if (done_.valid()) done_.wait();
+}
 
 void RegisterMenuScene(Engine& engine) {
     // Read at start-up, so a missing or broken links file stops the game before anyone plays.

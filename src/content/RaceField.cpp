@@ -119,18 +119,26 @@ Livery RivalLivery(int slot) {
     return livery;
 }
 
-void Wear(const BikeModel& model, const Livery& livery) {
+namespace {
+
+// The livery's paint on the bike's body material; its rider's colours are the caller's to give.
+void Paint(const BikeModel& model, const Livery& livery) {
     const auto& paints = GarageCatalogue::Game().paints;
-    if (model.body) {
-        std::shared_ptr<Texture> texture;
-        if (livery.paint >= 0 && static_cast<std::size_t>(livery.paint) < paints.size())
-            texture = MakePaint(paints[static_cast<std::size_t>(livery.paint)].pattern, livery.colour,
-                                model.body->mainTexture);
-        if (texture)
-            model.body->mainTexture = texture;
-        else
-            model.body->color = livery.colour;  // no pattern: the bike's own texture in the team colour
-    }
+    if (!model.body) return;
+    std::shared_ptr<Texture> texture;
+    if (livery.paint >= 0 && static_cast<std::size_t>(livery.paint) < paints.size())
+        texture = MakePaint(paints[static_cast<std::size_t>(livery.paint)].pattern, livery.colour,
+                            model.body->mainTexture);
+    if (texture)
+        model.body->mainTexture = texture;
+    else
+        model.body->color = livery.colour;  // no pattern: the bike's own texture in the team colour
+}
+
+}  // namespace
+
+void Wear(const BikeModel& model, const Livery& livery) {
+    Paint(model, livery);
     if (model.rider) DressRider(*model.rider, livery.rider);
 }
 
@@ -139,12 +147,15 @@ kit::Racer& AddRider(Scene& scene, const std::string& objectName, const GridSlot
     auto& root = scene.CreateObject(objectName);
     root.SetTag(isPlayer ? "Player" : "Opponent");
     auto& model = root.AddChild("Model");
-    const BikeModel built = BuildBike(bike, model);
+    // A rival's rider is dressed as the bike is built, so its far levels are made once and off
+    // the frame.
+    const Livery rival = isPlayer ? Livery{} : RivalLivery(livery);
+    const BikeModel built = isPlayer ? BuildBike(bike, model) : BuildBike(bike, model, rival.rider);
     if (isPlayer) {
         PaintAsInTheGarage(built, bike);
         Log::Info("The player rides {}.", GarageLookOf(bike));
     } else {
-        Wear(built, RivalLivery(livery));
+        Paint(built, rival);
     }
     auto& controller = kit::MakeRideable(root, model, StatsOf(bike));
     controller.Place(grid.position, grid.forward);

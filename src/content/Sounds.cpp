@@ -87,13 +87,13 @@ std::vector<float> Loop(std::uint32_t seed, float bpm, const std::vector<Chord>&
     Instrument lead{Waveform::Square, {0.003f, 0.09f, 0.25f, 0.08f}, 0.18f, 2600.0f, 0.3f};
     Synth::Mix(mix, s.Sequence(lead, Synth::Steps(bpm, driving ? 4 : 2, arp, 0.5f), seconds, true));
 
-    // Pad: the triad held for the bar, quiet and dark, so the harmony is there between notes.
+    // Pad: the triad held for the bar, quiet and dark, so the harmony is there between notes. Each
+    // note goes straight into the mix at its place (a note is far shorter than the loop, so it
+    // wraps at most once): the same sums as a whole loop's length of silence around it each time.
     Instrument pad{Waveform::Triangle, {0.25f, 0.3f, 0.7f, 0.4f}, 0.12f, 1400.0f};
     for (int b = 0; b < bars; ++b)
-        for (int tone : chords[b].tones) {
-            std::vector<Note> held{{b * 4 * beat, N(tone), 4 * beat - 0.45}};
-            Synth::Mix(mix, s.Sequence(pad, held, seconds, true));
-        }
+        for (int tone : chords[b].tones)
+            Synth::Mix(mix, s.Play(pad, N(tone), 4 * beat - 0.45), 1.0f, s.SampleCount(b * 4 * beat), true);
 
     Kit kit(s);
     if (driving) {
@@ -169,7 +169,7 @@ std::shared_ptr<AudioClip> MakeRaceMusicAlt() {
                 0.55f);
 }
 
-// The three loops take about 150 ms to make: StartMusic() makes them on one worker (one, so the
+// The three loops take about 65 ms to make: StartMusic() makes them on one worker (one, so the
 // launch's first frame keeps the other cores), and the first use waits for what is left. Without
 // it, the first use makes them there.
 struct MusicLoops {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "content/MenuScene.h"
 #include "content/RewardsContent.h"
 #include "engine/ui/Widgets.h"
 #include "ads/analyticsSetup.h"
@@ -236,7 +237,11 @@ class TitleCardReveal : public Component {
         if (art.stripe) stripeRest_ = art.stripe->sizeDelta;
         Show(0.0f);
     }
-    void LateUpdate() override { Show(timeline ? static_cast<float>(timeline->time()) : kCardSeconds); }
+    void LateUpdate() override {
+        Show(timeline ? static_cast<float>(timeline->time()) : kCardSeconds);
+        // From the second frame the card is on screen: the menu's art may take the cores now.
+        if (++frames_ == 2) MenuArtPainter::Start();
+    }
 
   private:
     void Show(float t) {
@@ -250,6 +255,7 @@ class TitleCardReveal : public Component {
         }
     }
     std::vector<float> alphas_;
+    int frames_ = 0;
     glm::vec2 bikeRest_{0.0f};
     glm::vec2 stripeRest_{0.0f};
 };

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <future>
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -755,6 +756,59 @@ void AddBox(GameObject& root, const std::string& name, glm::vec3 center, glm::ve
     c.AddComponent<BoxCollider>(size);
 }
 
+// One kind's meshes, made once per process and shared by every bike of that kind (the showroom's
+// ten and each race's field): nothing edits them once made, and merging them is most of a bike's
+// build.
+struct KindMeshes {
+    Frame frame;
+    std::shared_ptr<Mesh> body, rest, frontRims, rearRims, frontTyre, rearTyre;
+    Bounds restShadow, rimsBounds;
+};
+
+KindMeshes MakeMeshes(int index) {
+    const Kind& k = kKinds[std::size_t(index)];
+    Parts parts;
+    KindMeshes m;
+    m.frame = Common(parts, k, index);
+    Character(parts, k, m.frame, index);
+
+    const float length = k.wheelbase + k.frontRadius + k.rearRadius;
+    m.body = Mesh::Merge(parts.body);
+    ProjectBodyUVs(*m.body, length);
+    // Both wheels' rims take the rim texture from one projection in bike space, as when they were
+    // one mesh, so a pattern lines up the same on either wheel.
+    m.frontRims = Mesh::Merge(parts.front.rims);
+    m.rearRims = Mesh::Merge(parts.rear.rims);
+    m.frontTyre = Mesh::Merge(parts.front.plain);
+    m.rearTyre = Mesh::Merge(parts.rear.plain);
+    m.rimsBounds = Union(m.frontRims->bounds(), m.rearRims->bounds());
+    ProjectBodyUVs(*m.frontRims, k.frontRadius * 2.0f, m.rimsBounds.min);
+    ProjectBodyUVs(*m.rearRims, k.frontRadius * 2.0f, m.rimsBounds.min);
+
+    // The blob shadows stay as they were with the wheels merged in: a spinning or steered wheel's
+    // own bounds would make its blob swim, so the wheels cast none, the parts' shadow still spans
+    // the tyres and a shadow-only caster spans both rims.
+    m.rest = Mesh::Merge(parts.plain);
+    m.restShadow = Union(m.rest->bounds(), Union(m.frontTyre->bounds(), m.rearTyre->bounds()));
+
+    // Each wheel turns about its own origin, so its meshes are moved to sit round the axle.
+    for (auto [wheel, rims, tyre] : {std::tuple{&parts.front, m.frontRims.get(), m.frontTyre.get()},
+                                     std::tuple{&parts.rear, m.rearRims.get(), m.rearTyre.get()}})
+        for (Mesh* mesh : {rims, tyre}) {
+            for (glm::vec3& v : mesh->vertices) v -= wheel->axle;
+            mesh->MarkChanged();
+        }
+    return m;
+}
+
+const KindMeshes& MeshesOf(int index) {
+    static std::array<std::once_flag, kKinds.size()> once;
+    static std::array<KindMeshes, kKinds.size()> made;
+    const std::size_t i = std::size_t(index);
+    std::call_once(once[i], [&] { made[i] = MakeMeshes(index); });
+    return made[i];
+}
+
 }  // namespace
 
 int BikeCount() {
@@ -771,15 +825,18 @@ glm::vec4 BikeColour(int index) {
     return kKinds[std::size_t(index)].paint;
 }
 
-BikeModel BuildBike(int index, GameObject& parent) {
+void MakeBikeMeshes() {
+    for (int i = 0; i < BikeCount(); ++i) MeshesOf(i);
+}
+
+BikeModel BuildBike(int index, GameObject& parent, const RiderLook& look) {
     if (index < 0 || index >= BikeCount()) {
         Log::Error("There is no bike model {} (there are {})", index, BikeCount());
         return {};
     }
     const Kind& k = kKinds[std::size_t(index)];
-    Parts parts;
-    const Frame f = Common(parts, k, index);
-    Character(parts, k, f, index);
+    const KindMeshes& meshes = MeshesOf(index);
+    const Frame& f = meshes.frame;
 
     BikeModel model;
     GameObject& root = parent.AddChild(k.objectName);
@@ -795,35 +852,15 @@ BikeModel BuildBike(int index, GameObject& parent) {
     plain->name = std::string(k.objectName) + " Parts";
     plain->specular = 0.4f;
 
-    const float length = k.wheelbase + k.frontRadius + k.rearRadius;
-    auto body = Mesh::Merge(parts.body);
-    ProjectBodyUVs(*body, length);
-    MeshChild(root, "Body", body, model.body);
-    // Both wheels' rims take the rim texture from one projection in bike space, as when they were
-    // one mesh, so a pattern lines up the same on either wheel.
-    auto frontRims = Mesh::Merge(parts.front.rims), rearRims = Mesh::Merge(parts.rear.rims);
-    auto frontTyre = Mesh::Merge(parts.front.plain), rearTyre = Mesh::Merge(parts.rear.plain);
-    const Bounds rimsBounds = Union(frontRims->bounds(), rearRims->bounds());
-    ProjectBodyUVs(*frontRims, k.frontRadius * 2.0f, rimsBounds.min);
-    ProjectBodyUVs(*rearRims, k.frontRadius * 2.0f, rimsBounds.min);
+    MeshChild(root, "Body", meshes.body, model.body);
+    MeshChild(root, "Parts", meshes.rest, plain).GetComponent<MeshRenderer>()->shadowArea = meshes.restShadow;
+    root.AddChild("WheelShadow").AddComponent<MeshRenderer>().shadowArea = meshes.rimsBounds;
 
-    // The blob shadows stay as they were with the wheels merged in: a spinning or steered wheel's
-    // own bounds would make its blob swim, so the wheels cast none, the parts' shadow still spans
-    // the tyres and a shadow-only caster spans both rims.
-    auto rest = Mesh::Merge(parts.plain);
-    const Bounds restShadow = Union(rest->bounds(), Union(frontTyre->bounds(), rearTyre->bounds()));
-    MeshChild(root, "Parts", rest, plain).GetComponent<MeshRenderer>()->shadowArea = restShadow;
-    root.AddChild("WheelShadow").AddComponent<MeshRenderer>().shadowArea = rimsBounds;
-
-    // Each wheel turns about its own origin, so its meshes are moved to sit round the axle.
-    for (auto [wheel, rims, tyre, name] : {std::tuple{&parts.front, frontRims, frontTyre, "FrontWheel"},
-                                           std::tuple{&parts.rear, rearRims, rearTyre, "RearWheel"}}) {
-        for (Mesh* mesh : {rims.get(), tyre.get()}) {
-            for (glm::vec3& v : mesh->vertices) v -= wheel->axle;
-            mesh->MarkChanged();
-        }
+    for (auto [axle, rims, tyre, name] :
+         {std::tuple{f.frontAxle, meshes.frontRims, meshes.frontTyre, "FrontWheel"},
+          std::tuple{f.rearAxle, meshes.rearRims, meshes.rearTyre, "RearWheel"}}) {
         GameObject& hub = root.AddChild(name);
-        hub.transform().SetLocalPosition(wheel->axle);
+        hub.transform().SetLocalPosition(axle);
         MeshChild(hub, "Rim", rims, model.rims).GetComponent<MeshRenderer>()->castShadows = false;
         MeshChild(hub, "Tyre", tyre, plain).GetComponent<MeshRenderer>()->castShadows = false;
     }
@@ -843,7 +880,7 @@ BikeModel BuildBike(int index, GameObject& parent) {
     fit.hip = {0.0f, k.seatY + 0.14f, k.seatZ - k.seatLength * 0.12f};
     fit.grip = k.grip;
     fit.peg = k.peg;
-    model.rider = &BuildRider(root, fit);
+    model.rider = &BuildRider(root, fit, look);
     AddLevelsOfDetail(root);
     return model;
 }

@@ -2,6 +2,7 @@
 // one body material and one rim material per bike, so repainting a material repaints the whole bike.
 #pragma once
 
+#include "content/models/Rider.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 
@@ -28,6 +29,11 @@ glm::vec4 BikeColour(int index);
 // with static colliders on its parts for the showroom's ray casts. Each wheel is its own child,
 // "FrontWheel" and "RearWheel", placed at its axle with the wheel's axis along its local X, so a ridden
 // bike can spin and steer them. An index outside the range is logged and builds nothing (all fields null).
-BikeModel BuildBike(int index, GameObject& parent);
+// The rider wears `look`: given here rather than by DressRider afterwards, the far levels of detail
+// are made once, from the meshes it wears, and off the frame.
+BikeModel BuildBike(int index, GameObject& parent, const RiderLook& look = {});
+// Each kind's meshes are made on its first build and shared by every later one; this makes them all
+// ahead (safe on a worker), so no scene's set-up waits for them.
+void MakeBikeMeshes();
 
 }  // namespace ks::content

@@ -54,41 +54,90 @@ std::vector<float> Synth::Tone(Waveform wave, float frequency, double seconds, f
     std::vector<float> out(n);
     const double from = std::max(0.0f, frequency);
     const double to = toFrequency > 0.0f ? toFrequency : from;
+    // Without a glide each sample's step is from / rate_ exactly, so it is worked out once.
+    const bool glides = to != from;
+    const double steady = from / rate_;
     double phase = 0.0;
     float held = NextNoise();
-    for (std::size_t i = 0; i < n; ++i) {
-        float v = 0.0f;
-        switch (wave) {
-            case Waveform::Sine:
-                v = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
-                break;
-            case Waveform::Square:
-                v = phase < duty ? 1.0f : -1.0f;
-                break;
-            case Waveform::Saw:
-                v = static_cast<float>(2.0 * phase - 1.0);
-                break;
-            case Waveform::Triangle:
-                v = static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5));
-                break;
-            case Waveform::Noise:
-                v = from > 0.0 ? held : NextNoise();
-                break;
+    // One loop per waveform, so the choice is made once rather than every sample.
+    const auto fill = [&](auto value, auto onWrap) {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = value(phase) * amplitude;
+            phase += glides ? (from + (to - from) * (static_cast<double>(i) / static_cast<double>(n))) / rate_
+                            : steady;
+            if (phase >= 1.0) {
+                phase -= std::floor(phase);
+                onWrap();
+            }
         }
-        out[i] = v * amplitude;
-        const double f = from + (to - from) * (static_cast<double>(i) / static_cast<double>(n));
-        phase += f / rate_;
-        if (phase >= 1.0) {
-            phase -= std::floor(phase);
-            if (wave == Waveform::Noise) held = NextNoise();
-        }
+    };
+    const auto nothing = [] {};
+    switch (wave) {
+        case Waveform::Sine:
+            fill([](double p) { return static_cast<float>(std::sin(2.0 * std::numbers::pi * p)); }, nothing);
+            break;
+        case Waveform::Square:
+            fill([duty](double p) { return p < duty ? 1.0f : -1.0f; }, nothing);
+            break;
+        case Waveform::Saw:
+            fill([](double p) { return static_cast<float>(2.0 * p - 1.0); }, nothing);
+            break;
+        case Waveform::Triangle:
+            fill([](double p) { return static_cast<float>(1.0 - 4.0 * std::abs(p - 0.5)); }, nothing);
+            break;
+        case Waveform::Noise:
+            fill([&](double) { return from > 0.0 ? held : NextNoise(); }, [&] { held = NextNoise(); });
+            break;
     }
     return out;
 }
 
+namespace {
+
+// The first index in lo..hi at which `past` holds, for a `past` that stays true once it is.
+template <typename Past>
+std::size_t FirstWhere(std::size_t lo, std::size_t hi, Past past) {
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (past(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+}  // namespace
+
+// Envelope::Level sample by sample, split where its stages change (each is crossed once, time only
+// growing), so each stage is a plain loop over its samples. The arithmetic is Level's, step for
+// step, so the samples are the same to the bit.
 void Synth::ApplyEnvelope(std::vector<float>& samples, const Envelope& envelope, double held) const {
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] *= envelope.Level(static_cast<double>(i) / rate_, held);
+    const double rate = rate_;
+    const auto time = [rate](std::size_t i) { return static_cast<double>(i) / rate; };
+    const double attack = envelope.attack, decay = envelope.decay, sustain = envelope.sustain,
+                 release = envelope.release;
+    float* s = samples.data();
+    const std::size_t n = samples.size();
+    const std::size_t heldEnd = FirstWhere(0, n, [&](std::size_t i) { return !(time(i) < held); });
+    const std::size_t attackEnd = FirstWhere(0, heldEnd, [&](std::size_t i) { return !(time(i) < attack); });
+    const std::size_t decayEnd =
+        FirstWhere(attackEnd, heldEnd, [&](std::size_t i) { return !(time(i) - attack < decay); });
+    const std::size_t releaseEnd =
+        FirstWhere(heldEnd, n, [&](std::size_t i) { return time(i) - held >= release; });
+    for (std::size_t i = 0; i < attackEnd; ++i) s[i] *= static_cast<float>(time(i) / attack);
+    for (std::size_t i = attackEnd; i < decayEnd; ++i)
+        s[i] *= static_cast<float>(1.0 - (1.0 - sustain) * ((time(i) - attack) / decay));
+    for (std::size_t i = decayEnd; i < heldEnd; ++i) s[i] *= static_cast<float>(sustain);
+    // The level the release falls from: where the held part had got to.
+    double from = sustain;
+    if (held < attack)
+        from = attack > 0.0 ? held / attack : 1.0;
+    else if (held - attack < decay)
+        from = 1.0 - (1.0 - sustain) * ((held - attack) / decay);
+    for (std::size_t i = heldEnd; i < releaseEnd; ++i)
+        s[i] *= static_cast<float>(from * (1.0 - (time(i) - held) / release));
+    for (std::size_t i = releaseEnd; i < n; ++i) s[i] *= 0.0f;
 }
 
 void Synth::LowPass(std::vector<float>& samples, float cutoffHz) const {
@@ -142,7 +191,18 @@ std::vector<float> Synth::Sequence(const Instrument& instrument, const std::vect
 void Synth::Mix(std::vector<float>& into, const std::vector<float>& add, float gain, std::size_t offset,
                 bool wrap) {
     if (wrap && !into.empty()) {
-        for (std::size_t i = 0; i < add.size(); ++i) into[(offset + i) % into.size()] += add[i] * gain;
+        // In runs up to the end of `into`, each from its start after the first: the same sums as
+        // one loop taking every index modulo the size, without a division a sample.
+        const std::size_t n = into.size();
+        std::size_t at = offset % n;
+        for (std::size_t i = 0; i < add.size();) {
+            const std::size_t run = std::min(add.size() - i, n - at);
+            float* to = into.data() + at;
+            const float* from = add.data() + i;
+            for (std::size_t k = 0; k < run; ++k) to[k] += from[k] * gain;
+            i += run;
+            at = 0;
+        }
         return;
     }
     if (into.size() < offset + add.size()) into.resize(offset + add.size(), 0.0f);

@@ -127,6 +127,28 @@ TEST_F(BikesTest, EachWheelIsItsOwnObjectRoundItsAxleWithItsRimInTheRimsMaterial
     }
 }
 
+// The showroom and every race build the same kinds again: the later builds share the first one's
+// meshes (so they must not move the wheels' meshes round the axle a second time), but keep
+// materials of their own, so a paint on one bike leaves the others alone.
+TEST_F(BikesTest, ASecondBuildSharesTheMeshesButNotTheMaterials) {
+    GameObject& stand = GameObject::Create("Stand");
+    const BikeModel first = BuildBike(3, stand), second = BuildBike(3, stand);
+    ASSERT_TRUE(first.root && second.root);
+    EXPECT_NE(first.body, second.body);
+    EXPECT_NE(first.rims, second.rims);
+    for (const char* path : {"Body", "Parts", "FrontWheel/Rim", "FrontWheel/Tyre", "RearWheel/Tyre"}) {
+        SCOPED_TRACE(path);
+        const MeshRenderer* a = first.root->FindChild(path)->GetComponent<MeshRenderer>();
+        const MeshRenderer* b = second.root->FindChild(path)->GetComponent<MeshRenderer>();
+        EXPECT_EQ(a->mesh, b->mesh);
+    }
+    const Bounds& tyre =
+        second.root->FindChild("RearWheel/Tyre")->GetComponent<MeshRenderer>()->mesh->bounds();
+    EXPECT_NEAR(tyre.max.y, -tyre.min.y, 0.01f);
+    EXPECT_NEAR(tyre.max.z, -tyre.min.z, 0.01f);
+    Object::Destroy(stand);
+}
+
 TEST_F(BikesTest, AnIndexOutsideTheCatalogueBuildsNothing) {
     GameObject& parent = GameObject::Create("Stand");
     for (int index : {-1, 10, 1000}) {
