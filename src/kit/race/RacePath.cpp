@@ -131,6 +131,10 @@ void RacePath::ComputeRacingLine() {
 float RacePath::Wrap(float distance) const {
     if (length_ <= 0.0f) return 0.0f;
     if (!closed_) return std::clamp(distance, 0.0f, length_);
+    // Within the lap or the next one: what fmod gives, exactly, without its cost (a rider's planning
+    // asks this dozens of times a frame).
+    if (distance >= 0.0f && distance < length_) return distance;
+    if (distance >= length_ && distance < 2.0f * length_) return distance - length_;
     float d = std::fmod(distance, length_);
     if (d < 0.0f) d += length_;
     return d >= length_ ? 0.0f : d;
@@ -169,6 +173,18 @@ RacePath::Sample RacePath::At(float distance) const {
     s.curvature = glm::mix(a.curvature, b.curvature, t);
     s.racingLine = glm::mix(a.racingLine, b.racingLine, t);
     return s;
+}
+
+float RacePath::CurvatureAt(float distance) const {
+    if (samples_.empty()) return 0.0f;
+    const float d = Wrap(distance);
+    const std::size_t i = IndexAt(d);
+    const bool wraps = closed_ && i + 1 == samples_.size();
+    if (!wraps && i + 1 >= samples_.size()) return samples_.back().curvature;
+    const Sample& a = samples_[i];
+    const Sample& b = wraps ? samples_.front() : samples_[i + 1];
+    const float t = std::clamp((d - a.distance) / spacing_, 0.0f, 1.0f);
+    return glm::mix(a.curvature, b.curvature, t);
 }
 
 glm::vec3 RacePath::OffsetPoint(float distance, float lateral) const {
