@@ -68,6 +68,12 @@ RacePath::RacePath(const std::vector<glm::vec3>& controlPoints, float width, boo
     }
     ComputeFrames();
     ComputeRacingLine();
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        const bool wraps = i + 1 == samples_.size();
+        if (wraps && !closed_) break;
+        const glm::vec3& next = wraps ? samples_.front().point : samples_[i + 1].point;
+        longestStep_ = std::max(longestStep_, glm::distance(samples_[i].point, next));
+    }
 }
 
 void RacePath::ComputeFrames() {
@@ -215,8 +221,21 @@ RacePath::Projection RacePath::Project(const glm::vec3& position, float hint, fl
     if (samples_.empty()) return best;
     float bestD2 = std::numeric_limits<float>::max();
     const std::size_t n = samples_.size();
+    // No point of a segment is nearer than its start less the segment's length: a start farther than
+    // the best so far and the longest step together (with a millimetre for rounding) cannot win.
+    float passOver2 = std::numeric_limits<float>::infinity();
+    const auto consider = [&](std::size_t i) {
+        const glm::vec3 fromStart = position - samples_[i].point;
+        if (glm::dot(fromStart, fromStart) > passOver2) return;
+        const float before = bestD2;
+        ProjectOnSegment(i, position, best, bestD2);
+        if (bestD2 != before) {
+            const float reach = std::sqrt(bestD2) + longestStep_ * 1.001f + 1e-3f;
+            passOver2 = reach * reach;
+        }
+    };
     if (hint < 0.0f || window <= 0.0f || window * 2.0f >= length_) {
-        for (std::size_t i = 0; i < n; ++i) ProjectOnSegment(i, position, best, bestD2);
+        for (std::size_t i = 0; i < n; ++i) consider(i);
         return best;
     }
     const long centre = static_cast<long>(IndexAt(hint));
@@ -227,7 +246,7 @@ RacePath::Projection RacePath::Project(const glm::vec3& position, float hint, fl
             i = (i + static_cast<long>(n)) % static_cast<long>(n);
         else if (i < 0 || i >= static_cast<long>(n))
             continue;
-        ProjectOnSegment(static_cast<std::size_t>(i), position, best, bestD2);
+        consider(static_cast<std::size_t>(i));
     }
     return best;
 }

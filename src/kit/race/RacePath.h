@@ -63,6 +63,7 @@ class RacePath {
     float width_ = 0.0f;
     float length_ = 0.0f;
     float spacing_ = 2.0f;
+    float longestStep_ = 0.0f;  // the longest straight line between neighbouring samples
     bool closed_ = false;
 };
 
