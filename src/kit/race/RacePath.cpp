@@ -221,24 +221,32 @@ RacePath::Projection RacePath::Project(const glm::vec3& position, float hint, fl
     if (samples_.empty()) return best;
     float bestD2 = std::numeric_limits<float>::max();
     const std::size_t n = samples_.size();
-    // No point of a segment is nearer than its start less the segment's length: a start farther than
-    // the best so far and the longest step together (with a millimetre for rounding) cannot win.
+    // No point of a segment is nearer than its start less the segment's length: a segment starting
+    // farther off than a distance already found plus the longest step (and a millimetre for
+    // rounding) cannot hold the nearest point and is passed over. The answer is the one trying every
+    // segment in turn gives.
     float passOver2 = std::numeric_limits<float>::infinity();
+    const auto bound = [&](float d2) {
+        const float r = std::sqrt(d2) + longestStep_ * 1.001f + 1e-3f;
+        passOver2 = std::min(passOver2, r * r);
+    };
     const auto consider = [&](std::size_t i) {
         const glm::vec3 fromStart = position - samples_[i].point;
         if (glm::dot(fromStart, fromStart) > passOver2) return;
         const float before = bestD2;
         ProjectOnSegment(i, position, best, bestD2);
-        if (bestD2 != before) {
-            const float reach = std::sqrt(bestD2) + longestStep_ * 1.001f + 1e-3f;
-            passOver2 = reach * reach;
-        }
+        if (bestD2 < before) bound(bestD2);
     };
     if (hint < 0.0f || window <= 0.0f || window * 2.0f >= length_) {
         for (std::size_t i = 0; i < n; ++i) consider(i);
         return best;
     }
     const long centre = static_cast<long>(IndexAt(hint));
+    // The rider is most often on the segment at the hint: how near it is bounds the search at once.
+    Projection atHint;
+    float hintD2 = std::numeric_limits<float>::max();
+    ProjectOnSegment(static_cast<std::size_t>(centre), position, atHint, hintD2);
+    if (hintD2 < std::numeric_limits<float>::max()) bound(hintD2);
     const long reach = static_cast<long>(window / spacing_) + 1;
     for (long k = -reach; k <= reach; ++k) {
         long i = centre + k;
