@@ -1,6 +1,6 @@
 // One frame of a race on the garage's circuit with five AI riders and the player's bike (ridden by
-// an AI too): race logic, AI, bike physics and the HUD's bookkeeping, no drawing; and one once the
-// race is over.
+// an AI too): race logic, AI, bike physics, the HUD and the overlay's quads a window would draw (no
+// GL); the same frame headless, where nobody draws the overlay; and one once the race is over.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/UIModule.h"
 #include "kit/KitKeys.h"
 #include "kit/race/RaceDirector.h"
 
@@ -21,7 +22,7 @@ using namespace ks;
 // race reads; run through the countdown and into the first bends, so the field is spread and
 // racing, then `ready` once, and one frame stepped per iteration.
 void StepRaceFrames(benchmark::State& state, bool autopilot, const std::function<void(MemoryPrefs&)>& setup,
-                    const std::function<void()>& ready = {}) {
+                    const std::function<void()>& ready = {}, bool drawsOverlay = true) {
     Log::Init({.console = false});
     MemoryPrefs prefs;
     PlayerPrefs::Use(&prefs);
@@ -31,6 +32,7 @@ void StepRaceFrames(benchmark::State& state, bool autopilot, const std::function
     content::SetTrackAutopilot(autopilot);
     {
         Engine engine;
+        if (!drawsOverlay) UIModule::Get().drawsOverlay = false;
         content::RegisterScenes(engine);
         engine.LoadScene(content::kRaceTrackScene);
         engine.RunFor(12.0);
@@ -47,6 +49,12 @@ void BM_RaceFrame(benchmark::State& state) {
     StepRaceFrames(state, true, {});
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+// As the headless game runs it: the HUD keeps its readouts but no overlay is filled.
+void BM_RaceFrameHeadless(benchmark::State& state) {
+    StepRaceFrames(state, true, {}, {}, false);
+}
+BENCHMARK(BM_RaceFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 // The same field once the race is over: every bike held, every rider steering itself to a stop
 // along the road (which it finds for itself, as nobody tracks it any more).

@@ -17,6 +17,7 @@
 #include "kit/ai/AIRider.h"
 #include "kit/bike/BikeController.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIModule.h"
 #include "engine/ui/Theme.h"
 #include "kit/hud/CountdownBeeps.h"
 #include "kit/hud/RaceHUD.h"
@@ -100,6 +101,11 @@ TEST_F(TrackScene, RivalsWearTheirOwnColoursAndTheirNamesFloatOverThemUpClose) {
     }
     EXPECT_GE(shown, 2);  // the grid is close: a rival ahead and the player's marker
     EXPECT_TRUE(playerMarked);
+
+    // Where nothing draws the overlay (headless) the tags are put away.
+    UIModule::Get().drawsOverlay = false;
+    Frames(1);
+    EXPECT_TRUE(tags->GetComponentsInChildren<Text>().empty());
 }
 
 TEST_F(TrackScene, TheRaceIsHeardFromTheRidersSeat) {

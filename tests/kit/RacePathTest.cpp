@@ -40,6 +40,26 @@ TEST(RacePath, OpenPathIsClampedAndClosedWraps) {
     EXPECT_NEAR(loop.Delta(3.0f, loop.length() - 2.0f), -5.0f, 1e-3f);
 }
 
+// Planning asks for distances a little past the line all the time; the answer must be the very
+// float the full wrap gives, or a replayed race would drift.
+TEST(RacePath, WrapAndCurvatureAreExactlyTheFullAnswers) {
+    const RacePath loop = Oval();
+    const float l = loop.length();
+    for (const float d : {0.0f, -0.0f, 1e-7f, 37.3f, l - 1e-3f, std::nextafter(l, 0.0f), l, l + 1e-3f,
+                          l + 37.3f, 2.0f * l - 1e-3f, std::nextafter(2.0f * l, 0.0f), 2.0f * l,
+                          2.0f * l + 5.0f, 7.5f * l, -1e-3f, -37.3f, -l, -2.5f * l}) {
+        float full = std::fmod(d, l);
+        if (full < 0.0f) full += l;
+        if (full >= l) full = 0.0f;
+        EXPECT_EQ(loop.Wrap(d), full) << d;
+        EXPECT_EQ(loop.CurvatureAt(d), loop.At(d).curvature) << d;
+    }
+    const RacePath open({{0, 0, 0}, {0, 0, 50}, {30, 0, 80}}, 10, false);
+    for (const float d : {-5.0f, 0.0f, 40.0f, open.length(), open.length() + 9.0f})
+        EXPECT_EQ(open.CurvatureAt(d), open.At(d).curvature) << d;
+    EXPECT_EQ(RacePath().CurvatureAt(3.0f), 0.0f);
+}
+
 TEST(RacePath, RightHandBendsCurveRightAndTheLineTakesTheInside) {
     const RacePath loop = Oval();
     // Half way round the first bend (from +Z heading towards +X).

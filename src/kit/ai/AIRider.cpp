@@ -186,7 +186,7 @@ void AIRider::TimeHazards(const RaceDirector& director, const Racer& me, float s
     // Off its line only on a straight: round a bend the bike needs the road it has.
     bool straight = true;
     for (float d = before - 40.0f; d <= before + 2.0f * kHazardReach + 30.0f && straight; d += 5.0f)
-        straight = std::abs(path.At(me.distance + d).curvature) < 1.0f / 300.0f;
+        straight = std::abs(path.CurvatureAt(me.distance + d)) < 1.0f / 300.0f;
     float bestPace = -1.0f, bestLine = now;
     for (std::size_t i = 0; i < (straight ? lines.size() : 1); ++i) {
         const float line = i == 0 ? now : std::clamp(lines[i], -half, half);

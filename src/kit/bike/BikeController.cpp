@@ -154,8 +154,12 @@ void BikeController::Impl::PoseWheel(std::size_t index, GameObject* wheel, float
     wheel->transform().SetLocalRotation(q * glm::angleAxis(pose.spin, glm::vec3(1.0f, 0.0f, 0.0f)));
 }
 
-BikeController::BikeController() : impl_(std::make_unique<Impl>()) {}
-BikeController::~BikeController() = default;
+BikeController::BikeController() : impl_(std::make_unique<Impl>()) {
+    all_.push_back(this);
+}
+BikeController::~BikeController() {
+    std::erase(all_, this);
+}
 
 float BikeController::speed() const {
     return impl_->speed;
@@ -650,16 +654,23 @@ BikeController& MakeRideable(GameObject& bikeRoot, GameObject& model, const Bike
     // The chassis stays above the wheels' ray reach at full compression, so only the rays carry the
     // bike on the ground; it still meets kerbs, props, walls and other bikes.
     const float radius = std::max(front.y, rear.y);
+    const glm::vec3 chassisAt{0.0f, radius + 0.22f, (front.z + rear.z) * 0.5f};
+    const glm::vec3 chassisSize{0.4f, 0.4f, (front.z - rear.z) + 0.5f};  // the capsule's box
     GameObject& chassis = bikeRoot.AddChild("ChassisCollider");
     chassis.SetLayer(BikeController::kLayer);
-    chassis.transform().SetLocalPosition({0.0f, radius + 0.22f, (front.z + rear.z) * 0.5f});
-    chassis.AddComponent<CapsuleCollider>(0.2f, (front.z - rear.z) + 0.5f, CapsuleCollider::Axis::Z);
+    chassis.transform().SetLocalPosition(chassisAt);
+    chassis.AddComponent<CapsuleCollider>(chassisSize.x * 0.5f, chassisSize.z, CapsuleCollider::Axis::Z);
+    const glm::vec3 riderAt{0.0f, radius + 0.75f, rear.z * 0.3f};
+    const glm::vec3 riderSize{0.5f, 0.75f, 0.8f};
     GameObject& riderBox = bikeRoot.AddChild("RiderCollider");
     riderBox.SetLayer(BikeController::kLayer);
-    riderBox.transform().SetLocalPosition({0.0f, radius + 0.75f, rear.z * 0.3f});
-    riderBox.AddComponent<BoxCollider>(glm::vec3(0.5f, 0.75f, 0.8f));
+    riderBox.transform().SetLocalPosition(riderAt);
+    riderBox.AddComponent<BoxCollider>(riderSize);
 
     auto& bike = bikeRoot.AddComponent<BikeController>();
+    // The model's own colliders are off, so these two are all the bike has.
+    bike.colliderReach = std::max(glm::length(chassisAt) + glm::length(chassisSize * 0.5f),
+                                  glm::length(riderAt) + glm::length(riderSize * 0.5f));
     bike.stats = stats;
     bike.frontAxle = front;
     bike.rearAxle = rear;

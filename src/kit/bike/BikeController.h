@@ -13,9 +13,10 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
-#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -44,6 +45,14 @@ class BikeController : public Component {
     // Every bike's chassis is on this layer; wheel and camera rays leave it out, so a wheel never
     // stands on its own bike and riding past another bike does not lift a wheel.
     static constexpr int kLayer = 8;
+
+    // Every bike alive, enabled or not, in the order they were made.
+    static const std::vector<BikeController*>& all() { return all_; }
+    // How far from its root any of the bike's colliders reaches, in the root's unscaled space: a sight
+    // line that passes farther off cannot touch the bike. MakeRideable sets it from the chassis it
+    // builds (widen it when adding colliders to a bike); unknown, so infinite, for a bike put together
+    // any other way.
+    float colliderReach = std::numeric_limits<float>::infinity();
 
     // Configured by the builder; optional ones are tested before use.
     glm::vec3 frontAxle{0.0f, 0.33f, 0.72f};  // bike space at rest on the ground: y is the wheel radius
@@ -102,6 +111,8 @@ class BikeController : public Component {
     void LateUpdate() override;
 
   private:
+    static inline std::vector<BikeController*> all_;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;  // wheel and physics state, kept out of the header
 };

@@ -69,13 +69,29 @@ glm::vec3 ChaseCamera::Unblocked(const glm::vec3& pivot, const glm::vec3& wanted
     return pivot + dir * std::clamp(hit->distance - margin, 0.0f, length);
 }
 
-float ChaseCamera::RiseWanted(const BikeController& bike, const glm::vec3& pivot,
-                              const glm::vec3& camera) const {
+bool ChaseCamera::NearRival(const glm::vec3& from, const glm::vec3& dir, float length) const {
+    for (const Reach& r : rivalsNear_) {
+        const float along = std::clamp(glm::dot(r.centre - from, dir), 0.0f, length);
+        if (glm::distance(from + dir * along, r.centre) <= r.radius) return true;
+    }
+    return false;
+}
+
+float ChaseCamera::RiseWanted(const BikeController& bike, const glm::vec3& pivot, const glm::vec3& camera) {
     const glm::vec3 base = bike.visualPosition();
     const glm::vec3 seat = base + glm::vec3(0.0f, kSeatHeight, 0.0f);
     const glm::vec2 toCamera{camera.x - seat.x, camera.z - seat.z};
     const float reach = glm::length(toCamera);
     if (reach < 1e-3f) return 0.0f;
+    // Only a rival can raise the camera, and only a line that passes close to one can meet it: a
+    // line near none is left uncast, which is most of them when the field is spread out.
+    rivalsNear_.clear();
+    for (const BikeController* other : BikeController::all()) {
+        if (other == &bike) continue;
+        const glm::vec3 scale = glm::abs(other->transform().lossyScale());
+        rivalsNear_.push_back(
+            {other->transform().position(), other->colliderReach * std::max({scale.x, scale.y, scale.z})});
+    }
     float rise = 0.0f;
     // High enough that the line from the rider's seat to the camera passes over the rival's helmet,
     // as far along that line as the rival is.
@@ -88,6 +104,9 @@ float ChaseCamera::RiseWanted(const BikeController& bike, const glm::vec3& pivot
         const float along = std::clamp(glm::dot(toRival, toCamera) / (reach * reach), 0.1f, 1.0f);
         rise = std::max(rise, seat.y + (top.y - seat.y) / along - camera.y);
     };
+    const auto look = [&](const glm::vec3& from, const glm::vec3& dir, float length) {
+        if (NearRival(from, dir, length)) over(Physics::Raycast(Ray{from, dir}, length, kBikeMask));
+    };
     // The nearest bike on the line from the camera to the rider is the rider's own, unless a rival is
     // in between.
     const glm::vec3 side = glm::normalize(glm::vec3(toCamera.y, 0.0f, -toCamera.x));
@@ -98,13 +117,13 @@ float ChaseCamera::RiseWanted(const BikeController& bike, const glm::vec3& pivot
             const float length = glm::length(span);
             // The lines beside stop short of the rider: a rival alongside is not in the way.
             const float reach = x == 0.0f ? length : length - kAlongside;
-            if (reach > 1e-3f) over(Physics::Raycast(Ray{from, span / length}, reach, kBikeMask));
+            if (reach > 1e-3f) look(from, span / length, reach);
         }
     }
     // A rival the camera would stand in: the lines above start inside it and miss it.
     const glm::vec3 span = camera - pivot;
     if (const float length = glm::length(span); length > 1e-3f)
-        over(Physics::Raycast(Ray{pivot, span / length}, length + 2.0f * obstacleMargin, kBikeMask));
+        look(pivot, span / length, length + 2.0f * obstacleMargin);
     return std::clamp(rise, 0.0f, riseLimit);
 }
 

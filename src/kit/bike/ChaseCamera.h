@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -61,7 +62,10 @@ class ChaseCamera : public Component {
     bool Desired(glm::vec3& position, glm::vec3& look, glm::vec3& up) const;
     // Places the camera; `dt` eases the rise over a rival, a negative one takes it at once (a cut).
     void Apply(const glm::vec3& position, const glm::vec3& look, const glm::vec3& up, float dt);
-    float RiseWanted(const BikeController& bike, const glm::vec3& pivot, const glm::vec3& camera) const;
+    float RiseWanted(const BikeController& bike, const glm::vec3& pivot, const glm::vec3& camera);
+    // Whether the segment from `from` along the unit `dir` for `length` passes near enough to a
+    // rival in rivalsNear_ to touch one of its colliders.
+    bool NearRival(const glm::vec3& from, const glm::vec3& dir, float length) const;
     void UpdateFieldOfView(const BikeController& bike, float dt);
     bool LookBackHeld() const;
 
@@ -81,6 +85,11 @@ class ChaseCamera : public Component {
     KeyBindings keys_ = KeyBindings::Defaults();
     std::uint32_t seenPlace_ = 0;
     const BikeController* seenTarget_ = nullptr;
+    struct Reach {
+        glm::vec3 centre;
+        float radius;
+    };
+    std::vector<Reach> rivalsNear_;  // this frame's rivals, kept to reuse its storage
 };
 
 }  // namespace ks::kit

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Theme.h"
+#include "engine/ui/UIModule.h"
 #include "engine/ui/Widgets.h"
 #include "kit/bike/BikeController.h"
 #include "kit/race/RaceDirector.h"
@@ -60,11 +61,18 @@ void RiderTags::LateUpdate() {
         if (tag.node) tag.node->SetActive(false);
         return true;
     });
-    for (Tag& tag : tags_) tag.node->SetActive(false);
+    // Which tags show is worked out first and only a change is made: switching a tag off and on
+    // again every frame tells the engine about it twice.
+    for (Tag& tag : tags_) tag.show = false;
+    const auto showChosen = [this] {
+        for (Tag& tag : tags_) tag.node->SetActive(tag.show);
+    };
 
     auto* director = RaceDirector::instance.get();
     Camera* camera = Camera::main();
-    if (!director || !camera || !canvas_) return;
+    // Where nothing draws the overlay, nobody reads a tag.
+    const UIModule* ui = UIModule::Find();
+    if (!director || !camera || !canvas_ || (ui && !ui->drawsOverlay)) return showChosen();
     const glm::vec2 canvasSize = Canvas::canvasRect().size();
     shown_.clear();
     for (const Ref<Racer>& ref : director->racers) {
@@ -96,14 +104,15 @@ void RiderTags::LateUpdate() {
         bool covered = false;
         for (std::size_t j = 0; j < i && !covered; ++j) {
             const Tag& nearer = *shown_[j];
-            if (!nearer.node->activeSelf()) continue;
+            if (!nearer.show) continue;
             covered = std::abs(tag.at.x - nearer.at.x) < (tag.width + nearer.width) * 0.5f &&
                       std::abs(tag.at.y - nearer.at.y) < kTagSize.y;
         }
         if (covered) continue;
         tag.rect->anchoredPosition = tag.at;
-        tag.node->SetActive(true);
+        tag.show = true;
     }
+    showChosen();
 }
 
 }  // namespace ks::kit

@@ -43,6 +43,7 @@ class RiderTags : public Component {
         float width = 0.0f;  // of the label, measured once
         float distance = 0.0f;
         glm::vec2 at{0.0f};
+        bool show = false;  // chosen this frame
     };
     Tag& TagFor(Racer& racer);
 

@@ -19,7 +19,9 @@ void TouchButton::OnPointerUp(glm::vec2) {
 
 void TouchButton::Update() {
     bool held = pointerHeld_;
-    if (!held) {
+    // Where the button is on the screen matters only to a finger on it (and takes a walk up its
+    // parents to find).
+    if (!held && Input::touchCount() > 0) {
         if (const auto* rect = gameObject().GetComponent<RectTransform>()) {
             const UIRect screen = rect->screenRect();
             for (int i = 0, n = Input::touchCount(); i < n && !held; ++i) {

@@ -68,6 +68,12 @@ RacePath::RacePath(const std::vector<glm::vec3>& controlPoints, float width, boo
     }
     ComputeFrames();
     ComputeRacingLine();
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        const bool wraps = i + 1 == samples_.size();
+        if (wraps && !closed_) break;
+        const glm::vec3& next = wraps ? samples_.front().point : samples_[i + 1].point;
+        longestStep_ = std::max(longestStep_, glm::distance(samples_[i].point, next));
+    }
 }
 
 void RacePath::ComputeFrames() {
@@ -131,6 +137,10 @@ void RacePath::ComputeRacingLine() {
 float RacePath::Wrap(float distance) const {
     if (length_ <= 0.0f) return 0.0f;
     if (!closed_) return std::clamp(distance, 0.0f, length_);
+    // Within the lap or the next one: what fmod gives, exactly, without its cost (a rider's planning
+    // asks this dozens of times a frame).
+    if (distance >= 0.0f && distance < length_) return distance;
+    if (distance >= length_ && distance < 2.0f * length_) return distance - length_;
     float d = std::fmod(distance, length_);
     if (d < 0.0f) d += length_;
     return d >= length_ ? 0.0f : d;
@@ -171,6 +181,18 @@ RacePath::Sample RacePath::At(float distance) const {
     return s;
 }
 
+float RacePath::CurvatureAt(float distance) const {
+    if (samples_.empty()) return 0.0f;
+    const float d = Wrap(distance);
+    const std::size_t i = IndexAt(d);
+    const bool wraps = closed_ && i + 1 == samples_.size();
+    if (!wraps && i + 1 >= samples_.size()) return samples_.back().curvature;
+    const Sample& a = samples_[i];
+    const Sample& b = wraps ? samples_.front() : samples_[i + 1];
+    const float t = std::clamp((d - a.distance) / spacing_, 0.0f, 1.0f);
+    return glm::mix(a.curvature, b.curvature, t);
+}
+
 glm::vec3 RacePath::OffsetPoint(float distance, float lateral) const {
     const Sample s = At(distance);
     return s.point + s.right * lateral;
@@ -199,11 +221,32 @@ RacePath::Projection RacePath::Project(const glm::vec3& position, float hint, fl
     if (samples_.empty()) return best;
     float bestD2 = std::numeric_limits<float>::max();
     const std::size_t n = samples_.size();
+    // No point of a segment is nearer than its start less the segment's length: a segment starting
+    // farther off than a distance already found plus the longest step (and a millimetre for
+    // rounding) cannot hold the nearest point and is passed over. The answer is the one trying every
+    // segment in turn gives.
+    float passOver2 = std::numeric_limits<float>::infinity();
+    const auto bound = [&](float d2) {
+        const float r = std::sqrt(d2) + longestStep_ * 1.001f + 1e-3f;
+        passOver2 = std::min(passOver2, r * r);
+    };
+    const auto consider = [&](std::size_t i) {
+        const glm::vec3 fromStart = position - samples_[i].point;
+        if (glm::dot(fromStart, fromStart) > passOver2) return;
+        const float before = bestD2;
+        ProjectOnSegment(i, position, best, bestD2);
+        if (bestD2 < before) bound(bestD2);
+    };
     if (hint < 0.0f || window <= 0.0f || window * 2.0f >= length_) {
-        for (std::size_t i = 0; i < n; ++i) ProjectOnSegment(i, position, best, bestD2);
+        for (std::size_t i = 0; i < n; ++i) consider(i);
         return best;
     }
     const long centre = static_cast<long>(IndexAt(hint));
+    // The rider is most often on the segment at the hint: how near it is bounds the search at once.
+    Projection atHint;
+    float hintD2 = std::numeric_limits<float>::max();
+    ProjectOnSegment(static_cast<std::size_t>(centre), position, atHint, hintD2);
+    if (hintD2 < std::numeric_limits<float>::max()) bound(hintD2);
     const long reach = static_cast<long>(window / spacing_) + 1;
     for (long k = -reach; k <= reach; ++k) {
         long i = centre + k;
@@ -211,7 +254,7 @@ RacePath::Projection RacePath::Project(const glm::vec3& position, float hint, fl
             i = (i + static_cast<long>(n)) % static_cast<long>(n);
         else if (i < 0 || i >= static_cast<long>(n))
             continue;
-        ProjectOnSegment(static_cast<std::size_t>(i), position, best, bestD2);
+        consider(static_cast<std::size_t>(i));
     }
     return best;
 }

@@ -43,6 +43,7 @@ class RacePath {
     Sample At(float distance) const;  // interpolated between the samples around `distance`
     glm::vec3 PointAt(float distance) const { return At(distance).point; }
     glm::vec3 TangentAt(float distance) const { return At(distance).tangent; }
+    float CurvatureAt(float distance) const;  // At(distance).curvature, without the rest of the sample
     // The point `lateral` metres right of the centre line (negative: left).
     glm::vec3 OffsetPoint(float distance, float lateral) const;
     // Signed distance from a to b going forwards, the short way round a closed path.
@@ -62,6 +63,7 @@ class RacePath {
     float width_ = 0.0f;
     float length_ = 0.0f;
     float spacing_ = 2.0f;
+    float longestStep_ = 0.0f;  // the longest straight line between neighbouring samples
     bool closed_ = false;
 };
 

@@ -22,7 +22,7 @@ float BendSpeed(const RacePath& path, float distance, float speed, float grip, f
     const float reach = std::clamp(speed * speed / (2.0f * decel) + 10.0f, 20.0f, 160.0f);
     float best = 1e6f;
     for (float s = 0.0f; s <= reach; s += 4.0f) {
-        const float k = std::abs(path.At(distance + s).curvature);
+        const float k = std::abs(path.CurvatureAt(distance + s));
         if (k < 1e-4f) continue;
         const float corner = std::sqrt(grip / k);
         best = std::min(best, std::sqrt(corner * corner + 2.0f * decel * s));

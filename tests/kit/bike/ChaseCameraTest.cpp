@@ -4,6 +4,7 @@
 #include "kit/bike/ChaseCamera.h"
 
 #include "BikeFixture.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -124,6 +125,43 @@ TEST_F(Chase, OnlyARivalBetweenTheCameraAndTheRiderLiftsIt) {
         chase.Snap();
         EXPECT_EQ(chase.rise() > 0.3f, c.lifts) << chase.rise();
     }
+}
+
+// The camera casts its sight lines only near a rival, so every part of a bike a line can strike must
+// lie within the reach the bike declares, and a bike that declares none is always looked for.
+TEST_F(Chase, EveryPartOfABikeASightLineCanStrikeIsWithinItsReach) {
+    Ground();
+    BikeController& bike = Bike();
+    Run(0.1);
+    const glm::vec3 root = bike.transform().position();
+    int hits = 0;
+    for (int yaw = 0; yaw < 360; yaw += 15)
+        for (int pitch = -60; pitch <= 60; pitch += 15)
+            for (const float height : {0.2f, 0.6f, 1.0f, 1.5f}) {
+                const float y = glm::radians(float(yaw)), p = glm::radians(float(pitch));
+                const glm::vec3 dir{std::cos(p) * std::sin(y), std::sin(p), std::cos(p) * std::cos(y)};
+                const glm::vec3 aim = root + glm::vec3(0.0f, height, 0.0f);
+                const auto hit =
+                    Physics::Raycast(Ray{aim - dir * 10.0f, dir}, 10.0f, 1 << BikeController::kLayer);
+                if (!hit) continue;
+                ++hits;
+                EXPECT_LE(glm::distance(hit->point, root), bike.colliderReach) << yaw << " " << pitch;
+            }
+    EXPECT_GT(hits, 100);
+
+    // A rival put together by hand, not by MakeRideable: one box on the bikes' layer, right behind.
+    BikeController& rider = Bike({}, {30.0f, 0.0f, 0.0f});
+    ChaseCamera& chase = Follow(rider);
+    GameObject& rival = GameObject::Create("Hand-made rival");
+    rival.SetLayer(BikeController::kLayer);
+    rival.transform().SetPosition({30.0f, 0.0f, -2.5f});
+    GameObject& body = rival.AddChild("Body");
+    body.SetLayer(BikeController::kLayer);
+    body.AddComponent<BoxCollider>(glm::vec3(0.6f, 3.0f, 1.0f)).SetCenter({0.0f, 1.5f, 0.0f});
+    rival.AddComponent<BikeController>();
+    Run(0.1);
+    chase.Snap();
+    EXPECT_GT(chase.rise(), 0.3f);
 }
 
 TEST_F(Chase, TheViewWidensALittleNearTopSpeedButNotLookingBack) {

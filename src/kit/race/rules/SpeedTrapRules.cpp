@@ -33,7 +33,7 @@ void SpeedTrapRules::Place(const RaceDirector& race) {
     const float origin = closed ? race.startDistance : 0.0f;
     std::optional<float> from;
     for (float s = 0.0f; s <= length; s += 2.0f) {
-        const bool straight = std::abs(path->At(origin + s).curvature) < kStraight;
+        const bool straight = std::abs(path->CurvatureAt(origin + s)) < kStraight;
         if (straight && !from) from = s;
         if ((!straight || s + 2.0f > length) && from) {
             runs.push_back({*from, s});
