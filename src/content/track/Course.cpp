@@ -357,8 +357,10 @@ void CutIntoCells(GameObject& root) {
     const glm::mat4 toCourse = glm::inverse(root.transform().localToWorldMatrix());
     GameObject& cellsObject = root.AddChild("Cells");
     for (Look& look : looks) {
-        // Every triangle of the look in the course's space.
+        // Every triangle of the look in the course's space, and where each part's indices end.
         Mesh all;
+        std::vector<std::string> names;
+        std::vector<std::size_t> ends;
         for (MeshRenderer* r : look.renderers) {
             const Mesh& mesh = *r->mesh;
             const glm::mat4 m = toCourse * r->transform().localToWorldMatrix();
@@ -380,6 +382,8 @@ void CutIntoCells(GameObject& root) {
                 all.indices.insert(all.indices.end(),
                                    {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
             }
+            names.push_back(r->gameObject().name());
+            ends.push_back(all.indices.size());
             r->mesh = nullptr;
             r->SetEnabled(false);
         }
@@ -392,10 +396,15 @@ void CutIntoCells(GameObject& root) {
         struct Cell {
             std::shared_ptr<Mesh> mesh;
             std::vector<std::uint32_t> remap;
+            std::vector<std::pair<std::string, std::size_t>> parts;
         };
         std::map<std::pair<int, int>, Cell> cells;  // ordered, so the pieces come out the same each run
-        for (std::size_t t = 0; t < triangles; ++t) {
+        for (std::size_t t = 0, part = 0; t < triangles; ++t) {
+            while (t * 3 >= ends[part]) ++part;
             Cell& cell = cells[cellOf(t)];
+            if (cell.parts.empty() || cell.parts.back().first != names[part])
+                cell.parts.push_back({names[part], 0});
+            ++cell.parts.back().second;
             if (!cell.mesh) {
                 cell.mesh = std::make_shared<Mesh>();
                 cell.remap.assign(all.vertices.size(), UINT32_MAX);
@@ -418,9 +427,10 @@ void CutIntoCells(GameObject& root) {
         int k = 0;
         for (auto& [at, cell] : cells) {
             cell.remap = {};
-            auto& piece = cellsObject.AddChild(name + "Cell" + std::to_string(k++))
-                              .AddComponent<MeshRenderer>(Finished(cell.mesh), look.material);
+            GameObject& object = cellsObject.AddChild(name + "Cell" + std::to_string(k++));
+            auto& piece = object.AddComponent<MeshRenderer>(Finished(cell.mesh), look.material);
             piece.castShadows = false;
+            object.AddComponent<CellContents>().parts = std::move(cell.parts);
         }
     }
 }
