@@ -69,7 +69,7 @@ std::shared_ptr<Material> Textured(std::shared_ptr<Texture> texture, float specu
 void AddTree(Mesh& wood, Mesh& leaves, glm::vec3 at, Random& rng) {
     const float scale = rng.Range(0.8f, 1.3f);
     AddCylinder(wood, at - glm::vec3(0, 0.3f, 0), {0, 1, 0}, 0.25f * scale, 2.6f * scale, 6,
-                Rgb(0.36f, 0.25f, 0.16f));
+                Rgb(0.36f, 0.25f, 0.16f), false);
     const glm::vec4 green = glm::mix(Rgb(0.16f, 0.38f, 0.14f), Rgb(0.32f, 0.52f, 0.18f), rng.Value());
     if (rng.Value() < 0.5f) {
         AddBlob(leaves, at + glm::vec3(0, 3.6f * scale, 0), glm::vec3(2.3f, 2.1f, 2.3f) * scale,
@@ -82,7 +82,7 @@ void AddTree(Mesh& wood, Mesh& leaves, glm::vec3 at, Random& rng) {
 void AddPine(Mesh& wood, Mesh& leaves, glm::vec3 at, Random& rng) {
     const float scale = rng.Range(0.8f, 1.5f);
     AddCylinder(wood, at - glm::vec3(0, 0.3f, 0), {0, 1, 0}, 0.22f * scale, 1.6f * scale, 6,
-                Rgb(0.30f, 0.22f, 0.16f));
+                Rgb(0.30f, 0.22f, 0.16f), false);
     const glm::vec4 green = glm::mix(Rgb(0.08f, 0.22f, 0.16f), Rgb(0.14f, 0.30f, 0.20f), rng.Value());
     const glm::vec4 snow = Rgb(0.93f, 0.95f, 0.98f);
     float y = 1.0f * scale, radius = 2.3f * scale;
