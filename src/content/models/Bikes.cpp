@@ -703,7 +703,7 @@ void Character(Parts& parts, const Kind& k, const Frame& f, int index) {
 // The lighter levels: from each distance on, vertices closer than the cell merge. A cell is kept
 // to 0.003 of the distance, under two pixels at 720p, so the merge moves an outline by less than a
 // pixel and the switch cannot be seen; beyond 40 m a bike stands under 25 pixels tall, and beyond
-// 80 m, under 12, about a tenth of its triangles draws it.
+// 80 m, under 12, about a seventh of its triangles draws it.
 struct LighterLevel {
     float distance, cell;
 };

@@ -60,6 +60,14 @@ const Mesh& UnitSphere() {
     static const std::shared_ptr<Mesh> sphere = Mesh::Sphere(0.5f, 20, 12);
     return *sphere;
 }
+const Mesh& SmallUnitCylinder() {
+    static const std::shared_ptr<Mesh> cylinder = Mesh::Cylinder(0.5f, 1.0f, 12);
+    return *cylinder;
+}
+const Mesh& SmallUnitSphere() {
+    static const std::shared_ptr<Mesh> sphere = Mesh::Sphere(0.5f, 12, 8);
+    return *sphere;
+}
 
 glm::mat3 AlignZ(glm::vec3 direction) {
     const float len = glm::length(direction);
