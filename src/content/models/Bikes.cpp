@@ -334,11 +334,13 @@ void ProjectBodyUVs(Mesh& mesh, float length) {
 void Wheel(Parts& parts, const Kind& k, WheelParts& wheel, float radius, float tyre, float width,
            bool front) {
     const glm::vec3 axle = wheel.axle;
+    // 24 segments round: the polygon strays from the circle by under 3 mm, a third of a pixel from
+    // the chase camera, and a turning wheel shows no facets.
     wheel.plain.emplace_back(
-        parts.Own(Torus(radius - tyre * 0.5f, tyre * 0.5f, width * 0.5f, 36, 10, kRubber)),
+        parts.Own(Torus(radius - tyre * 0.5f, tyre * 0.5f, width * 0.5f, 24, 10, kRubber)),
         glm::translate(glm::mat4(1.0f), axle));
     const float rimRadius = radius - tyre;
-    auto ring = Torus(rimRadius - 0.012f, 0.018f, width * 0.42f, 36, 6, glm::vec4(1.0f));
+    auto ring = Torus(rimRadius - 0.012f, 0.018f, width * 0.42f, 24, 6, glm::vec4(1.0f));
     wheel.rims.emplace_back(parts.Own(ring), glm::translate(glm::mat4(1.0f), axle));
     wheel.rims.emplace_back(&UnitCylinder(), Across(axle, 0.12f, width * 0.9f));
     if (k.spokes == 0) {
