@@ -69,6 +69,16 @@ const Mesh& SmallUnitSphere() {
     return *sphere;
 }
 
+const Mesh& Fitted(const Mesh& unit, const glm::mat4& m) {
+    constexpr float kSmall = 0.2f;
+    // A cylinder's cross-section lies along its X and Z; a sphere is as wide as its widest axis.
+    const float x = glm::length(glm::vec3(m[0])), y = glm::length(glm::vec3(m[1])),
+                z = glm::length(glm::vec3(m[2]));
+    if (&unit == &UnitCylinder() && std::max(x, z) < kSmall) return SmallUnitCylinder();
+    if (&unit == &UnitSphere() && std::max({x, y, z}) < kSmall) return SmallUnitSphere();
+    return unit;
+}
+
 glm::mat3 AlignZ(glm::vec3 direction) {
     const float len = glm::length(direction);
     if (len < 1e-6f) return glm::mat3(1.0f);

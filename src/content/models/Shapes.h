@@ -26,6 +26,9 @@ const Mesh& UnitSphere();
 // of the triangles.
 const Mesh& SmallUnitCylinder();
 const Mesh& SmallUnitSphere();
+// What to draw the unit cylinder or sphere `unit` with when placed by `m`: the 12-sided one for
+// a part under 20 cm across, else `unit` itself (and any other mesh as it is).
+const Mesh& Fitted(const Mesh& unit, const glm::mat4& m);
 
 // Turns +Z onto `direction` (any length but zero), keeping +Y as near to up as it can.
 glm::mat3 AlignZ(glm::vec3 direction);

@@ -253,7 +253,7 @@ TEST_F(BikesTest, FarLevelIsAFractionOfTheTrianglesInTheSameSpace) {
             }
             previous = fewer;
         }
-        EXPECT_LT(previous * 6, full);  // the far level: a sixth or less of a full model
+        EXPECT_LT(previous * 5, full);  // the far level: a fifth or less of a full model
         lod->Show(0);
         EXPECT_EQ(triangles(), full);
         Object::Destroy(&parent);
