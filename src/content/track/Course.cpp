@@ -168,14 +168,15 @@ void BuildRoad(const CourseDesc& desc, const kit::RacePath& path, GameObject& ro
         return std::max(far, half + kKerbWidth + 0.5f);
     };
     // Whether segments first..last-1 draw as one quad: no kerbs, one verge edge, and every sample
-    // between on the line from the first's start to the last's end at each strip's edges.
+    // between on the line from the first's start to the last's end at each strip's edges. How far
+    // a sample strays is affine in the lateral, so the verges' outer edges stray the most.
     auto straight = [&](std::size_t first, std::size_t last) {
         const float left = vergeEdge(first, -1.0f), right = vergeEdge(first, 1.0f);
         for (std::size_t i = first; i < last; ++i)
             if (kerbs[i] || vergeEdge(i, -1.0f) != left || vergeEdge(i, 1.0f) != right) return false;
         for (std::size_t k = first + 1; k < last; ++k) {
             const float t = float(k - first) / float(last - first);
-            for (float lateral : {-left, -half - kKerbWidth, -half, half, half + kKerbWidth, right}) {
+            for (float lateral : {-left, right}) {
                 const glm::vec3 on = glm::mix(f.Point(first, 0, lateral), f.Point(last - 1, 1, lateral), t);
                 if (glm::length(f.Point(k, 0, lateral) - on) > kStraightTolerance) return false;
             }
