@@ -289,9 +289,10 @@ struct Parts {
         keep.push_back(std::move(mesh));
         return keep.back().get();
     }
-    void Body(const Mesh& mesh, const glm::mat4& m) { body.emplace_back(&mesh, m); }
+    // Small round parts take the 12-sided unit meshes (see Fitted).
+    void Body(const Mesh& mesh, const glm::mat4& m) { body.emplace_back(&Fitted(mesh, m), m); }
     void Plain(const Mesh& mesh, glm::vec4 colour, const glm::mat4& m) {
-        plain.emplace_back(Colour(mesh, colour), m);
+        plain.emplace_back(Colour(Fitted(mesh, m), colour), m);
     }
     // A part and its mirror image on the other side (x negated).
     void BodyPair(const Mesh& mesh, const glm::mat4& m) {
@@ -335,13 +336,15 @@ void ProjectBodyUVs(Mesh& mesh, float length) {
 void Wheel(Parts& parts, const Kind& k, WheelParts& wheel, float radius, float tyre, float width,
            bool front) {
     const glm::vec3 axle = wheel.axle;
+    // 24 segments round: the polygon strays from the circle by under 3 mm, a third of a pixel from
+    // the chase camera, and a turning wheel shows no facets.
     wheel.plain.emplace_back(
-        parts.Own(Torus(radius - tyre * 0.5f, tyre * 0.5f, width * 0.5f, 36, 10, kRubber)),
+        parts.Own(Torus(radius - tyre * 0.5f, tyre * 0.5f, width * 0.5f, 24, 10, kRubber)),
         glm::translate(glm::mat4(1.0f), axle));
     const float rimRadius = radius - tyre;
-    auto ring = Torus(rimRadius - 0.012f, 0.018f, width * 0.42f, 36, 6, glm::vec4(1.0f));
+    auto ring = Torus(rimRadius - 0.012f, 0.018f, width * 0.42f, 24, 6, glm::vec4(1.0f));
     wheel.rims.emplace_back(parts.Own(ring), glm::translate(glm::mat4(1.0f), axle));
-    wheel.rims.emplace_back(&UnitCylinder(), Across(axle, 0.12f, width * 0.9f));
+    wheel.rims.emplace_back(&SmallUnitCylinder(), Across(axle, 0.12f, width * 0.9f));
     if (k.spokes == 0) {
         // A solid aero disc each side, a little inside the rim so the ring still reads.
         wheel.rims.emplace_back(&UnitCylinder(), Across(axle, rimRadius * 2.0f - 0.02f, width * 0.55f));
@@ -704,7 +707,7 @@ void Character(Parts& parts, const Kind& k, const Frame& f, int index) {
 // The lighter levels: from each distance on, vertices closer than the cell merge. A cell is kept
 // to 0.003 of the distance, under two pixels at 720p, so the merge moves an outline by less than a
 // pixel and the switch cannot be seen; beyond 40 m a bike stands under 25 pixels tall, and beyond
-// 80 m, under 12, about a tenth of its triangles draws it.
+// 80 m, under 12, about a sixth of its triangles draws it.
 struct LighterLevel {
     float distance, cell;
 };

@@ -56,9 +56,10 @@ float TorsoPitch(const RiderFit& fit) {
     return best;
 }
 
-void Limb(Builder& b, glm::vec3 from, glm::vec3 to, float thickness, glm::vec4 colour) {
-    b.Add(UnitCylinder(), colour, CylinderBetween(from, to, thickness));
-    b.Add(UnitSphere(), colour, Place(to, glm::vec3(thickness)));
+// A limb from one joint to the next, rounded off at its end unless something larger covers it.
+void Limb(Builder& b, glm::vec3 from, glm::vec3 to, float thickness, glm::vec4 colour, bool roundEnd = true) {
+    b.Add(SmallUnitCylinder(), colour, CylinderBetween(from, to, thickness));
+    if (roundEnd) b.Add(SmallUnitSphere(), colour, Place(to, glm::vec3(thickness)));
 }
 
 AnimationClipPtr LeanClip(const char* name, float side) {
@@ -98,7 +99,7 @@ RiderMeshes ShapeRider(const RiderFit& fit, const RiderLook& look) {
             const glm::vec3 hip = fit.hip + glm::vec3(0.11f * side, 0.0f, 0.02f);
             const glm::vec3 peg = fit.peg * s + glm::vec3(-0.02f * side, 0.08f, 0.0f);
             const glm::vec3 knee = Joint(hip, peg, kThigh, kShin, {0.4f * side, 0.6f, 1.0f});
-            b.Add(UnitSphere(), kLeather, Place(hip, glm::vec3(0.16f)));
+            b.Add(SmallUnitSphere(), kLeather, Place(hip, glm::vec3(0.16f)));
             Limb(b, hip, knee, 0.15f, kLeather);
             Limb(b, knee, peg, 0.12f, kLeather);
             b.Add(UnitBox(), kBoot, Place(peg + glm::vec3(0.0f, -0.04f, 0.06f), {0.10f, 0.12f, 0.24f}));
@@ -121,10 +122,10 @@ RiderMeshes ShapeRider(const RiderFit& fit, const RiderLook& look) {
             const glm::vec3 grip = side > 0 ? fit.grip : Mirror(fit.grip);
             const glm::vec3 hand = grip - glm::vec3(0.04f * side, -0.02f, 0.0f);
             const glm::vec3 elbow = Joint(shoulder, hand, kUpperArm, kForearm, {0.8f * side, -1.0f, -0.2f});
-            b.Add(UnitSphere(), kLeather, Place(shoulder, glm::vec3(0.13f)));
+            b.Add(SmallUnitSphere(), kLeather, Place(shoulder, glm::vec3(0.13f)));
             Limb(b, shoulder, elbow, 0.10f, kLeather);
-            Limb(b, elbow, hand, 0.09f, kLeather);
-            b.Add(UnitSphere(), kBoot, Place(hand, glm::vec3(0.10f)));
+            Limb(b, elbow, hand, 0.09f, kLeather, false);  // the glove is the larger ball
+            b.Add(SmallUnitSphere(), kBoot, Place(hand, glm::vec3(0.10f)));
         }
         out.torso = b.Build();
     }

@@ -60,6 +60,24 @@ const Mesh& UnitSphere() {
     static const std::shared_ptr<Mesh> sphere = Mesh::Sphere(0.5f, 20, 12);
     return *sphere;
 }
+const Mesh& SmallUnitCylinder() {
+    static const std::shared_ptr<Mesh> cylinder = Mesh::Cylinder(0.5f, 1.0f, 12);
+    return *cylinder;
+}
+const Mesh& SmallUnitSphere() {
+    static const std::shared_ptr<Mesh> sphere = Mesh::Sphere(0.5f, 12, 8);
+    return *sphere;
+}
+
+const Mesh& Fitted(const Mesh& unit, const glm::mat4& m) {
+    constexpr float kSmall = 0.2f;
+    // A cylinder's cross-section lies along its X and Z; a sphere is as wide as its widest axis.
+    const float x = glm::length(glm::vec3(m[0])), y = glm::length(glm::vec3(m[1])),
+                z = glm::length(glm::vec3(m[2]));
+    if (&unit == &UnitCylinder() && std::max(x, z) < kSmall) return SmallUnitCylinder();
+    if (&unit == &UnitSphere() && std::max({x, y, z}) < kSmall) return SmallUnitSphere();
+    return unit;
+}
 
 glm::mat3 AlignZ(glm::vec3 direction) {
     const float len = glm::length(direction);

@@ -21,6 +21,14 @@ std::shared_ptr<Mesh> Torus(float majorRadius, float radial, float axial, int se
 const Mesh& UnitBox();
 const Mesh& UnitCylinder();  // along Y
 const Mesh& UnitSphere();
+// The same with 12 sides for parts under 20 cm across (a rider's joints and limbs): seen from a
+// chase camera's 5 m or more their outline is within half a pixel of the finer one's, for a third
+// of the triangles.
+const Mesh& SmallUnitCylinder();
+const Mesh& SmallUnitSphere();
+// What to draw the unit cylinder or sphere `unit` with when placed by `m`: the 12-sided one for
+// a part under 20 cm across, else `unit` itself (and any other mesh as it is).
+const Mesh& Fitted(const Mesh& unit, const glm::mat4& m);
 
 // Turns +Z onto `direction` (any length but zero), keeping +Y as near to up as it can.
 glm::mat3 AlignZ(glm::vec3 direction);

@@ -133,46 +133,90 @@ void Place(GameObject& object, glm::vec3 at, glm::vec3 forward) {
     object.transform().SetLocalRotation(glm::quat_cast(FlatFrame(forward)));
 }
 
+// A quad between laterals lo < hi from the start of segment `first` to the end of segment `last`,
+// facing up: one segment's band, or a straight run's drawn as one.
+void AddRunBand(Mesh& mesh, const Frame& f, std::size_t first, std::size_t last, float lo, float hi,
+                float liftLo, float liftHi, glm::vec4 colour, glm::vec2 uLoHi, float vRepeat) {
+    const float v0 = f.Along(first, 0) / vRepeat, v1 = f.Along(last, 1) / vRepeat;
+    AddQuad(mesh, f.Point(first, 0, lo, liftLo), f.Point(last, 1, lo, liftLo), f.Point(last, 1, hi, liftHi),
+            f.Point(first, 0, hi, liftHi), colour, {uLoHi.x, v0}, {uLoHi.y, v1});
+}
+
+// How far a sample may stray from the straight line between a run's ends, metres, and the longest
+// run: a run draws the same pixels as its segments would, in a fraction of the triangles.
+constexpr float kStraightTolerance = 0.002f;
+constexpr std::size_t kLongestRun = 24;
+
 // Tarmac, kerbs or shoulders, verges; one collider for all three so wheels ride exactly on what
-// is drawn.
+// is drawn. The collider has every segment; what is drawn joins the segments of a straight
+// without kerbs into long quads, each strip over the same runs, so no edge of one ends partway
+// along another's and nothing opens between them.
 void BuildRoad(const CourseDesc& desc, const kit::RacePath& path, GameObject& root) {
     const float half = path.width() * 0.5f, verge = VergeWidth(desc.environment);
     const Frame f{path};
     const std::size_t count = SegmentCount(path);
     const auto kerbs = BendSegments(path, kKerbCurvature, 3, 6);
     const float repeat = path.length() / std::max(1.0f, std::round(path.length() / kAsphaltRepeat));
+    const auto& s = path.samples();
 
+    // The verge's outer edge of segment i on a side: it stops short of the bend's centre on the
+    // inside, so it never folds over itself.
+    auto vergeEdge = [&](std::size_t i, float side) {
+        float far = half + kKerbWidth + verge;
+        for (std::size_t j : {i, (i + 1) % s.size()})
+            if (s[j].curvature * side > 1e-4f) far = std::min(far, 0.9f / (s[j].curvature * side));
+        return std::max(far, half + kKerbWidth + 0.5f);
+    };
+    // Whether segments first..last-1 draw as one quad: no kerbs, one verge edge, and every sample
+    // between on the line from the first's start to the last's end at each strip's edges. How far
+    // a sample strays is affine in the lateral, so the verges' outer edges stray the most.
+    auto straight = [&](std::size_t first, std::size_t last) {
+        const float left = vergeEdge(first, -1.0f), right = vergeEdge(first, 1.0f);
+        for (std::size_t i = first; i < last; ++i)
+            if (kerbs[i] || vergeEdge(i, -1.0f) != left || vergeEdge(i, 1.0f) != right) return false;
+        for (std::size_t k = first + 1; k < last; ++k) {
+            const float t = float(k - first) / float(last - first);
+            for (float lateral : {-left, right}) {
+                const glm::vec3 on = glm::mix(f.Point(first, 0, lateral), f.Point(last - 1, 1, lateral), t);
+                if (glm::length(f.Point(k, 0, lateral) - on) > kStraightTolerance) return false;
+            }
+        }
+        return true;
+    };
+
+    auto build = [&](bool joinStraights, Mesh& road, Mesh& kerb, Mesh& shoulder) {
+        for (std::size_t i = 0; i < count;) {
+            std::size_t last = i;  // the run's last segment
+            if (joinStraights)
+                while (last + 1 < count && last + 1 - i < kLongestRun && straight(i, last + 2)) ++last;
+            AddRunBand(road, f, i, last, -half, half, 0, 0, kWhite, {0, 1}, repeat);
+            for (float side : {-1.0f, 1.0f}) {
+                const float in = side * half, out = side * (half + kKerbWidth), mid = (in + out) * 0.5f;
+                const float lo = std::min(in, out), hi = std::max(in, out);
+                if (kerbs[i]) {
+                    // Two stripes a segment, each a low hump, red and white in turn.
+                    for (int k = 0; k < 2; ++k) {
+                        const glm::vec4 c = ((i * 2 + std::size_t(k)) % 2) ? kWhite : kKerbRed;
+                        const float t0 = 0.5f * float(k), t1 = t0 + 0.5f;
+                        AddBand(kerb, f, i, t0, t1, std::min(in, mid), std::max(in, mid),
+                                side < 0 ? kKerbHump : 0, side < 0 ? 0 : kKerbHump, c, {0, 1}, 4.0f);
+                        AddBand(kerb, f, i, t0, t1, std::min(mid, out), std::max(mid, out),
+                                side < 0 ? 0 : kKerbHump, side < 0 ? kKerbHump : 0, c, {0, 1}, 4.0f);
+                    }
+                } else {
+                    AddRunBand(shoulder, f, i, last, lo, hi, 0, 0, kWhite, {lo / 4.0f, hi / 4.0f}, 4.0f);
+                }
+                const float a = side * (half + kKerbWidth), b = side * vergeEdge(i, side);
+                AddRunBand(shoulder, f, i, last, std::min(a, b), std::max(a, b), side < 0 ? -kVergeFall : 0,
+                           side < 0 ? 0 : -kVergeFall, kWhite, {std::min(a, b) / 4.0f, std::max(a, b) / 4.0f},
+                           4.0f);
+            }
+            i = last + 1;
+        }
+    };
     auto road = std::make_shared<Mesh>(), kerb = std::make_shared<Mesh>(),
          shoulder = std::make_shared<Mesh>();
-    const auto& s = path.samples();
-    for (std::size_t i = 0; i < count; ++i) {
-        AddBand(*road, f, i, 0, 1, -half, half, 0, 0, kWhite, {0, 1}, repeat);
-        for (float side : {-1.0f, 1.0f}) {
-            const float in = side * half, out = side * (half + kKerbWidth), mid = (in + out) * 0.5f;
-            const float lo = std::min(in, out), hi = std::max(in, out);
-            if (kerbs[i]) {
-                // Two stripes a segment, each a low hump, red and white in turn.
-                for (int k = 0; k < 2; ++k) {
-                    const glm::vec4 c = ((i * 2 + std::size_t(k)) % 2) ? kWhite : kKerbRed;
-                    const float t0 = 0.5f * float(k), t1 = t0 + 0.5f;
-                    AddBand(*kerb, f, i, t0, t1, std::min(in, mid), std::max(in, mid),
-                            side < 0 ? kKerbHump : 0, side < 0 ? 0 : kKerbHump, c, {0, 1}, 4.0f);
-                    AddBand(*kerb, f, i, t0, t1, std::min(mid, out), std::max(mid, out),
-                            side < 0 ? 0 : kKerbHump, side < 0 ? kKerbHump : 0, c, {0, 1}, 4.0f);
-                }
-            } else {
-                AddBand(*shoulder, f, i, 0, 1, lo, hi, 0, 0, kWhite, {lo / 4.0f, hi / 4.0f}, 4.0f);
-            }
-            // The verge stops short of the bend's centre on the inside, so it never folds over itself.
-            float far = half + kKerbWidth + verge;
-            for (std::size_t j : {i, (i + 1) % s.size()})
-                if (s[j].curvature * side > 1e-4f) far = std::min(far, 0.9f / (s[j].curvature * side));
-            far = std::max(far, half + kKerbWidth + 0.5f);
-            const float a = side * (half + kKerbWidth), b = side * far;
-            AddBand(*shoulder, f, i, 0, 1, std::min(a, b), std::max(a, b), side < 0 ? -kVergeFall : 0,
-                    side < 0 ? 0 : -kVergeFall, kWhite, {std::min(a, b) / 4.0f, std::max(a, b) / 4.0f}, 4.0f);
-        }
-    }
+    build(true, *road, *kerb, *shoulder);
 
     auto asphalt = Material::Create(glm::vec4(1.0f), AsphaltTexture(desc.seed));
     asphalt->name = "Asphalt";
@@ -182,9 +226,11 @@ void BuildRoad(const CourseDesc& desc, const kit::RacePath& path, GameObject& ro
     AddMeshObject(roadObject, "Verge", Finished(shoulder),
                   EnvironmentOf(desc.environment).VergeMaterial(desc.seed));
 
+    Mesh fineRoad, fineKerb, fineShoulder;
+    build(false, fineRoad, fineKerb, fineShoulder);
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices;
-    for (const Mesh* m : {road.get(), kerb.get(), shoulder.get()}) Append(vertices, indices, *m);
+    for (const Mesh* m : {&fineRoad, &fineKerb, &fineShoulder}) Append(vertices, indices, *m);
     roadObject.AddComponent<MeshCollider>(std::move(vertices), std::move(indices));
 }
 
@@ -357,8 +403,10 @@ void CutIntoCells(GameObject& root) {
     const glm::mat4 toCourse = glm::inverse(root.transform().localToWorldMatrix());
     GameObject& cellsObject = root.AddChild("Cells");
     for (Look& look : looks) {
-        // Every triangle of the look in the course's space.
+        // Every triangle of the look in the course's space, and where each part's indices end.
         Mesh all;
+        std::vector<std::string> names;
+        std::vector<std::size_t> ends;
         for (MeshRenderer* r : look.renderers) {
             const Mesh& mesh = *r->mesh;
             const glm::mat4 m = toCourse * r->transform().localToWorldMatrix();
@@ -380,6 +428,8 @@ void CutIntoCells(GameObject& root) {
                 all.indices.insert(all.indices.end(),
                                    {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
             }
+            names.push_back(r->gameObject().name());
+            ends.push_back(all.indices.size());
             r->mesh = nullptr;
             r->SetEnabled(false);
         }
@@ -392,10 +442,15 @@ void CutIntoCells(GameObject& root) {
         struct Cell {
             std::shared_ptr<Mesh> mesh;
             std::vector<std::uint32_t> remap;
+            std::vector<std::pair<std::string, std::size_t>> parts;
         };
         std::map<std::pair<int, int>, Cell> cells;  // ordered, so the pieces come out the same each run
-        for (std::size_t t = 0; t < triangles; ++t) {
+        for (std::size_t t = 0, part = 0; t < triangles; ++t) {
+            while (t * 3 >= ends[part]) ++part;
             Cell& cell = cells[cellOf(t)];
+            if (cell.parts.empty() || cell.parts.back().first != names[part])
+                cell.parts.push_back({names[part], 0});
+            ++cell.parts.back().second;
             if (!cell.mesh) {
                 cell.mesh = std::make_shared<Mesh>();
                 cell.remap.assign(all.vertices.size(), UINT32_MAX);
@@ -418,9 +473,10 @@ void CutIntoCells(GameObject& root) {
         int k = 0;
         for (auto& [at, cell] : cells) {
             cell.remap = {};
-            auto& piece = cellsObject.AddChild(name + "Cell" + std::to_string(k++))
-                              .AddComponent<MeshRenderer>(Finished(cell.mesh), look.material);
+            GameObject& object = cellsObject.AddChild(name + "Cell" + std::to_string(k++));
+            auto& piece = object.AddComponent<MeshRenderer>(Finished(cell.mesh), look.material);
             piece.castShadows = false;
+            object.AddComponent<CellContents>().parts = std::move(cell.parts);
         }
     }
 }

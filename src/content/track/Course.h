@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "kit/race/RacePath.h"
 
@@ -75,6 +76,13 @@ Course LayOutCourse(const CourseDesc& desc);
 // Builds the course under `parent`, with its sky, fog and sun unless `desc.lit` is off: a scene
 // adds only a camera.
 Course BuildCourse(const CourseDesc& desc, GameObject& parent);
+
+// What a cell's renderer was cut from: each part's name and the triangles it gave, in the order
+// they lie in the cell's mesh, so a count of what a frame draws can tell trees from bushes.
+class CellContents : public Component {
+  public:
+    std::vector<std::pair<std::string, std::size_t>> parts;
+};
 
 // Moves what the opaque renderers under `root` draw onto renderers under "root/Cells", one a look
 // (materials that draw alike) and square cell of the ground, so neighbours that look alike share a

@@ -60,6 +60,27 @@ struct Placer {
     }
 };
 
+// Drops the triangles lying wholly under the ground (each corner a few centimetres below it), which
+// no camera above it can see: the undersides of bushes, rocks and snow banks set into the ground,
+// and the floors of stands and buildings.
+void DropBuried(Mesh& mesh, const CourseGround& ground) {
+    constexpr float kBuried = 0.05f;
+    std::vector<bool> under(mesh.vertices.size());
+    for (std::size_t v = 0; v < mesh.vertices.size(); ++v) {
+        const glm::vec3 p = mesh.vertices[v];
+        under[v] = p.y < ground.Height(p.x, p.z) - kBuried;
+    }
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        if (under[a] && under[b] && under[c]) continue;
+        mesh.indices[kept++] = a;
+        mesh.indices[kept++] = b;
+        mesh.indices[kept++] = c;
+    }
+    mesh.indices.resize(kept);
+}
+
 std::shared_ptr<Material> Textured(std::shared_ptr<Texture> texture, float specular) {
     auto m = Material::Create(glm::vec4(1.0f), std::move(texture));
     m->specular = specular;
@@ -69,7 +90,7 @@ std::shared_ptr<Material> Textured(std::shared_ptr<Texture> texture, float specu
 void AddTree(Mesh& wood, Mesh& leaves, glm::vec3 at, Random& rng) {
     const float scale = rng.Range(0.8f, 1.3f);
     AddCylinder(wood, at - glm::vec3(0, 0.3f, 0), {0, 1, 0}, 0.25f * scale, 2.6f * scale, 6,
-                Rgb(0.36f, 0.25f, 0.16f));
+                Rgb(0.36f, 0.25f, 0.16f), false);
     const glm::vec4 green = glm::mix(Rgb(0.16f, 0.38f, 0.14f), Rgb(0.32f, 0.52f, 0.18f), rng.Value());
     if (rng.Value() < 0.5f) {
         AddBlob(leaves, at + glm::vec3(0, 3.6f * scale, 0), glm::vec3(2.3f, 2.1f, 2.3f) * scale,
@@ -82,7 +103,7 @@ void AddTree(Mesh& wood, Mesh& leaves, glm::vec3 at, Random& rng) {
 void AddPine(Mesh& wood, Mesh& leaves, glm::vec3 at, Random& rng) {
     const float scale = rng.Range(0.8f, 1.5f);
     AddCylinder(wood, at - glm::vec3(0, 0.3f, 0), {0, 1, 0}, 0.22f * scale, 1.6f * scale, 6,
-                Rgb(0.30f, 0.22f, 0.16f));
+                Rgb(0.30f, 0.22f, 0.16f), false);
     const glm::vec4 green = glm::mix(Rgb(0.08f, 0.22f, 0.16f), Rgb(0.14f, 0.30f, 0.20f), rng.Value());
     const glm::vec4 snow = Rgb(0.93f, 0.95f, 0.98f);
     float y = 1.0f * scale, radius = 2.3f * scale;
@@ -197,6 +218,7 @@ void PlaceGrass(const CourseDesc& desc, const Placer& place, GameObject& root,
         AddGrandstand(*stand, *crowd, path, place.ground, desc.startDistance + 22.0f, standLateral,
                       standLength, rng, props);
 
+    for (Mesh* mesh : {bushes.get(), stand.get()}) DropBuried(*mesh, place.ground);
     GameObject& setting = root.AddChild("Setting");
     AddMeshObject(setting, "Trunks", wood, PaintMaterial(0.05f));
     AddMeshObject(setting, "Crowns", leaves, PaintMaterial(0.05f));
@@ -241,6 +263,7 @@ void PlaceSnow(const CourseDesc& desc, const Placer& place, GameObject& root,
             props.push_back({p, 1.4f});
         }
     }
+    for (Mesh* mesh : {rocks.get(), banks.get()}) DropBuried(*mesh, place.ground);
     GameObject& setting = root.AddChild("Setting");
     AddMeshObject(setting, "Trunks", wood, PaintMaterial(0.05f));
     AddMeshObject(setting, "Pines", leaves, PaintMaterial(0.05f));
@@ -300,6 +323,7 @@ void PlaceCity(const CourseDesc& desc, const Placer& place, GameObject& root,
                FlatFrame(glm::cross(toward, glm::vec3(0, 1, 0))), Rgb(1.0f, 0.86f, 0.55f));
         props.push_back({p, 0.3f});
     }
+    DropBuried(*blocks, ground);
     GameObject& setting = root.AddChild("Setting");
     AddMeshObject(setting, "Buildings", blocks, Textured(WindowTexture(desc.seed), 0.2f));
     AddMeshObject(setting, "LampPosts", poles, PaintMaterial(0.3f));

@@ -73,12 +73,12 @@ void AddCone(Mesh& mesh, glm::vec3 base, float radius, float height, int segment
 }
 
 void AddCylinder(Mesh& mesh, glm::vec3 base, glm::vec3 axis, float radius, float length, int segments,
-                 glm::vec4 colour) {
+                 glm::vec4 colour, bool caps) {
     const glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 u = glm::normalize(glm::cross(helper, axis)), v = glm::cross(axis, u);
     const glm::vec3 top = base + axis * length;
-    const std::uint32_t capBottom = Push(mesh, base, -axis, {0.5f, 0.5f}, colour);
-    const std::uint32_t capTop = Push(mesh, top, axis, {0.5f, 0.5f}, colour);
+    const std::uint32_t capBottom = caps ? Push(mesh, base, -axis, {0.5f, 0.5f}, colour) : 0;
+    const std::uint32_t capTop = caps ? Push(mesh, top, axis, {0.5f, 0.5f}, colour) : 0;
     for (int s = 0; s < segments; ++s) {
         const float a0 = glm::two_pi<float>() * float(s) / float(segments);
         const float a1 = glm::two_pi<float>() * float(s + 1) / float(segments);
@@ -95,6 +95,7 @@ void AddCylinder(Mesh& mesh, glm::vec3 base, glm::vec3 axis, float radius, float
             Triangle(mesh, i, i + 2, i + 1);
             Triangle(mesh, i, i + 3, i + 2);
         }
+        if (!caps) continue;
         const std::uint32_t b0 = Push(mesh, base + d0 * radius, -axis, {0, 0}, colour);
         const std::uint32_t b1 = Push(mesh, base + d1 * radius, -axis, {1, 0}, colour);
         const std::uint32_t t0 = Push(mesh, top + d0 * radius, axis, {0, 1}, colour);
@@ -131,8 +132,9 @@ void AddBlob(Mesh& mesh, glm::vec3 centre, glm::vec3 radii, float yaw, glm::vec4
             const std::uint32_t b = first + std::uint32_t(r * kSegments + (k + 1) % kSegments);
             const std::uint32_t a2 = a + kSegments, b2 = b + kSegments;
             // Rings run top to bottom and theta turns from +X towards +Z: (b-a) x (a2-a) faces out.
-            Triangle(mesh, a, b, a2);
-            Triangle(mesh, b, b2, a2);
+            // The poles' rings are one point each, so half of their quads have no area to draw.
+            if (r != 0) Triangle(mesh, a, b, a2);
+            if (r + 1 != kRings) Triangle(mesh, b, b2, a2);
         }
 }
 

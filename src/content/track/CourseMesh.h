@@ -40,9 +40,10 @@ inline void AddBox(Mesh& mesh, glm::vec3 centre, glm::vec3 size, glm::vec4 colou
 }
 // A cone standing on `base`, smooth-shaded round its side.
 void AddCone(Mesh& mesh, glm::vec3 base, float radius, float height, int segments, glm::vec4 colour);
-// A cylinder standing on `base` (axis along `axis`, unit), with caps.
+// A cylinder standing on `base` (axis along `axis`, unit), with caps unless they could never be seen
+// (a trunk's foot is under the ground and its top inside the crown).
 void AddCylinder(Mesh& mesh, glm::vec3 base, glm::vec3 axis, float radius, float length, int segments,
-                 glm::vec4 colour);
+                 glm::vec4 colour, bool caps = true);
 // A squashed low-poly ball (rocks, bushes, snow banks) centred on `centre`, jittered by `rng`.
 void AddBlob(Mesh& mesh, glm::vec3 centre, glm::vec3 radii, float yaw, glm::vec4 colour, Random& rng,
              float jitter = 0.15f);

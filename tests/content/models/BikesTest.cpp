@@ -275,7 +275,7 @@ TEST_F(BikesTest, FarLevelIsAFractionOfTheTrianglesInTheSameSpace) {
             }
             previous = fewer;
         }
-        EXPECT_LT(previous * 8, full);  // the far level: about a tenth
+        EXPECT_LT(previous * 5, full);  // the far level: a fifth or less of a full model
         lod->Show(0);
         EXPECT_EQ(triangles(), full);
         Object::Destroy(&parent);

@@ -82,6 +82,13 @@ TEST(CourseCellsTest, AlikeNeighboursShareADrawAndEveryTriangleStaysPut) {
     for (MeshRenderer* r : after) names.push_back(r->gameObject().name());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"BalesCell0", "Glass", "TrunksCell0", "TrunksCell1"}));
+    // Each cell knows what it was cut from, part by part, for counting what a frame draws.
+    using Parts = std::vector<std::pair<std::string, std::size_t>>;
+    auto parts = [&](const char* cell) {
+        return root.FindChild("Cells")->FindChild(cell)->GetComponent<content::CellContents>()->parts;
+    };
+    EXPECT_EQ(parts("TrunksCell0"), (Parts{{"Trunks", 12}, {"Crowns", 12}}));
+    EXPECT_EQ(parts("TrunksCell1"), (Parts{{"Bushes", 12}}));
     EXPECT_EQ(glass.GetComponent<MeshRenderer>()->mesh, box);
     EXPECT_FALSE(root.FindChild("Trunks")->GetComponent<MeshRenderer>()->enabled());
     // Every triangle winds the way its normals face, the mirrored object's too, so back faces are

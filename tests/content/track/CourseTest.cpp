@@ -3,8 +3,11 @@
 // to bump off, and a setting that keeps off the road.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "content/track/Course.h"
 #include "content/track/CoursePresets.h"
@@ -12,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace ks;
 using namespace ks::content;
@@ -63,6 +67,63 @@ TEST_P(CourseTest, RoadColliderLiesExactlyOnTheTarmac) {
             EXPECT_EQ(hit->collider->gameObject().name(), "Road")
                 << d << " m, " << across * half << " m across";
             EXPECT_NEAR(hit->point.y, p.y, 0.05f) << d << " m, " << across * half << " m across";
+        }
+}
+
+// What is drawn of the road joins a straight's segments into long quads: it must still cover every
+// point the collider has, at the collider's height, with nothing open between a long quad and the
+// kerbed segments beside it.
+TEST_P(CourseTest, DrawnRoadLiesOnItsColliderWithNoGaps) {
+    // The drawn road's, kerbs' and verges' triangles, from the cells they were cut into, binned on the
+    // ground.
+    struct Triangle {
+        glm::vec3 a, b, c;
+    };
+    std::map<std::pair<int, int>, std::vector<Triangle>> bins;
+    constexpr float kBin = 4.0f;
+    auto bin = [](float v) { return int(std::floor(v / kBin)); };
+    for (auto* cell : course.root->GetComponentsInChildren<CellContents>()) {
+        const auto* renderer = cell->gameObject().GetComponent<MeshRenderer>();
+        const glm::mat4 m = renderer->transform().localToWorldMatrix();
+        const Mesh& mesh = *renderer->mesh;
+        std::size_t t = 0;
+        for (const auto& [name, triangles] : cell->parts)
+            for (std::size_t end = t + triangles; t < end; ++t) {
+                if (name != "Road" && name != "Kerbs" && name != "Verge") continue;
+                auto at = [&](int k) {
+                    return glm::vec3(m * glm::vec4(mesh.vertices[mesh.indices[t * 3 + k]], 1.0f));
+                };
+                const Triangle tri{at(0), at(1), at(2)};
+                const glm::vec3 lo = glm::min(tri.a, glm::min(tri.b, tri.c)),
+                                hi = glm::max(tri.a, glm::max(tri.b, tri.c));
+                for (int x = bin(lo.x); x <= bin(hi.x); ++x)
+                    for (int z = bin(lo.z); z <= bin(hi.z); ++z) bins[{x, z}].push_back(tri);
+            }
+    }
+    // The highest drawn surface over (x, z).
+    auto drawnHeight = [&](float x, float z) -> std::optional<float> {
+        std::optional<float> best;
+        for (const Triangle& t : bins[{bin(x), bin(z)}]) {
+            const glm::vec2 p{x, z}, a{t.a.x, t.a.z}, b{t.b.x, t.b.z}, c{t.c.x, t.c.z};
+            const float area = (b - a).x * (c - a).y - (b - a).y * (c - a).x;
+            if (std::abs(area) < 1e-8f) continue;
+            const float u = ((b - p).x * (c - p).y - (b - p).y * (c - p).x) / area;
+            const float v = ((c - p).x * (a - p).y - (c - p).y * (a - p).x) / area;
+            if (u < -1e-4f || v < -1e-4f || u + v > 1.0f + 1e-4f) continue;
+            const float y = u * t.a.y + v * t.b.y + (1.0f - u - v) * t.c.y;
+            if (!best || y > *best) best = y;
+        }
+        return best;
+    };
+    const float reach = path().width() * 0.5f + kKerbWidth + VergeWidth(desc.environment) * 0.5f;
+    for (float d = 0.3f; d < path().length(); d += 1.3f)
+        for (float across : {-1.0f, -0.8f, -0.45f, 0.0f, 0.45f, 0.8f, 1.0f}) {
+            const glm::vec3 p = path().OffsetPoint(d, across * reach);
+            const auto hit = Down(p);
+            ASSERT_TRUE(hit && hit->collider->gameObject().name() == "Road") << d << " m, " << across * reach;
+            const auto drawn = drawnHeight(hit->point.x, hit->point.z);
+            ASSERT_TRUE(drawn) << "nothing drawn at " << d << " m, " << across * reach << " m across";
+            EXPECT_NEAR(*drawn, hit->point.y, 0.003f) << d << " m, " << across * reach << " m across";
         }
 }
 
