@@ -8,25 +8,30 @@
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace ks {
 
-struct Quad2D {
+// Everything a quad is but its texture: plain values, copied freely.
+struct QuadShape {
     enum class Fill { None, Horizontal, Radial };
 
     glm::vec2 min{0.0f};  // top-left, pixels
     glm::vec2 max{0.0f};  // bottom-right, pixels
     glm::vec2 uvMin{0.0f, 0.0f};
     glm::vec2 uvMax{1.0f, 1.0f};
-    glm::vec4 colour{1.0f};            // multiplies the texture
-    std::shared_ptr<Texture> texture;  // null: plain colour
-    float cornerRadius = 0.0f;         // pixels
+    glm::vec4 colour{1.0f};     // multiplies the texture
+    float cornerRadius = 0.0f;  // pixels
     Fill fill = Fill::None;
     float fillAmount = 1.0f;  // 0..1 of the quad shown (left to right, or clockwise from the top)
     bool clip = false;        // only draw inside clipMin..clipMax
     glm::vec2 clipMin{0.0f};
     glm::vec2 clipMax{0.0f};
+};
+
+struct Quad2D : QuadShape {
+    std::shared_ptr<Texture> texture;  // null: plain colour
 };
 
 class DrawList2D {
@@ -36,12 +41,31 @@ class DrawList2D {
         static DrawList2D list;
         return list;
     }
-    void Clear() { quads_.clear(); }
-    void Add(Quad2D quad) { quads_.push_back(std::move(quad)); }
-    const std::vector<Quad2D>& quads() const { return quads_; }
+    // The list keeps last frame's slots and writes over them: a quad whose texture is the one its
+    // slot already holds (a glyph from the same atlas) copies no shared_ptr, whose atomic count
+    // was most of the cost of filling the list with text.
+    void Clear() { size_ = 0; }
+    void Add(const Quad2D& quad) {
+        if (size_ == slots_.size()) {
+            slots_.push_back(quad);
+        } else {
+            Quad2D& slot = slots_[size_];
+            static_cast<QuadShape&>(slot) = quad;
+            if (slot.texture != quad.texture) slot.texture = quad.texture;
+        }
+        ++size_;
+    }
+    // Lets go of the textures in the slots this frame left unused, so a quad drawn before keeps
+    // no texture alive once its owner is gone.
+    void ReleaseUnused() {
+        for (std::size_t i = size_; i < slots_.size(); ++i)
+            if (slots_[i].texture) slots_[i].texture.reset();
+    }
+    std::span<const Quad2D> quads() const { return {slots_.data(), size_}; }
 
   private:
-    std::vector<Quad2D> quads_;
+    std::vector<Quad2D> slots_;
+    std::size_t size_ = 0;
 };
 
 }  // namespace ks

@@ -30,7 +30,7 @@ void Image::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     }
     q.fillAmount = fillMethod == FillMethod::None ? 1.0f : fillAmount_;
     if (q.colour.a <= 0.0f || (q.fill != Quad2D::Fill::None && q.fillAmount <= 0.0f)) return;
-    list.Add(std::move(q));
+    list.Add(q);
 }
 
 }  // namespace ks

@@ -186,16 +186,16 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
 
     const glm::vec2 centre = screen.centre();
     const float z = std::isfinite(zoom) && zoom > 0.0f ? zoom : 1.0f;
+    Quad2D q;  // one quad for every glyph, holding the atlas once
+    q.texture = atlas.texture;
     auto emit = [&](glm::vec2 offset, glm::vec4 c) {
         for (const Placed& p : glyphs) {
-            Quad2D q;
             q.min = centre + (p.min + offset - centre) * z;
             q.max = centre + (p.max + offset - centre) * z;
             q.uvMin = p.uvMin;
             q.uvMax = p.uvMax;
             q.colour = c;
-            q.texture = atlas.texture;
-            list.Add(std::move(q));
+            list.Add(q);
         }
     };
     const float d = std::max(1.0f, std::round(effectDistance * scale));
@@ -210,11 +210,11 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     emit({0.0f, 0.0f}, drawColour());
 
     if (caretAt) {
-        Quad2D q;
+        q = Quad2D{};
         q.min = {caretAt->x, caretAt->y - atlas.ascent};
         q.max = {caretAt->x + std::max(1.0f, std::round(2.0f * scale)), caretAt->y - atlas.descent};
         q.colour = drawColour();
-        list.Add(std::move(q));
+        list.Add(q);
     }
 }
 

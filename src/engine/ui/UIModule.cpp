@@ -123,7 +123,7 @@ struct DrawWalk {
             graphic->Draw(scratch, screen, canvasScale);
             for (Quad2D q : scratch.quads()) {
                 look.Apply(q);
-                list.Add(std::move(q));
+                list.Add(q);
             }
         }
         for (const auto& child : g.children()) Visit(*child, rect, look, ghost);
@@ -316,6 +316,7 @@ void UIModule::EndFrame() {
             g_laterSizes.pop_back();
         }
     }
+    list.ReleaseUnused();
 }
 
 }  // namespace ks

@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -293,6 +294,38 @@ TEST(Textures, AMaskReadsAsWhiteAndAFreedTextureCanBeRepaintedWhole) {
     painted.SetPixels({255, 0, 0, 255, 0, 0, 255, 255});
     EXPECT_GT(painted.version(), before);
     EXPECT_EQ(painted.GetPixel(1, 0), glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
+// The overlay list writes over last frame's quads: each frame shows only its own quads and
+// textures, and a texture no quad uses any more is let go.
+TEST(DrawList2DTest, ReusedSlotsShowOnlyThisFramesQuadsAndLetGoOfOldTextures) {
+    DrawList2D list;
+    auto atlas = std::make_shared<Texture>(1, 1);
+    auto icon = std::make_shared<Texture>(1, 1);
+    Quad2D glyph;
+    glyph.texture = atlas;
+    glyph.max = {8, 8};
+    for (int i = 0; i < 3; ++i) list.Add(glyph);
+    list.ReleaseUnused();
+
+    list.Clear();
+    Quad2D plate;  // no texture, over a slot that held the atlas
+    plate.colour = {1, 0, 0, 1};
+    list.Add(plate);
+    Quad2D image;
+    image.texture = icon;
+    list.Add(image);
+    list.ReleaseUnused();
+    ASSERT_EQ(list.quads().size(), 2u);
+    EXPECT_EQ(list.quads()[0].texture, nullptr);
+    EXPECT_EQ(list.quads()[0].colour, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(list.quads()[0].max, glm::vec2(0.0f)) << "nothing of the glyph that was there";
+    EXPECT_EQ(list.quads()[1].texture, icon);
+
+    const std::weak_ptr<Texture> watched = atlas;
+    atlas.reset();
+    glyph.texture.reset();
+    EXPECT_TRUE(watched.expired()) << "the unused third slot still held the atlas";
 }
 
 }  // namespace

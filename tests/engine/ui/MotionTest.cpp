@@ -34,7 +34,7 @@ class UIMotion : public ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Step(kFrame);
     }
-    static const std::vector<Quad2D>& Drawn() { return DrawList2D::Overlay().quads(); }
+    static std::span<const Quad2D> Drawn() { return DrawList2D::Overlay().quads(); }
 
     // A full-window layer holding one 200x100 panel at the canvas's centre.
     GameObject& Panel() {

@@ -481,7 +481,8 @@ TEST_F(UI, TextIsLaidOutAgainOnlyWhenItOrItsRectChanges) {
     t.text = "0:12.5";
     t.effect = Text::Effect::Shadow;
     engine.Step(kFrame);
-    const std::vector<Quad2D> first = DrawList2D::Overlay().quads();
+    const auto drawn = DrawList2D::Overlay().quads();
+    const std::vector<Quad2D> first(drawn.begin(), drawn.end());
     ASSERT_EQ(first.size(), 2u * 6u);  // the shadow and the fill of each glyph
     for (int i = 0; i < 5; ++i) engine.Step(kFrame);
     EXPECT_EQ(t.layouts(), 1);
