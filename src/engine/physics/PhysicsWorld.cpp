@@ -283,6 +283,12 @@ void PhysicsWorld::Sync() {
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
+    // Most of a course never moves: a collider whose Transform, settings and body are as the last
+    // sync found them is left alone.
+    const std::uint64_t pose = c.transform().version();
+    if (c.checkedChanges_ == changes_ && c.checkedPose_ == pose) return;
+    c.checkedChanges_ = changes_;
+    c.checkedPose_ = pose;
     Rigidbody* want = c.attachedRigidbody();
     if (want && want->world_ != this) want = nullptr;
     const glm::vec3 scale = c.transform().lossyScale();
