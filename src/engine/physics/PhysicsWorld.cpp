@@ -86,6 +86,10 @@ Collider* PhysicsWorld::MemberAt(const Rigidbody& rb, int index) {
                                                                       : rb.members_.front();
 }
 
+int PhysicsWorld::MemberCount(const Rigidbody& rb) {
+    return static_cast<int>(rb.members_.size());
+}
+
 int PhysicsWorld::objectCount() const {
     return world_->getNumCollisionObjects();
 }
@@ -533,16 +537,31 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 
     Collider* Resolve(const btCollisionObject* o, int child) const;
 
+    bool Wanted(const Collider& c) const {
+        if (c.isTrigger() && !hitTriggers) return false;
+        const int layer = c.gameObject().layer();
+        return layer >= 0 && layer <= 31 && ((static_cast<unsigned>(layerMask) >> layer) & 1u);
+    }
+
+    // Objects the ray could never report are passed over before their shapes are tested: a ray for
+    // bikes only must not walk the course's triangles.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == bt::kColliderObject)
+            return Wanted(*static_cast<const Collider*>(o->getUserPointer()));
+        if (o->getUserIndex() != bt::kBodyObject) return false;
+        const auto& rb = *static_cast<const Rigidbody*>(o->getUserPointer());
+        for (int i = 0; i < PhysicsWorld::MemberCount(rb); ++i)
+            if (Wanted(*PhysicsWorld::MemberAt(rb, i))) return true;
+        return false;
+    }
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = -1;
         if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
             child = r.m_localShapeInfo->m_triangleIndex;
         Collider* c = Resolve(r.m_collisionObject, child);
-        if (!c || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        if (c->isTrigger() && !hitTriggers) return m_closestHitFraction;
-        const int layer = c->gameObject().layer();
-        if (layer < 0 || layer > 31 || !((static_cast<unsigned>(layerMask) >> layer) & 1u))
-            return m_closestHitFraction;
+        if (!c || r.m_hitFraction >= m_closestHitFraction || !Wanted(*c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;

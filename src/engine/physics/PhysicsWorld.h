@@ -56,6 +56,7 @@ class PhysicsWorld : public EngineModule {
     std::uint64_t stepCount() const { return steps_; }
     // The collider behind child `index` of a body's compound (its first one when out of range).
     static Collider* MemberAt(const Rigidbody& rb, int index);
+    static int MemberCount(const Rigidbody& rb);
 
   private:
     friend class Collider;

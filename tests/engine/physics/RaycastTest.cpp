@@ -99,6 +99,21 @@ TEST_F(RaycastTest, LayerMaskSkipsOtherLayers) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(&hit->collider->gameObject(), &far);
     EXPECT_FALSE(Physics::Raycast(kForward, Physics::kInfinity, 0));
+
+    // A body's parts on different layers: a mask for any one of them finds that part.
+    GameObject& bike = GameObject::Create("Bike");
+    bike.transform().SetPosition({0.0f, 10.0f, 0.0f});
+    bike.AddComponent<Rigidbody>().SetKinematic(true);
+    GameObject& frame = bike.AddChild("Frame");
+    frame.AddComponent<BoxCollider>(glm::vec3(2.0f));
+    GameObject& rider = bike.AddChild("Rider");
+    rider.SetLayer(7);
+    rider.transform().SetLocalPosition({0.0f, 0.0f, 3.0f});
+    rider.AddComponent<SphereCollider>(0.5f);
+    const Ray overBike{{0.0f, 10.0f, -10.0f}, {0.0f, 0.0f, 1.0f}};
+    EXPECT_EQ(&Physics::Raycast(overBike, Physics::kInfinity, 1 << 7)->collider->gameObject(), &rider);
+    EXPECT_EQ(&Physics::Raycast(overBike, Physics::kInfinity, 1 << 0)->collider->gameObject(), &frame);
+    EXPECT_FALSE(Physics::Raycast(overBike, Physics::kInfinity, 1 << 5));
 }
 
 TEST_F(RaycastTest, TellsApartTheChildCollidersOfABody) {
