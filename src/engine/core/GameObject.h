@@ -65,6 +65,7 @@ class GameObject : public Object {
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& c = *owned;
+        static_cast<Component&>(c).ticks_ = Component::TicksOf<T>();
         Attach(std::move(owned));
         return c;
     }
