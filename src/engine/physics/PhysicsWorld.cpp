@@ -43,6 +43,13 @@ bool SameScale(const glm::vec3& a, const glm::vec3& b) {
 
 }  // namespace
 
+namespace {
+// The world Get last found and its engine: every ray cast asks, and finding it among the
+// engine's modules takes a dynamic_cast per module. A world clears it as it goes.
+PhysicsWorld* g_found = nullptr;
+const Engine* g_foundIn = nullptr;
+}  // namespace
+
 struct PhysicsWorld::Entry {
     Ref<Collider> trigger;
     Ref<Collider> other;
@@ -59,6 +66,10 @@ PhysicsWorld::PhysicsWorld()
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    if (g_found == this) {
+        g_found = nullptr;
+        g_foundIn = nullptr;
+    }
     // Components normally leave first (scenes unload before modules go); any left are cut loose.
     for (Rigidbody* rb : std::vector<Rigidbody*>(bodies_)) Unregister(*rb);
     for (Collider* c : std::vector<Collider*>(colliders_)) Unregister(*c);
@@ -67,8 +78,12 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Get() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
-    if (auto* w = e->GetModule<PhysicsWorld>()) return w;
-    return &e->AddModule<PhysicsWorld>();
+    if (e == g_foundIn) return g_found;
+    PhysicsWorld* w = e->GetModule<PhysicsWorld>();
+    if (!w) w = &e->AddModule<PhysicsWorld>();
+    g_found = w;
+    g_foundIn = e;
+    return w;
 }
 
 glm::vec3 PhysicsWorld::gravity() const {
