@@ -25,10 +25,9 @@ void Transform::MarkStale() {
     for (const auto& child : owner_->children()) child->transform().MarkStale();
 }
 
-std::uint64_t Transform::version() const {
+void Transform::Refresh() const {
     if (stale_ & kStaleMatrix) localToWorldMatrix();
     if (stale_ & kStaleRotation) rotation();
-    return version_;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {

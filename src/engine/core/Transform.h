@@ -74,7 +74,10 @@ class Transform {
     // or a new parent. A cache of this Transform's world pose keeps the version it was filled at
     // and is stale once that differs. Reading it brings the world pose up to date, which is what
     // makes the next move above this Transform reach it.
-    std::uint64_t version() const;
+    std::uint64_t version() const {
+        if (stale_) Refresh();
+        return version_;
+    }
     // The world pose changed without a local setter (the object has a new parent).
     void Touch() { Moved(); }
 
@@ -82,6 +85,7 @@ class Transform {
     // A local change: this Transform and everything below it have a new world pose.
     void Moved();
     void MarkStale();
+    void Refresh() const;  // builds whatever of the world pose is stale
 
     static inline std::uint64_t changes_ = 0;
     GameObject* owner_;

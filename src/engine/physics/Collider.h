@@ -18,6 +18,7 @@ namespace ks {
 class GameObject;
 class PhysicsWorld;
 class Rigidbody;
+class Transform;
 
 class Collider : public Component {
   public:
@@ -88,6 +89,7 @@ class Collider : public Component {
     // While both stand, the collider is where the world has it.
     std::uint64_t checkedChanges_ = 0;
     std::uint64_t checkedPose_ = 0;
+    const Transform* pose_ = nullptr;  // its object's, kept while registered
 
     glm::vec3 center_{0.0f};
     bool isTrigger_ = false;

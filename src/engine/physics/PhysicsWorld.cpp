@@ -115,6 +115,7 @@ void PhysicsWorld::Register(Collider& c) {
     if (c.world_ == this) return;
     ++changes_;
     c.world_ = this;
+    c.pose_ = &c.transform();
     colliders_.push_back(&c);
 }
 
@@ -289,12 +290,17 @@ void PhysicsWorld::DrawColliders(const std::function<void(const glm::vec3&, cons
     world_->setDebugDrawer(nullptr);
 }
 
+bool PhysicsWorld::Settled(const Collider& c) const {
+    return c.checkedChanges_ == changes_ && c.checkedPose_ == c.pose_->version();
+}
+
 void PhysicsWorld::Sync() {
     if (syncing_) return;
     if (syncedChanges_ == changes_ && syncedTransforms_ == Transform::changes()) return;
     const std::uint64_t changes = changes_, transforms = Transform::changes();
     syncing_ = true;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        if (!Settled(*colliders_[i])) SyncCollider(*colliders_[i]);
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], 0.0f);
     syncing_ = false;
     syncedChanges_ = changes;
@@ -302,12 +308,8 @@ void PhysicsWorld::Sync() {
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
-    // Most of a course never moves: a collider whose Transform, settings and body are as the last
-    // sync found them is left alone.
-    const std::uint64_t pose = c.transform().version();
-    if (c.checkedChanges_ == changes_ && c.checkedPose_ == pose) return;
     c.checkedChanges_ = changes_;
-    c.checkedPose_ = pose;
+    c.checkedPose_ = c.pose_->version();
     Rigidbody* want = c.attachedRigidbody();
     if (want && want->world_ != this) want = nullptr;
     const glm::vec3 scale = c.transform().lossyScale();
@@ -449,7 +451,8 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
     syncing_ = true;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        if (!Settled(*colliders_[i])) SyncCollider(*colliders_[i]);
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], dt);
     syncing_ = false;
     // One Bullet step of exactly dt: the engine already decides how many steps a frame gets.

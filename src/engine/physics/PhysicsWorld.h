@@ -68,6 +68,9 @@ class PhysicsWorld : public EngineModule {
     void Unregister(Rigidbody& rb);
     void Changed(Rigidbody& rb);  // mass or flags: re-enter the world with new filters
 
+    // Most of a course never moves: a collider whose Transform, settings and body are as the last
+    // sync found them is left alone.
+    bool Settled(const Collider& c) const;
     void SyncCollider(Collider& c);
     void SyncBody(Rigidbody& rb, float dt);
     void Detach(Collider& c);
