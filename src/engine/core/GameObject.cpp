@@ -94,6 +94,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         self = scene_->Take(*this);
     }
     parent_ = newParent;
+    ++parentChanges_;
     transform_.Touch();  // world poses below this object change even when local ones stay
     if (newParent) {
         newParent->children_.push_back(std::move(self));

@@ -89,7 +89,9 @@ class Collider : public Component {
     // While both stand, the collider is where the world has it.
     std::uint64_t checkedChanges_ = 0;
     std::uint64_t checkedPose_ = 0;
-    const Transform* pose_ = nullptr;  // its object's, kept while registered
+    const Transform* pose_ = nullptr;   // its object's, kept while registered
+    std::uint64_t checkedParents_ = 0;  // GameObject::parentChanges() then
+    Rigidbody* checkedBody_ = nullptr;  // the body it belonged to then, registered in this world
 
     glm::vec3 center_{0.0f};
     bool isTrigger_ = false;

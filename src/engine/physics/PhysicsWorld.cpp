@@ -308,10 +308,17 @@ void PhysicsWorld::Sync() {
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
+    // The body it belongs to stays the one found last while no body came or went and nothing was
+    // re-parented: a bike's moving parts need not look for it up their parents each step.
+    Rigidbody* want = c.checkedBody_;
+    if (c.checkedChanges_ != changes_ || c.checkedParents_ != GameObject::parentChanges()) {
+        want = c.attachedRigidbody();
+        if (want && want->world_ != this) want = nullptr;
+    }
     c.checkedChanges_ = changes_;
+    c.checkedParents_ = GameObject::parentChanges();
+    c.checkedBody_ = want;
     c.checkedPose_ = c.pose_->version();
-    Rigidbody* want = c.attachedRigidbody();
-    if (want && want->world_ != this) want = nullptr;
     const glm::vec3 scale = c.transform().lossyScale();
     const bool shapeStale =
         !c.builtOnce_ || c.builtVersion_ != c.version_ || !SameScale(scale, c.builtScale_);
