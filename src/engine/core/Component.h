@@ -37,8 +37,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace ks {
 
@@ -86,7 +88,19 @@ class Component : public Object {
     friend class GameObject;
     friend class Engine;
 
+    // The per-frame hooks a component class has its own of; the frame skips the others, which do
+    // nothing. AddComponent<T> works them out from T.
+    enum Tick : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    template <typename T>
+    static constexpr std::uint8_t TicksOf() {
+        using Hook = void (Component::*)();
+        return (std::is_same_v<decltype(&T::FixedUpdate), Hook> ? 0 : kFixedUpdate) |
+               (std::is_same_v<decltype(&T::Update), Hook> ? 0 : kUpdate) |
+               (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0 : kLateUpdate);
+    }
+
     GameObject* owner_ = nullptr;
+    std::uint8_t ticks_ = kFixedUpdate | kUpdate | kLateUpdate;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

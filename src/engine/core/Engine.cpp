@@ -111,7 +111,8 @@ void Engine::Frame(double unscaledDt) {
         const std::size_t n = live_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
+            if (c && (c->ticks_ & Component::kFixedUpdate) && c->started_ && c->enabled_ &&
+                !c->destroying() && c->owner_->activeInHierarchy_)
                 Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         ForEachModule([&](EngineModule& m) { m.FixedStep(Time::fixedDeltaTime); });
@@ -119,10 +120,12 @@ void Engine::Frame(double unscaledDt) {
     Time::deltaTime = static_cast<float>(scaled);
 
     for (auto hook : {&Component::Update, &Component::LateUpdate}) {
+        const std::uint8_t tick = hook == &Component::Update ? Component::kUpdate : Component::kLateUpdate;
         const std::size_t n = live_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
+            if (c && (c->ticks_ & tick) && c->started_ && c->enabled_ && !c->destroying() &&
+                c->owner_->activeInHierarchy_)
                 Guarded(*c, hook == &Component::Update ? "Update" : "LateUpdate",
                         [c, hook] { (c->*hook)(); });
         }

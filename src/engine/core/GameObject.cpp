@@ -94,7 +94,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         self = scene_->Take(*this);
     }
     parent_ = newParent;
-    Transform::Touch();  // world poses below this object change even when local ones stay
+    ++parentChanges_;
+    transform_.Touch();  // world poses below this object change even when local ones stay
     if (newParent) {
         newParent->children_.push_back(std::move(self));
     } else {

@@ -53,6 +53,9 @@ class GameObject : public Object {
     // Moves this object under newParent (nullptr: to the root of its scene), keeping its world
     // position and rotation when asked.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    // Counts every SetParent that moved an object, so a cache of what lies above an object (the
+    // body a collider belongs to) can tell that the hierarchy is as it was.
+    static std::uint64_t parentChanges() { return parentChanges_; }
     // A descendant by relative path ("Panel/Buttons/Play"); inactive objects are found too.
     GameObject* FindChild(std::string_view path) const;
     // The path from the scene root, e.g. "Canvas/MainPanel/Play".
@@ -65,6 +68,7 @@ class GameObject : public Object {
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& c = *owned;
+        static_cast<Component&>(c).ticks_ = Component::TicksOf<T>();
         Attach(std::move(owned));
         return c;
     }
@@ -114,6 +118,8 @@ class GameObject : public Object {
   private:
     friend class Engine;
     friend class Scene;
+
+    static inline std::uint64_t parentChanges_ = 0;
 
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive, std::vector<GameObject*>& turnedOn,

@@ -13,13 +13,30 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::Moved() {
+    ++changes_;
+    MarkStale();
+}
+
+void Transform::MarkStale() {
+    ++version_;
+    if (stale_ == kStale) return;  // and so is everything below
+    stale_ = kStale;
+    for (const auto& child : owner_->children()) child->transform().MarkStale();
+}
+
+void Transform::Refresh() const {
+    if (stale_ & kStaleMatrix) localToWorldMatrix();
+    if (stale_ & kStaleRotation) rotation();
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    if (worldAt_ == changes_) return world_;
+    if (!(stale_ & kStaleMatrix)) return world_;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
     const Transform* p = parent();
     world_ = p ? p->localToWorldMatrix() * local : local;
-    worldAt_ = changes_;
+    stale_ &= ~kStaleMatrix;
     return world_;
 }
 
@@ -29,10 +46,10 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-    if (rotationAt_ == changes_) return worldRotation_;
+    if (!(stale_ & kStaleRotation)) return worldRotation_;
     const Transform* p = parent();
     worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
-    rotationAt_ = changes_;
+    stale_ &= ~kStaleRotation;
     return worldRotation_;
 }
 
@@ -44,7 +61,7 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* p = parent();
     localPosition_ = p ? p->InverseTransformPoint(world) : world;
-    ++changes_;
+    Moved();
 }
 
 void Transform::SetRotation(const glm::quat& world) {

@@ -23,15 +23,15 @@ class Transform {
     const glm::vec3& localScale() const { return localScale_; }
     void SetLocalPosition(const glm::vec3& p) {
         localPosition_ = p;
-        ++changes_;
+        Moved();
     }
     void SetLocalRotation(const glm::quat& q) {
         localRotation_ = glm::normalize(q);
-        ++changes_;
+        Moved();
     }
     void SetLocalScale(const glm::vec3& s) {
         localScale_ = s;
-        ++changes_;
+        Moved();
     }
     glm::vec3 localEulerAngles() const { return ToEuler(localRotation_); }
     void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
@@ -51,7 +51,7 @@ class Transform {
 
     void Translate(const glm::vec3& localDelta) {
         localPosition_ += localRotation_ * localDelta;
-        ++changes_;
+        Moved();
     }
     // Rotates by Euler degrees about the object's own axes.
     void Rotate(const glm::vec3& degrees) { SetLocalRotation(localRotation_ * FromEuler(degrees)); }
@@ -69,21 +69,39 @@ class Transform {
     // Counts every change to any Transform or to the hierarchy, so a cache of world poses (the
     // physics world's) can tell in one comparison that nothing has moved since it was filled.
     static std::uint64_t changes() { return changes_; }
-    static void Touch() { ++changes_; }
+
+    // Changes whenever this Transform's world pose may have: one of its own setters, a parent's,
+    // or a new parent. A cache of this Transform's world pose keeps the version it was filled at
+    // and is stale once that differs. Reading it brings the world pose up to date, which is what
+    // makes the next move above this Transform reach it.
+    std::uint64_t version() const {
+        if (stale_) Refresh();
+        return version_;
+    }
+    // The world pose changed without a local setter (the object has a new parent).
+    void Touch() { Moved(); }
 
   private:
+    // A local change: this Transform and everything below it have a new world pose.
+    void Moved();
+    void MarkStale();
+    void Refresh() const;  // builds whatever of the world pose is stale
+
     static inline std::uint64_t changes_ = 0;
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    // The world matrix and rotation as of `changes_ == worldAt_` / `rotationAt_`: a pass over many
-    // objects that nothing moves in between (the physics world's sync) then builds each
-    // ancestor's once, not once per descendant and per question.
+    std::uint64_t version_ = 0;
+    // The world matrix and rotation, kept until this Transform or a parent moves. A stale bit is
+    // only ever set on a whole subtree and cleared up a parent chain (a world pose is built from
+    // the parent's), so a move stops going down at a Transform that is stale already: moving a
+    // parent and then each of its children costs each of them once.
+    static constexpr std::uint8_t kStaleMatrix = 1, kStaleRotation = 2,
+                                  kStale = kStaleMatrix | kStaleRotation;
+    mutable std::uint8_t stale_ = kStale;
     mutable glm::mat4 world_{1.0f};
-    mutable std::uint64_t worldAt_ = ~std::uint64_t{0};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable std::uint64_t rotationAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace ks

@@ -18,6 +18,7 @@ namespace ks {
 class GameObject;
 class PhysicsWorld;
 class Rigidbody;
+class Transform;
 
 class Collider : public Component {
   public:
@@ -84,6 +85,13 @@ class Collider : public Component {
     std::uint64_t serial_ = 0;      // changes each time it enters the world, so a trigger sees a new entry
     std::vector<std::uint64_t> inside_;  // triggers: serials of the bodies touching it last step
     std::vector<std::uint64_t> touching_;
+    // What the last sync looked at: the world's membership count and the Transform's version.
+    // While both stand, the collider is where the world has it.
+    std::uint64_t checkedChanges_ = 0;
+    std::uint64_t checkedPose_ = 0;
+    const Transform* pose_ = nullptr;   // its object's, kept while registered
+    std::uint64_t checkedParents_ = 0;  // GameObject::parentChanges() then
+    Rigidbody* checkedBody_ = nullptr;  // the body it belonged to then, registered in this world
 
     glm::vec3 center_{0.0f};
     bool isTrigger_ = false;

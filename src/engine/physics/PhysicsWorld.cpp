@@ -43,6 +43,13 @@ bool SameScale(const glm::vec3& a, const glm::vec3& b) {
 
 }  // namespace
 
+namespace {
+// The world Get last found and its engine: every ray cast asks, and finding it among the
+// engine's modules takes a dynamic_cast per module. A world clears it as it goes.
+PhysicsWorld* g_found = nullptr;
+const Engine* g_foundIn = nullptr;
+}  // namespace
+
 struct PhysicsWorld::Entry {
     Ref<Collider> trigger;
     Ref<Collider> other;
@@ -59,6 +66,10 @@ PhysicsWorld::PhysicsWorld()
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    if (g_found == this) {
+        g_found = nullptr;
+        g_foundIn = nullptr;
+    }
     // Components normally leave first (scenes unload before modules go); any left are cut loose.
     for (Rigidbody* rb : std::vector<Rigidbody*>(bodies_)) Unregister(*rb);
     for (Collider* c : std::vector<Collider*>(colliders_)) Unregister(*c);
@@ -67,8 +78,12 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Get() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
-    if (auto* w = e->GetModule<PhysicsWorld>()) return w;
-    return &e->AddModule<PhysicsWorld>();
+    if (e == g_foundIn) return g_found;
+    PhysicsWorld* w = e->GetModule<PhysicsWorld>();
+    if (!w) w = &e->AddModule<PhysicsWorld>();
+    g_found = w;
+    g_foundIn = e;
+    return w;
 }
 
 glm::vec3 PhysicsWorld::gravity() const {
@@ -86,6 +101,10 @@ Collider* PhysicsWorld::MemberAt(const Rigidbody& rb, int index) {
                                                                       : rb.members_.front();
 }
 
+int PhysicsWorld::MemberCount(const Rigidbody& rb) {
+    return static_cast<int>(rb.members_.size());
+}
+
 int PhysicsWorld::objectCount() const {
     return world_->getNumCollisionObjects();
 }
@@ -96,6 +115,7 @@ void PhysicsWorld::Register(Collider& c) {
     if (c.world_ == this) return;
     ++changes_;
     c.world_ = this;
+    c.pose_ = &c.transform();
     colliders_.push_back(&c);
 }
 
@@ -270,12 +290,17 @@ void PhysicsWorld::DrawColliders(const std::function<void(const glm::vec3&, cons
     world_->setDebugDrawer(nullptr);
 }
 
+bool PhysicsWorld::Settled(const Collider& c) const {
+    return c.checkedChanges_ == changes_ && c.checkedPose_ == c.pose_->version();
+}
+
 void PhysicsWorld::Sync() {
     if (syncing_) return;
     if (syncedChanges_ == changes_ && syncedTransforms_ == Transform::changes()) return;
     const std::uint64_t changes = changes_, transforms = Transform::changes();
     syncing_ = true;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        if (!Settled(*colliders_[i])) SyncCollider(*colliders_[i]);
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], 0.0f);
     syncing_ = false;
     syncedChanges_ = changes;
@@ -283,8 +308,17 @@ void PhysicsWorld::Sync() {
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
-    Rigidbody* want = c.attachedRigidbody();
-    if (want && want->world_ != this) want = nullptr;
+    // The body it belongs to stays the one found last while no body came or went and nothing was
+    // re-parented: a bike's moving parts need not look for it up their parents each step.
+    Rigidbody* want = c.checkedBody_;
+    if (c.checkedChanges_ != changes_ || c.checkedParents_ != GameObject::parentChanges()) {
+        want = c.attachedRigidbody();
+        if (want && want->world_ != this) want = nullptr;
+    }
+    c.checkedChanges_ = changes_;
+    c.checkedParents_ = GameObject::parentChanges();
+    c.checkedBody_ = want;
+    c.checkedPose_ = c.pose_->version();
     const glm::vec3 scale = c.transform().lossyScale();
     const bool shapeStale =
         !c.builtOnce_ || c.builtVersion_ != c.version_ || !SameScale(scale, c.builtScale_);
@@ -424,7 +458,8 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
     syncing_ = true;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        if (!Settled(*colliders_[i])) SyncCollider(*colliders_[i]);
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], dt);
     syncing_ = false;
     // One Bullet step of exactly dt: the engine already decides how many steps a frame gets.
@@ -527,16 +562,31 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 
     Collider* Resolve(const btCollisionObject* o, int child) const;
 
+    bool Wanted(const Collider& c) const {
+        if (c.isTrigger() && !hitTriggers) return false;
+        const int layer = c.gameObject().layer();
+        return layer >= 0 && layer <= 31 && ((static_cast<unsigned>(layerMask) >> layer) & 1u);
+    }
+
+    // Objects the ray could never report are passed over before their shapes are tested: a ray for
+    // bikes only must not walk the course's triangles.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == bt::kColliderObject)
+            return Wanted(*static_cast<const Collider*>(o->getUserPointer()));
+        if (o->getUserIndex() != bt::kBodyObject) return false;
+        const auto& rb = *static_cast<const Rigidbody*>(o->getUserPointer());
+        for (int i = 0; i < PhysicsWorld::MemberCount(rb); ++i)
+            if (Wanted(*PhysicsWorld::MemberAt(rb, i))) return true;
+        return false;
+    }
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = -1;
         if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
             child = r.m_localShapeInfo->m_triangleIndex;
         Collider* c = Resolve(r.m_collisionObject, child);
-        if (!c || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        if (c->isTrigger() && !hitTriggers) return m_closestHitFraction;
-        const int layer = c->gameObject().layer();
-        if (layer < 0 || layer > 31 || !((static_cast<unsigned>(layerMask) >> layer) & 1u))
-            return m_closestHitFraction;
+        if (!c || r.m_hitFraction >= m_closestHitFraction || !Wanted(*c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;

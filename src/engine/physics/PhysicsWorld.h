@@ -56,6 +56,7 @@ class PhysicsWorld : public EngineModule {
     std::uint64_t stepCount() const { return steps_; }
     // The collider behind child `index` of a body's compound (its first one when out of range).
     static Collider* MemberAt(const Rigidbody& rb, int index);
+    static int MemberCount(const Rigidbody& rb);
 
   private:
     friend class Collider;
@@ -67,6 +68,9 @@ class PhysicsWorld : public EngineModule {
     void Unregister(Rigidbody& rb);
     void Changed(Rigidbody& rb);  // mass or flags: re-enter the world with new filters
 
+    // Most of a course never moves: a collider whose Transform, settings and body are as the last
+    // sync found them is left alone.
+    bool Settled(const Collider& c) const;
     void SyncCollider(Collider& c);
     void SyncBody(Rigidbody& rb, float dt);
     void Detach(Collider& c);

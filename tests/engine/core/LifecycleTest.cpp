@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,24 @@ TEST_F(Lifecycle, DestroyingOneComponentLeavesItsObject) {
     EXPECT_EQ(Take(), (Journal{"Root.OnDisable", "Root.OnDestroy"}));
     EXPECT_EQ(Obj("Root").GetComponent<Recorder>(), nullptr);
     EXPECT_NE(Obj("Root/Child").GetComponent<Recorder>(), nullptr);
+}
+
+// The frame calls only the hooks a component's class or one of its bases has of its own.
+TEST_F(Lifecycle, EveryHookAClassInheritsIsCalled) {
+    struct Heir : Recorder {
+        using Recorder::Recorder;
+    };
+    struct LateOnly : Component {
+        int lates = 0;
+        void LateUpdate() override { ++lates; }
+    };
+    GameObject& g = Obj("Root");
+    Heir& heir = g.AddComponent<Heir>(journal, "Heir");
+    LateOnly& late = g.AddComponent<LateOnly>();
+    for (int i = 0; i < 4; ++i) engine.Step(Time::fixedDeltaTime);
+    EXPECT_EQ(heir.updates, 4);
+    EXPECT_EQ(heir.fixedUpdates, 4);
+    EXPECT_EQ(late.lates, 4);
 }
 
 TEST(RefTest, ADeadRefGivesNothingAndAnEmptyOneIsDead) {

@@ -3,6 +3,7 @@
 #include "PhysicsFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -98,6 +99,21 @@ TEST_F(RaycastTest, LayerMaskSkipsOtherLayers) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(&hit->collider->gameObject(), &far);
     EXPECT_FALSE(Physics::Raycast(kForward, Physics::kInfinity, 0));
+
+    // A body's parts on different layers: a mask for any one of them finds that part.
+    GameObject& bike = GameObject::Create("Bike");
+    bike.transform().SetPosition({0.0f, 10.0f, 0.0f});
+    bike.AddComponent<Rigidbody>().SetKinematic(true);
+    GameObject& frame = bike.AddChild("Frame");
+    frame.AddComponent<BoxCollider>(glm::vec3(2.0f));
+    GameObject& rider = bike.AddChild("Rider");
+    rider.SetLayer(7);
+    rider.transform().SetLocalPosition({0.0f, 0.0f, 3.0f});
+    rider.AddComponent<SphereCollider>(0.5f);
+    const Ray overBike{{0.0f, 10.0f, -10.0f}, {0.0f, 0.0f, 1.0f}};
+    EXPECT_EQ(&Physics::Raycast(overBike, Physics::kInfinity, 1 << 7)->collider->gameObject(), &rider);
+    EXPECT_EQ(&Physics::Raycast(overBike, Physics::kInfinity, 1 << 0)->collider->gameObject(), &frame);
+    EXPECT_FALSE(Physics::Raycast(overBike, Physics::kInfinity, 1 << 5));
 }
 
 TEST_F(RaycastTest, TellsApartTheChildCollidersOfABody) {
@@ -215,6 +231,60 @@ TEST_F(RaycastTest, EveryChangeBetweenTwoCastsIsSeenWithoutAStep) {
     EXPECT_NEAR(hit->point.z, -3.0f, 1e-3f);
     box.GetComponent<BoxCollider>()->SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast(kForward));
+}
+
+// The sync passes over colliders whose Transform has not moved; each way a world pose changes
+// without the collider's own Transform being set must still move it.
+TEST_F(RaycastTest, ACollidersPlaceFollowsEveryMoveThatReachesIt) {
+    const glm::vec3 away{0.0f, 10.0f, 20.0f};
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& top, GameObject& mid, GameObject& box)> move;
+    };
+    const Case cases[] = {
+        {"moved twice above before a cast",
+         [&](GameObject& top, GameObject& mid, GameObject&) {
+             top.transform().SetPosition({0.0f, 0.0f, away.z});
+             mid.transform().SetLocalPosition({0.0f, away.y, 0.0f});
+         }},
+        {"re-parented, then the new parent moved",
+         [&](GameObject&, GameObject&, GameObject& box) {
+             GameObject& holder = GameObject::Create("Holder");
+             box.SetParent(&holder, true);
+             ASSERT_TRUE(Physics::Raycast(kForward));
+             holder.transform().SetPosition(away);
+         }},
+        {"moved while switched off, then switched on",
+         [&](GameObject& top, GameObject&, GameObject& box) {
+             box.SetActive(false);
+             ASSERT_FALSE(Physics::Raycast(kForward));
+             top.transform().SetPosition(away);
+             box.SetActive(true);
+         }},
+        {"its body teleported",
+         [&](GameObject& top, GameObject&, GameObject&) {
+             top.AddComponent<Rigidbody>().SetUseGravity(false);
+             Steps(1);
+             top.transform().SetPosition(away);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& top = GameObject::Create("Top");
+        GameObject& mid = top.AddChild("Mid");
+        GameObject& box = mid.AddChild("Box");
+        box.AddComponent<BoxCollider>(glm::vec3(2.0f));
+        ASSERT_TRUE(Physics::Raycast(kForward));
+        c.move(top, mid, box);
+        EXPECT_FALSE(Physics::Raycast(kForward)) << "left behind";
+        auto hit = Physics::Raycast({away - glm::vec3(0.0f, 0.0f, 10.0f), {0.0f, 0.0f, 1.0f}});
+        ASSERT_TRUE(hit) << "not where it went";
+        EXPECT_EQ(&hit->collider->gameObject(), &box);
+        GameObject* holder = box.root();
+        Object::Destroy(top);
+        if (holder != &top) Object::Destroy(holder);
+        Steps(1);
+    }
 }
 
 }  // namespace

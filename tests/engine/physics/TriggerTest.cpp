@@ -126,6 +126,28 @@ TEST_F(TriggerTest, AChildColliderReportsItselfAndReachesTheTaggedBody) {
     EXPECT_EQ(log.tags, std::vector<std::string>{"Opponent"});
 }
 
+// Which body a collider belongs to is kept between steps; taking it onto a body, or the body away
+// from it, must still tell triggers at once.
+TEST_F(TriggerTest, AColliderTakenOntoABodyOrLeftByItIsSeenAsThatBodyFromTheNextStep) {
+    GameObject& rival = KinematicBall("Rival", "Opponent", outside);
+    rival.GetComponent<SphereCollider>()->SetEnabled(false);  // only the flag can enter
+    GameObject& flag = StaticBox("Flag", outside + glm::vec3(0.0f, 0.0f, -3.0f), glm::vec3(0.5f));
+    Steps(2);
+    flag.SetParent(&rival, true);
+    Steps(1);
+    rival.transform().SetPosition(inside + glm::vec3(0.0f, 0.0f, 3.0f));  // the flag comes inside
+    Steps(2);
+    ASSERT_EQ(log.colliders.size(), 1u);
+    EXPECT_EQ(log.colliders[0]->gameObject().name(), "Flag");
+
+    rival.GetComponent<Rigidbody>()->SetEnabled(false);  // the flag is a static collider again
+    rival.transform().SetPosition(outside);
+    Steps(2);
+    rival.transform().SetPosition(inside + glm::vec3(0.0f, 0.0f, 3.0f));
+    Steps(2);
+    EXPECT_EQ(log.colliders.size(), 1u) << "a static collider is not a body";
+}
+
 TEST_F(TriggerTest, ATriggerCarriedByABodyIgnoresThatBody) {
     // A pick-up zone around the player's bike hears rivals, never the bike itself.
     GameObject& bike = KinematicBall("Bike", "Player", {0.0f, 0.0f, 30.0f});
