@@ -7,6 +7,10 @@
 // build (fixed frame times from the start), with DIR/race-LEVEL.png (and writes that file
 // when it is missing), reporting the pixels that differ: a renderer change that should not alter
 // the picture is checked with a run before it and a run after.
+//
+// KS_FRAGMENT_CENSUS=1 prints, before the timed frames, where 30 frames' pixels go: the samples
+// each group of draws wrote (and so the overdraw against the window), the time each group takes
+// drawn on its own, and what a present costs once the frame is drawn.
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
 #include "engine/app/WindowBackend.h"
@@ -20,9 +24,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +48,56 @@ std::pair<long, int> Difference(const PixelImage& a, const PixelImage& b) {
         most = std::max(most, d);
     }
     return {pixels, most};
+}
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The census of KS_FRAGMENT_CENSUS, printed as a table.
+void PrintCensus(Engine& engine, WindowBackend& window, Renderer& renderer, const std::string& level) {
+    constexpr int kFrames = 30;
+    std::vector<Renderer::GroupCost> total;
+    renderer.SetCountingFragments(true);
+    for (int i = 0; i < kFrames; ++i) {
+        engine.Step(1.0 / 60);
+        window.Present();
+        for (const auto& g : renderer.groupCosts()) {
+            auto it =
+                std::find_if(total.begin(), total.end(), [&](const auto& t) { return t.group == g.group; });
+            if (it == total.end()) it = total.insert(total.end(), {g.group, 0, 0.0});
+            it->samples += g.samples;
+            it->ms += g.ms;
+        }
+    }
+    renderer.SetCountingFragments(false);
+    double present = 0.0, frame = 0.0;
+    for (int i = 0; i < kFrames; ++i) {
+        const double start = NowMs();
+        engine.Step(1.0 / 60);
+        renderer.Finish();
+        const double drawn = NowMs();
+        window.Present();
+        renderer.Finish();
+        present += NowMs() - drawn;
+        frame += NowMs() - start;
+    }
+    const double pixels = 1280.0 * 720.0;
+    long long samples = 0;
+    double ms = 0.0;
+    std::printf("\n%s: where a frame's pixels go (mean of %d frames)\n", level.c_str(), kFrames);
+    std::printf("  %-28s %12s %9s %10s\n", "group", "samples", "x window", "ms alone");
+    for (const auto& g : total) {
+        samples += g.samples;
+        ms += g.ms;
+        std::printf("  %-28s %12.0f %9.3f %10.2f\n", g.group.c_str(), double(g.samples) / kFrames,
+                    double(g.samples) / kFrames / pixels, g.ms / kFrames);
+    }
+    std::printf("  %-28s %12.0f %9.3f %10.2f\n", "all", double(samples) / kFrames,
+                double(samples) / kFrames / pixels, ms / kFrames);
+    std::printf("  present (swap) %.2f ms; a whole frame drawn and presented, waited for: %.2f ms\n\n",
+                present / kFrames, frame / kFrames);
 }
 
 void BM_RaceRender(benchmark::State& state) {
@@ -72,6 +129,8 @@ void BM_RaceRender(benchmark::State& state) {
         }
         renderer->Finish();
         const PixelImage first = std::getenv("KS_RACE_PICTURES") ? renderer->Capture() : PixelImage{};
+        if (std::getenv("KS_FRAGMENT_CENSUS"))
+            PrintCensus(engine, window, *renderer, QualitySettings::current().name);
         for (auto _ : state) {
             window.PollEvents();
             engine.Step(1.0 / 60);

@@ -20,6 +20,7 @@
 #include "engine/render/QualitySettings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -110,6 +111,8 @@ void Renderer::Impl::Destroy() {
     meshPrograms.clear();
     for (GLuint* v : {&emptyVao, &spriteVao, &uiVao}) glDeleteVertexArrays(1, v);
     for (GLuint* b : {&instanceVbo, &spriteVbo, &uiVbo}) glDeleteBuffers(1, b);
+    if (!queryPool.empty()) glDeleteQueries(GLsizei(queryPool.size()), queryPool.data());
+    queryPool.clear();
     glDeleteFramebuffers(1, &sceneFbo);
     glDeleteFramebuffers(1, &resolveFbo);
     glDeleteRenderbuffers(1, &sceneColor);
@@ -186,8 +189,57 @@ void Renderer::Impl::UpdateTargets() {
     Log::Info("Render target {}x{}, {} samples.", w, h, appliedSamples);
 }
 
+namespace {
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void Renderer::Impl::Count(const std::string& group) {
+    if (!counting) return;
+    std::size_t index = 0;
+    while (index < groupCosts.size() && groupCosts[index].group != group) ++index;
+    if (openGroup == int(index)) return;  // the same group goes on
+    EndCount();
+    if (index == groupCosts.size()) groupCosts.push_back({group, 0, 0.0});
+    if (queriesUsed == queryPool.size()) {
+        queryPool.push_back(0);
+        glGenQueries(1, &queryPool.back());
+    }
+    const GLuint query = queryPool[queriesUsed++];
+    glFinish();  // what came before is not this group's
+    openGroup = int(index);
+    openSince = NowMs();
+    counted.push_back({index, query, 0.0});
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+}
+
+void Renderer::Impl::EndCount() {
+    if (openGroup < 0) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    glFinish();
+    counted.back().ms = NowMs() - openSince;
+    openGroup = -1;
+}
+
+void Renderer::Impl::ReadCounts() {
+    EndCount();
+    for (const Counted& c : counted) {
+        GLint64 samples = 0;
+        glGetQueryObjecti64v(c.query, GL_QUERY_RESULT, &samples);
+        groupCosts[c.group].samples += samples;
+        groupCosts[c.group].ms += c.ms;
+    }
+    counted.clear();
+    queriesUsed = 0;
+}
+
 void Renderer::Impl::RenderFrame() {
     stats = {};
+    if (counting) groupCosts.clear();
     // A scene of cameras and UI only (a title card, a menu over a plain colour) has nothing to
     // anti-alias or scale: it draws straight to the window.
     const bool world = !MeshRenderer::All().empty() || !ParticleSystem::All().empty();
@@ -213,6 +265,7 @@ void Renderer::Impl::RenderFrame() {
     for (Camera* cam : cameras) DrawCamera(*cam, targetW, targetH, targetScale);
 
     if (target) {
+        Count("scene to window");
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
         if (resolveFbo) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
@@ -225,7 +278,9 @@ void Renderer::Impl::RenderFrame() {
                           targetW == Screen::width && targetH == Screen::height ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    Count("HUD overlay");
     DrawOverlay();
+    if (counting) ReadCounts();
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
@@ -274,6 +329,15 @@ bool Renderer::drewThisFrame() const {
 
 const Renderer::Stats& Renderer::stats() const {
     return impl_->stats;
+}
+
+void Renderer::SetCountingFragments(bool on) {
+    impl_->counting = on;
+    impl_->groupCosts.clear();
+}
+
+const std::vector<Renderer::GroupCost>& Renderer::groupCosts() const {
+    return impl_->groupCosts;
 }
 
 std::string Renderer::deviceName() const {

@@ -69,6 +69,20 @@ struct Renderer::Impl {
     int appliedSamples = 0;
     float appliedScale = 1.0f;
 
+    // The fragment census (SetCountingFragments): one query for each group begun this frame.
+    bool counting = false;
+    std::vector<Renderer::GroupCost> groupCosts;
+    std::vector<GLuint> queryPool;
+    std::size_t queriesUsed = 0;
+    struct Counted {
+        std::size_t group;
+        GLuint query;
+        double ms;
+    };
+    std::vector<Counted> counted;
+    int openGroup = -1;
+    double openSince = 0.0;
+
     std::vector<gl::Instance> instances;
     std::vector<gl::SpriteVertex> sprites;
     std::vector<gl::UiVertex> uiVerts;
@@ -80,6 +94,10 @@ struct Renderer::Impl {
     bool WarmUp();  // compiles one program not made yet; false when none is left
     void UpdateTargets();
     void RenderFrame();
+    // Census: the draws from here to the next Count (or to EndCount) belong to `group`.
+    void Count(const std::string& group);
+    void EndCount();
+    void ReadCounts();  // after the frame: samples and times into groupCosts
 
     // The passes, in the order a camera's view is drawn; the overlay comes once, after every camera.
     void DrawCamera(Camera& cam, int fbW, int fbH, float scale);  // MeshPass.cpp
