@@ -16,12 +16,15 @@
 #include "engine/app/WindowBackend.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "kit/KitKeys.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +51,14 @@ std::pair<long, int> Difference(const PixelImage& a, const PixelImage& b) {
         most = std::max(most, d);
     }
     return {pixels, most};
+}
+
+// CPU time of every thread of the process so far: a software renderer's rasteriser threads
+// included, so the work a frame takes shows even on a busy machine.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 double NowMs() {
@@ -96,6 +107,16 @@ void PrintCensus(Engine& engine, WindowBackend& window, Renderer& renderer, cons
     }
     std::printf("  %-28s %12.0f %9.3f %10.2f\n", "all", double(samples) / kFrames,
                 double(samples) / kFrames / pixels, ms / kFrames);
+    double area = 0.0, textured = 0.0, clear = 0.0;
+    const auto& quads = DrawList2D::Overlay().quads();
+    for (const Quad2D& q : quads) {
+        const double a = std::abs(double(q.max.x - q.min.x) * double(q.max.y - q.min.y));
+        area += a;
+        if (q.texture) textured += a;
+        if (q.colour.a <= 0.002f) clear += a;
+    }
+    std::printf("  the overlay: %zu quads over %.0f pixels (%.0f textured, %.0f see-through)\n", quads.size(),
+                area, textured, clear);
     std::printf("  present (swap) %.2f ms; a whole frame drawn and presented, waited for: %.2f ms\n\n",
                 present / kFrames, frame / kFrames);
 }
@@ -131,6 +152,7 @@ void BM_RaceRender(benchmark::State& state) {
         const PixelImage first = std::getenv("KS_RACE_PICTURES") ? renderer->Capture() : PixelImage{};
         if (std::getenv("KS_FRAGMENT_CENSUS"))
             PrintCensus(engine, window, *renderer, QualitySettings::current().name);
+        const double cpuBefore = ProcessCpuMs();
         for (auto _ : state) {
             window.PollEvents();
             engine.Step(1.0 / 60);
@@ -138,6 +160,8 @@ void BM_RaceRender(benchmark::State& state) {
             renderer->Finish();
         }
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["cpu_ms_a_frame"] =
+            (ProcessCpuMs() - cpuBefore) / double(std::max<int64_t>(1, state.iterations()));
         state.counters["draws"] = renderer->stats().drawCalls;
         state.counters["triangles"] = renderer->stats().triangles;
         state.SetLabel(QualitySettings::current().name + " on " + renderer->deviceName());

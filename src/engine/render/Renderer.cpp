@@ -98,15 +98,24 @@ gl::Uniforms& Renderer::Impl::Ready(gl::Uniforms& u, gl::ShaderSource (*source)(
     return u;
 }
 
+namespace {
+
+gl::ShaderSource PlainUiShader() {
+    return gl::UiShader(false);
+}
+
+}  // namespace
+
 bool Renderer::Impl::WarmUp() {
     if (!sky.program) return Ready(sky, gl::SkyShader), true;
     if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
+    if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;
     return false;
 }
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {sky.program, sprite.program, ui.program}) glDeleteProgram(p);
+    for (GLuint p : {sky.program, sprite.program, ui.program, uiPlain.program}) glDeleteProgram(p);
     for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
     meshPrograms.clear();
     for (GLuint* v : {&emptyVao, &spriteVao, &uiVao}) glDeleteVertexArrays(1, v);

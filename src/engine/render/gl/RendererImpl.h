@@ -42,9 +42,10 @@ struct UiVertex {
 }  // namespace gl
 
 struct Renderer::Impl {
-    // The overlay's program is made at start, for the first frame; the sky's and the sprites' when
+    // The overlay's program is made at start, for the first frame; the sky's, the sprites' and the
+    // overlay's plain one (for quads with no texture; until it is made, `ui` draws them too) when
     // first drawn, or in the frames after the first (WarmUp), whichever comes first.
-    gl::Uniforms sky, sprite, ui;
+    gl::Uniforms sky, sprite, ui, uiPlain;
     // The mesh programs by MeshVariant::key(), compiled when a material first needs one, and the
     // view whose uniforms each holds.
     std::unordered_map<int, gl::Uniforms> meshPrograms;
@@ -86,6 +87,12 @@ struct Renderer::Impl {
     std::vector<gl::Instance> instances;
     std::vector<gl::SpriteVertex> sprites;
     std::vector<gl::UiVertex> uiVerts;
+    struct UiDraw {
+        GLint first;
+        GLsizei count;
+        const std::shared_ptr<Texture>* texture;  // null: a plain run
+    };
+    std::vector<UiDraw> uiDraws;
 
     void Init();
     void Destroy();

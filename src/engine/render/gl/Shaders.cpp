@@ -248,7 +248,8 @@ void main() {
 }
 )";
 
-const char* kUiFS = R"(#version 330 core
+// Compiled with TEXTURED (0 or 1) defined in front: a plain plate never samples a texture.
+const char* kUiFS = R"(
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vLocal;
@@ -277,7 +278,9 @@ void main() {
         if (ang / 6.28318530718 > vParams.z) discard;
     }
     vec4 c = vColor;
+#if TEXTURED
     if (vParams.w > 0.5) c *= texture(uTex, vUV);
+#endif
     c.a *= a;
     if (c.a <= 0.002) discard;
     fragColor = c;
@@ -286,8 +289,9 @@ void main() {
 
 }  // namespace
 
-ShaderSource UiShader() {
-    return {kUiVS, kUiFS};
+ShaderSource UiShader(bool textured) {
+    return {kUiVS,
+            std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") + "\n" + kUiFS};
 }
 
 }  // namespace ks::gl
