@@ -128,19 +128,20 @@ ShaderSource MeshShader(const MeshVariant& variant) {
 namespace {
 
 const char* kSkyVS = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     // One triangle that covers the screen.
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    // The far plane's point under each corner, in the world; in between it changes linearly.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     // On the far plane: drawn after the opaque meshes, it only shades pixels they left empty.
     gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane, or it is clipped away
 }
 )";
 
 const char* kSkyFS = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -152,11 +153,11 @@ uniform vec3 uSunColor;
 uniform float uSunSize;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - h, uExponent))
-                      : mix(uHorizon, uBottom, 1.0 - pow(1.0 + h, uExponent));
+    // Up to the top colour above the horizon, down to the bottom one below: one pow for both
+    // sides (a software rasteriser would work out both sides of a choice between two).
+    vec3 c = mix(uHorizon, h >= 0.0 ? uTop : uBottom, 1.0 - pow(1.0 - abs(h), uExponent));
     if (uSun != 0) {
         float cosA = dot(dir, uSunDir);
         float a = acos(clamp(cosA, -1.0, 1.0));
