@@ -79,7 +79,7 @@ void Renderer::Impl::Init() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     device = name ? name : "unknown";
-    const bool software = QualitySettings::IsSoftwareRenderer(device);
+    software = QualitySettings::IsSoftwareRenderer(device);
     std::string offered;
     for (int n : offeredSamples) offered += (offered.empty() ? "" : ", ") + std::to_string(n) + "x";
     if (offered.empty()) offered = "none";
@@ -287,6 +287,8 @@ void Renderer::Impl::RenderFrame() {
                           targetW == Screen::width && targetH == Screen::height ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    // The 3D view goes to a software rasteriser before the overlay is sent.
+    if (software) glFlush();
     Count("HUD overlay");
     DrawOverlay();
     if (counting) ReadCounts();

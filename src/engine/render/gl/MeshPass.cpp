@@ -236,13 +236,23 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    // A software rasteriser bins on this thread and shades on others only once it is flushed:
+    // handing it the opaque runs a few at a time lets it shade the first while the rest are sent.
+    // (A GPU's driver submits on its own; there the flushes would only add work.)
+    constexpr int kRunsPerFlush = 8;
+    int runsSinceFlush = 0;
     for (std::size_t i = 0; i < opaque.size();) {
         std::size_t j = i + 1;
         while (j < opaque.size() && opaque[j].m == opaque[i].m && opaque[j].g == opaque[i].g) ++j;
         if (counting) Count(opaque[i].r->gameObject().root()->name());
         drawRun(opaque[i], i, GLsizei(j - i));
+        if (software && ++runsSinceFlush == kRunsPerFlush) {
+            glFlush();
+            runsSinceFlush = 0;
+        }
         i = j;
     }
+    if (software) glFlush();
 
     Count("sky");
     if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam);

@@ -58,6 +58,7 @@ struct Renderer::Impl {
     gl::GpuCache cache;
     Stats stats;
     std::string device;
+    bool software = false;  // llvmpipe and its kind: the CPU draws, on threads of its own
     int maxSamples = 0;
     std::vector<int> offeredSamples;  // the multisample counts the driver makes
 
