@@ -24,11 +24,30 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace ks {
 
 using gl::SpriteVertex;
 using gl::UiVertex;
+
+namespace {
+
+// The cores this process may run on (a taskset narrows them).
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+#endif
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
 
 void Renderer::Impl::Init() {
     ui.program = gl::Program(gl::UiShader());
@@ -79,7 +98,8 @@ void Renderer::Impl::Init() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     device = name ? name : "unknown";
-    software = QualitySettings::IsSoftwareRenderer(device);
+    const bool software = QualitySettings::IsSoftwareRenderer(device);
+    flushEarly = software && UsableCores() >= 4;
     std::string offered;
     for (int n : offeredSamples) offered += (offered.empty() ? "" : ", ") + std::to_string(n) + "x";
     if (offered.empty()) offered = "none";
@@ -288,7 +308,7 @@ void Renderer::Impl::RenderFrame() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     // The 3D view goes to a software rasteriser before the overlay is sent.
-    if (software) glFlush();
+    if (flushEarly) glFlush();
     Count("HUD overlay");
     DrawOverlay();
     if (counting) ReadCounts();

@@ -238,7 +238,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     glDisable(GL_BLEND);
     // A software rasteriser bins on this thread and shades on others only once it is flushed:
     // handing it the opaque runs a few at a time lets it shade the first while the rest are sent.
-    // (A GPU's driver submits on its own; there the flushes would only add work.)
+    // (A GPU's driver submits on its own, and on two cores the threads would only take turns.)
     constexpr int kRunsPerFlush = 8;
     int runsSinceFlush = 0;
     for (std::size_t i = 0; i < opaque.size();) {
@@ -246,13 +246,13 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         while (j < opaque.size() && opaque[j].m == opaque[i].m && opaque[j].g == opaque[i].g) ++j;
         if (counting) Count(opaque[i].r->gameObject().root()->name());
         drawRun(opaque[i], i, GLsizei(j - i));
-        if (software && ++runsSinceFlush == kRunsPerFlush) {
+        if (flushEarly && ++runsSinceFlush == kRunsPerFlush) {
             glFlush();
             runsSinceFlush = 0;
         }
         i = j;
     }
-    if (software) glFlush();
+    if (flushEarly) glFlush();
 
     Count("sky");
     if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam);

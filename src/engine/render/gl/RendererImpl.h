@@ -58,7 +58,9 @@ struct Renderer::Impl {
     gl::GpuCache cache;
     Stats stats;
     std::string device;
-    bool software = false;  // llvmpipe and its kind: the CPU draws, on threads of its own
+    // A software renderer with cores to spare: flushed a few times a frame, so its threads shade
+    // while this one still sends (on two cores they would only fight over them).
+    bool flushEarly = false;
     int maxSamples = 0;
     std::vector<int> offeredSamples;  // the multisample counts the driver makes
 
