@@ -121,7 +121,11 @@ gl::Uniforms& Renderer::Impl::Ready(gl::Uniforms& u, gl::ShaderSource (*source)(
 namespace {
 
 gl::ShaderSource PlainUiShader() {
-    return gl::UiShader(false);
+    return gl::UiShader(false, false);
+}
+
+gl::ShaderSource TextUiShader() {
+    return gl::UiShader(true, false);
 }
 
 }  // namespace
@@ -130,12 +134,14 @@ bool Renderer::Impl::WarmUp() {
     if (!sky.program) return Ready(sky, gl::SkyShader), true;
     if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
     if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;
+    if (!uiText.program) return Ready(uiText, TextUiShader), true;
     return false;
 }
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {sky.program, sprite.program, ui.program, uiPlain.program}) glDeleteProgram(p);
+    for (GLuint p : {sky.program, sprite.program, ui.program, uiPlain.program, uiText.program})
+        glDeleteProgram(p);
     for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
     meshPrograms.clear();
     for (GLuint* v : {&emptyVao, &spriteVao, &uiVao}) glDeleteVertexArrays(1, v);

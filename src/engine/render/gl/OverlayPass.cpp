@@ -18,19 +18,23 @@ void Renderer::Impl::DrawOverlay() {
     const auto& quads = DrawList2D::Overlay().quads();
     if (quads.empty()) return;
 
-    // Quads keep their order; a run ends where a different texture is needed. Once the plain
-    // program is made, quads with no texture make runs of their own and are drawn with it: most
-    // of the overlay's pixels are plates, and a software rasteriser would otherwise sample the
-    // white texture for every one of them.
-    const bool plainRuns = uiPlain.program != 0;
+    // Quads keep their order; a run ends where a different texture is needed. Once the lighter
+    // programs are made, each quad is drawn by the lightest that shows it: plain plates sample no
+    // texture, and only clock-like (radial) fills pay for their angle. A software rasteriser runs
+    // both sides of every branch, and most of the overlay's pixels are plain plates.
+    const bool lighter = uiPlain.program != 0 && uiText.program != 0;
     uiVerts.clear();
     uiDraws.clear();
     for (const Quad2D& q : quads) {
+        gl::Uniforms* program = !lighter || q.fill == Quad2D::Fill::Radial ? &ui
+                                : q.texture                                ? &uiText
+                                                                           : &uiPlain;
         UiDraw* run = uiDraws.empty() ? nullptr : &uiDraws.back();
         const Texture* runTexture = run && run->texture ? run->texture->get() : nullptr;
-        const bool fits = run && (plainRuns ? q.texture.get() == runTexture
-                                            : !q.texture || !runTexture || q.texture.get() == runTexture);
-        if (!fits) run = &uiDraws.emplace_back(UiDraw{GLint(uiVerts.size()), 0, nullptr});
+        const bool fits = run && run->program == program &&
+                          (lighter ? q.texture.get() == runTexture
+                                   : !q.texture || !runTexture || q.texture.get() == runTexture);
+        if (!fits) run = &uiDraws.emplace_back(UiDraw{GLint(uiVerts.size()), 0, nullptr, program});
         if (q.texture && !run->texture) run->texture = &q.texture;
         const glm::vec2 half = glm::abs(q.max - q.min) * 0.5f;
         const glm::vec2 centre = (q.min + q.max) * 0.5f;
@@ -59,20 +63,21 @@ void Renderer::Impl::DrawOverlay() {
                  GL_STREAM_DRAW);
     const glm::vec2 screen(std::max(1, Screen::width), std::max(1, Screen::height));
     GLuint current = 0;
-    bool readied[2] = {false, false};  // each program's uniforms set this frame
+    std::vector<GLuint>& readied = uiReadied;  // the programs whose uniforms are set this frame
+    readied.clear();
     for (const UiDraw& d : uiDraws) {
-        const bool plain = plainRuns && !d.texture;
-        gl::Uniforms& u = plain ? uiPlain : ui;
+        gl::Uniforms& u = *d.program;
         if (u.program != current) {
             current = u.program;
             glUseProgram(current);
-            if (!readied[plain]) {
-                readied[plain] = true;
+            if (std::find(readied.begin(), readied.end(), current) == readied.end()) {
+                readied.push_back(current);
                 glUniform2f(u["uScreen"], screen.x, screen.y);
                 glUniform1i(u["uTex"], 0);
             }
         }
-        if (!plain) glBindTexture(GL_TEXTURE_2D, d.texture ? cache.Bind(*d.texture) : cache.whiteTexture());
+        if (d.program != &uiPlain)
+            glBindTexture(GL_TEXTURE_2D, d.texture ? cache.Bind(*d.texture) : cache.whiteTexture());
         glDrawArrays(GL_TRIANGLES, d.first, d.count);
         ++stats.drawCalls;
     }

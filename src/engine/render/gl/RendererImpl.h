@@ -42,10 +42,11 @@ struct UiVertex {
 }  // namespace gl
 
 struct Renderer::Impl {
-    // The overlay's program is made at start, for the first frame; the sky's, the sprites' and the
-    // overlay's plain one (for quads with no texture; until it is made, `ui` draws them too) when
-    // first drawn, or in the frames after the first (WarmUp), whichever comes first.
-    gl::Uniforms sky, sprite, ui, uiPlain;
+    // The overlay's full program is made at start, for the first frame; the sky's, the sprites'
+    // and the overlay's lighter ones (plain: no texture; text: no radial fill; until both are made,
+    // `ui` draws every quad) when first drawn, or in the frames after the first (WarmUp),
+    // whichever comes first.
+    gl::Uniforms sky, sprite, ui, uiPlain, uiText;
     // The mesh programs by MeshVariant::key(), compiled when a material first needs one, and the
     // view whose uniforms each holds.
     std::unordered_map<int, gl::Uniforms> meshPrograms;
@@ -93,9 +94,11 @@ struct Renderer::Impl {
     struct UiDraw {
         GLint first;
         GLsizei count;
-        const std::shared_ptr<Texture>* texture;  // null: a plain run
+        const std::shared_ptr<Texture>* texture;  // null: none (the white one where sampled)
+        gl::Uniforms* program;
     };
     std::vector<UiDraw> uiDraws;
+    std::vector<GLuint> uiReadied;
 
     void Init();
     void Destroy();

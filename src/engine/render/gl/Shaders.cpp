@@ -249,7 +249,8 @@ void main() {
 }
 )";
 
-// Compiled with TEXTURED (0 or 1) defined in front: a plain plate never samples a texture.
+// Compiled with TEXTURED and RADIAL (0 or 1) defined in front: a plain plate never samples a
+// texture, and only a radial fill works out its angle.
 const char* kUiFS = R"(
 in vec2 vUV;
 in vec4 vColor;
@@ -272,12 +273,15 @@ void main() {
     }
     if (vParams.y > 0.5 && vParams.y < 1.5) {
         if ((vLocal.x + vHalf.x) / max(2.0 * vHalf.x, 1e-4) > vParams.z) discard;
-    } else if (vParams.y > 1.5) {
+    }
+#if RADIAL
+    else if (vParams.y > 1.5) {
         // Clockwise from twelve o'clock; y grows downwards in these pixels.
         float ang = atan(vLocal.x, -vLocal.y);
         if (ang < 0.0) ang += 6.28318530718;
         if (ang / 6.28318530718 > vParams.z) discard;
     }
+#endif
     vec4 c = vColor;
 #if TEXTURED
     if (vParams.w > 0.5) c *= texture(uTex, vUV);
@@ -290,9 +294,9 @@ void main() {
 
 }  // namespace
 
-ShaderSource UiShader(bool textured) {
-    return {kUiVS,
-            std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") + "\n" + kUiFS};
+ShaderSource UiShader(bool textured, bool radial) {
+    return {kUiVS, std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") +
+                       "\n#define RADIAL " + (radial ? "1" : "0") + "\n" + kUiFS};
 }
 
 }  // namespace ks::gl

@@ -22,7 +22,8 @@ struct MeshVariant {
 ShaderSource MeshShader(const MeshVariant& variant);  // meshes, drawn instanced
 ShaderSource SkyShader();     // the gradient sky and its sun, one screen-covering triangle
 ShaderSource SpriteShader();  // soft world-space quads: particles, blob shadows, debug lines
-// The overlay's rounded, filled and clipped quads; `textured` for those that show a texture.
-ShaderSource UiShader(bool textured = true);
+// The overlay's rounded, filled and clipped quads; `textured` for those that show a texture,
+// `radial` for clock-like fills.
+ShaderSource UiShader(bool textured = true, bool radial = true);
 
 }  // namespace ks::gl
