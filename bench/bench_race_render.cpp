@@ -7,11 +7,16 @@
 // build (fixed frame times from the start), with DIR/race-LEVEL.png (and writes that file
 // when it is missing), reporting the pixels that differ: a renderer change that should not alter
 // the picture is checked with a run before it and a run after.
+//
+// KS_FRAGMENT_CENSUS=1 prints, before the timed frames, where 30 frames' pixels go: the samples
+// each group of draws wrote (and so the overdraw against the window), the time each group takes
+// drawn on its own, and what a present costs once the frame is drawn.
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
 #include "engine/app/WindowBackend.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
@@ -19,10 +24,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +51,74 @@ std::pair<long, int> Difference(const PixelImage& a, const PixelImage& b) {
         most = std::max(most, d);
     }
     return {pixels, most};
+}
+
+// CPU time of every thread of the process so far: a software renderer's rasteriser threads
+// included, so the work a frame takes shows even on a busy machine.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The census of KS_FRAGMENT_CENSUS, printed as a table.
+void PrintCensus(Engine& engine, WindowBackend& window, Renderer& renderer, const std::string& level) {
+    constexpr int kFrames = 30;
+    std::vector<Renderer::GroupCost> total;
+    renderer.SetCountingFragments(true);
+    for (int i = 0; i < kFrames; ++i) {
+        engine.Step(1.0 / 60);
+        window.Present();
+        for (const auto& g : renderer.groupCosts()) {
+            auto it =
+                std::find_if(total.begin(), total.end(), [&](const auto& t) { return t.group == g.group; });
+            if (it == total.end()) it = total.insert(total.end(), {g.group, 0, 0.0});
+            it->samples += g.samples;
+            it->ms += g.ms;
+        }
+    }
+    renderer.SetCountingFragments(false);
+    double present = 0.0, frame = 0.0;
+    for (int i = 0; i < kFrames; ++i) {
+        const double start = NowMs();
+        engine.Step(1.0 / 60);
+        renderer.Finish();
+        const double drawn = NowMs();
+        window.Present();
+        renderer.Finish();
+        present += NowMs() - drawn;
+        frame += NowMs() - start;
+    }
+    const double pixels = 1280.0 * 720.0;
+    long long samples = 0;
+    double ms = 0.0;
+    std::printf("\n%s: where a frame's pixels go (mean of %d frames)\n", level.c_str(), kFrames);
+    std::printf("  %-28s %12s %9s %10s\n", "group", "samples", "x window", "ms alone");
+    for (const auto& g : total) {
+        samples += g.samples;
+        ms += g.ms;
+        std::printf("  %-28s %12.0f %9.3f %10.2f\n", g.group.c_str(), double(g.samples) / kFrames,
+                    double(g.samples) / kFrames / pixels, g.ms / kFrames);
+    }
+    std::printf("  %-28s %12.0f %9.3f %10.2f\n", "all", double(samples) / kFrames,
+                double(samples) / kFrames / pixels, ms / kFrames);
+    double area = 0.0, textured = 0.0, clear = 0.0;
+    const auto& quads = DrawList2D::Overlay().quads();
+    for (const Quad2D& q : quads) {
+        const double a = std::abs(double(q.max.x - q.min.x) * double(q.max.y - q.min.y));
+        area += a;
+        if (q.texture) textured += a;
+        if (q.colour.a <= 0.002f) clear += a;
+    }
+    std::printf("  the overlay: %zu quads over %.0f pixels (%.0f textured, %.0f see-through)\n", quads.size(),
+                area, textured, clear);
+    std::printf("  present (swap) %.2f ms; a whole frame drawn and presented, waited for: %.2f ms\n\n",
+                present / kFrames, frame / kFrames);
 }
 
 void BM_RaceRender(benchmark::State& state) {
@@ -72,6 +150,9 @@ void BM_RaceRender(benchmark::State& state) {
         }
         renderer->Finish();
         const PixelImage first = std::getenv("KS_RACE_PICTURES") ? renderer->Capture() : PixelImage{};
+        if (std::getenv("KS_FRAGMENT_CENSUS"))
+            PrintCensus(engine, window, *renderer, QualitySettings::current().name);
+        const double cpuBefore = ProcessCpuMs();
         for (auto _ : state) {
             window.PollEvents();
             engine.Step(1.0 / 60);
@@ -79,6 +160,8 @@ void BM_RaceRender(benchmark::State& state) {
             renderer->Finish();
         }
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["cpu_ms_a_frame"] =
+            (ProcessCpuMs() - cpuBefore) / double(std::max<int64_t>(1, state.iterations()));
         state.counters["draws"] = renderer->stats().drawCalls;
         state.counters["triangles"] = renderer->stats().triangles;
         state.SetLabel(QualitySettings::current().name + " on " + renderer->deviceName());

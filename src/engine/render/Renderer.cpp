@@ -20,14 +20,34 @@
 #include "engine/render/QualitySettings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace ks {
 
 using gl::SpriteVertex;
 using gl::UiVertex;
+
+namespace {
+
+// The cores this process may run on (a taskset narrows them).
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+#endif
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
 
 void Renderer::Impl::Init() {
     ui.program = gl::Program(gl::UiShader());
@@ -79,6 +99,7 @@ void Renderer::Impl::Init() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     device = name ? name : "unknown";
     const bool software = QualitySettings::IsSoftwareRenderer(device);
+    flushEarly = software && UsableCores() >= 4;
     std::string offered;
     for (int n : offeredSamples) offered += (offered.empty() ? "" : ", ") + std::to_string(n) + "x";
     if (offered.empty()) offered = "none";
@@ -97,19 +118,36 @@ gl::Uniforms& Renderer::Impl::Ready(gl::Uniforms& u, gl::ShaderSource (*source)(
     return u;
 }
 
+namespace {
+
+gl::ShaderSource PlainUiShader() {
+    return gl::UiShader(false, false);
+}
+
+gl::ShaderSource TextUiShader() {
+    return gl::UiShader(true, false);
+}
+
+}  // namespace
+
 bool Renderer::Impl::WarmUp() {
     if (!sky.program) return Ready(sky, gl::SkyShader), true;
     if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
+    if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;
+    if (!uiText.program) return Ready(uiText, TextUiShader), true;
     return false;
 }
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {sky.program, sprite.program, ui.program}) glDeleteProgram(p);
+    for (GLuint p : {sky.program, sprite.program, ui.program, uiPlain.program, uiText.program})
+        glDeleteProgram(p);
     for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
     meshPrograms.clear();
     for (GLuint* v : {&emptyVao, &spriteVao, &uiVao}) glDeleteVertexArrays(1, v);
     for (GLuint* b : {&instanceVbo, &spriteVbo, &uiVbo}) glDeleteBuffers(1, b);
+    if (!queryPool.empty()) glDeleteQueries(GLsizei(queryPool.size()), queryPool.data());
+    queryPool.clear();
     glDeleteFramebuffers(1, &sceneFbo);
     glDeleteFramebuffers(1, &resolveFbo);
     glDeleteRenderbuffers(1, &sceneColor);
@@ -186,8 +224,57 @@ void Renderer::Impl::UpdateTargets() {
     Log::Info("Render target {}x{}, {} samples.", w, h, appliedSamples);
 }
 
+namespace {
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void Renderer::Impl::Count(const std::string& group) {
+    if (!counting) return;
+    std::size_t index = 0;
+    while (index < groupCosts.size() && groupCosts[index].group != group) ++index;
+    if (openGroup == int(index)) return;  // the same group goes on
+    EndCount();
+    if (index == groupCosts.size()) groupCosts.push_back({group, 0, 0.0});
+    if (queriesUsed == queryPool.size()) {
+        queryPool.push_back(0);
+        glGenQueries(1, &queryPool.back());
+    }
+    const GLuint query = queryPool[queriesUsed++];
+    glFinish();  // what came before is not this group's
+    openGroup = int(index);
+    openSince = NowMs();
+    counted.push_back({index, query, 0.0});
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+}
+
+void Renderer::Impl::EndCount() {
+    if (openGroup < 0) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    glFinish();
+    counted.back().ms = NowMs() - openSince;
+    openGroup = -1;
+}
+
+void Renderer::Impl::ReadCounts() {
+    EndCount();
+    for (const Counted& c : counted) {
+        GLint64 samples = 0;
+        glGetQueryObjecti64v(c.query, GL_QUERY_RESULT, &samples);
+        groupCosts[c.group].samples += samples;
+        groupCosts[c.group].ms += c.ms;
+    }
+    counted.clear();
+    queriesUsed = 0;
+}
+
 void Renderer::Impl::RenderFrame() {
     stats = {};
+    if (counting) groupCosts.clear();
     // A scene of cameras and UI only (a title card, a menu over a plain colour) has nothing to
     // anti-alias or scale: it draws straight to the window.
     const bool world = !MeshRenderer::All().empty() || !ParticleSystem::All().empty();
@@ -213,6 +300,7 @@ void Renderer::Impl::RenderFrame() {
     for (Camera* cam : cameras) DrawCamera(*cam, targetW, targetH, targetScale);
 
     if (target) {
+        Count("scene to window");
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
         if (resolveFbo) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
@@ -225,7 +313,11 @@ void Renderer::Impl::RenderFrame() {
                           targetW == Screen::width && targetH == Screen::height ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    // The 3D view goes to a software rasteriser before the overlay is sent.
+    if (flushEarly) glFlush();
+    Count("HUD overlay");
     DrawOverlay();
+    if (counting) ReadCounts();
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
@@ -274,6 +366,15 @@ bool Renderer::drewThisFrame() const {
 
 const Renderer::Stats& Renderer::stats() const {
     return impl_->stats;
+}
+
+void Renderer::SetCountingFragments(bool on) {
+    impl_->counting = on;
+    impl_->groupCosts.clear();
+}
+
+const std::vector<Renderer::GroupCost>& Renderer::groupCosts() const {
+    return impl_->groupCosts;
 }
 
 std::string Renderer::deviceName() const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ks {
 
@@ -21,6 +22,15 @@ class Renderer : public EngineModule {
         int triangles = 0;
         int particles = 0;
         int culled = 0;  // renderers skipped as outside the view or beyond the draw distance
+    };
+
+    // Where a frame's pixels go, for benchmarks and profiling: the samples that passed the depth
+    // test (occlusion queries) and the wall time of each group of draws, each group drawn to the
+    // end on its own (so the times add up to more than a normal frame).
+    struct GroupCost {
+        std::string group;
+        long long samples = 0;
+        double ms = 0.0;
     };
 
     Renderer();  // installs Services::takeScreenshot and Services::worldToScreen
@@ -39,6 +49,10 @@ class Renderer : public EngineModule {
     void Finish();
 
     const Stats& stats() const;
+    // With counting on, every frame drawn measures its groups of draws (slowly: it waits for the
+    // rasteriser after each group) into groupCosts(), the last frame's, in the order first drawn.
+    void SetCountingFragments(bool on);
+    const std::vector<GroupCost>& groupCosts() const;
     // Whether this frame was drawn. The frame that switches scenes is not, once a picture is on
     // the screen: the new scene has not started, and the next frame shows it as it should.
     bool drewThisFrame() const;

@@ -102,6 +102,12 @@ bool IsOrange(Rgb c) {
 bool IsNavy(Rgb c) {
     return c.r < 70 && c.g < 80 && c.b < 120 && c.b > c.r + 20;
 }
+bool IsWhite(Rgb c) {
+    return c.r > 220 && c.g > 220 && c.b > 220;
+}
+bool IsDark(Rgb c) {
+    return c.r < 80 && c.g < 80 && c.b < 80;
+}
 
 // Pixels picked off a reviewed screenshot of the scene at 1280x720 (rows from the top).
 void CheckEngineTestScene(const fs::path& png) {
@@ -118,6 +124,10 @@ void CheckEngineTestScene(const fs::path& png) {
     // orange PRESS button near its top.
     EXPECT_EQ(Count(*image, 40, 645, 400, 672, IsNavy), 360 * 27) << "panel";
     EXPECT_GT(Count(*image, 110, 175, 340, 235, IsOrange), 200 * 40) << "button";
+    // Text lands on its plates, not under them: the white title on the panel, the dark label on
+    // the button (plain plates and glyphs are drawn by programs of their own, in one order).
+    EXPECT_GT(Count(*image, 110, 75, 340, 110, IsWhite), 1000) << "title";
+    EXPECT_GT(Count(*image, 180, 190, 270, 216, IsDark), 300) << "button label";
 }
 
 class RenderScreenshot : public ::testing::Test {

@@ -72,6 +72,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     glViewport(x, y, std::min(w, fbW), std::min(h, fbH));
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
+    Count("clear");
     const RenderSettings& rs = RenderSettings::Active();
     switch (cam.clearFlags) {
         case Camera::ClearFlags::Skybox:
@@ -235,15 +236,29 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    // A software rasteriser bins on this thread and shades on others only once it is flushed:
+    // handing it the opaque runs a few at a time lets it shade the first while the rest are sent.
+    // (A GPU's driver submits on its own, and on two cores the threads would only take turns.)
+    constexpr int kRunsPerFlush = 8;
+    int runsSinceFlush = 0;
     for (std::size_t i = 0; i < opaque.size();) {
         std::size_t j = i + 1;
         while (j < opaque.size() && opaque[j].m == opaque[i].m && opaque[j].g == opaque[i].g) ++j;
+        if (counting) Count(opaque[i].r->gameObject().root()->name());
         drawRun(opaque[i], i, GLsizei(j - i));
+        if (flushEarly && ++runsSinceFlush == kRunsPerFlush) {
+            glFlush();
+            runsSinceFlush = 0;
+        }
         i = j;
     }
+    if (flushEarly) glFlush();
 
+    Count("sky");
     if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam);
+    Count("blob shadows");
     if (q.shadowDistance > 0.0f) DrawSprites(cam, true);
+    Count("transparent meshes");
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -253,7 +268,9 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
 
+    Count("particles");
     DrawSprites(cam, false);
+    Count("debug lines");
     DrawDebugLines(cam);
     glBindVertexArray(0);
 }

@@ -42,9 +42,11 @@ struct UiVertex {
 }  // namespace gl
 
 struct Renderer::Impl {
-    // The overlay's program is made at start, for the first frame; the sky's and the sprites' when
-    // first drawn, or in the frames after the first (WarmUp), whichever comes first.
-    gl::Uniforms sky, sprite, ui;
+    // The overlay's full program is made at start, for the first frame; the sky's, the sprites'
+    // and the overlay's lighter ones (plain: no texture; text: no radial fill; until both are made,
+    // `ui` draws every quad) when first drawn, or in the frames after the first (WarmUp),
+    // whichever comes first.
+    gl::Uniforms sky, sprite, ui, uiPlain, uiText;
     // The mesh programs by MeshVariant::key(), compiled when a material first needs one, and the
     // view whose uniforms each holds.
     std::unordered_map<int, gl::Uniforms> meshPrograms;
@@ -57,6 +59,9 @@ struct Renderer::Impl {
     gl::GpuCache cache;
     Stats stats;
     std::string device;
+    // A software renderer with cores to spare: flushed a few times a frame, so its threads shade
+    // while this one still sends (on two cores they would only fight over them).
+    bool flushEarly = false;
     int maxSamples = 0;
     std::vector<int> offeredSamples;  // the multisample counts the driver makes
 
@@ -69,9 +74,31 @@ struct Renderer::Impl {
     int appliedSamples = 0;
     float appliedScale = 1.0f;
 
+    // The fragment census (SetCountingFragments): one query for each group begun this frame.
+    bool counting = false;
+    std::vector<Renderer::GroupCost> groupCosts;
+    std::vector<GLuint> queryPool;
+    std::size_t queriesUsed = 0;
+    struct Counted {
+        std::size_t group;
+        GLuint query;
+        double ms;
+    };
+    std::vector<Counted> counted;
+    int openGroup = -1;
+    double openSince = 0.0;
+
     std::vector<gl::Instance> instances;
     std::vector<gl::SpriteVertex> sprites;
     std::vector<gl::UiVertex> uiVerts;
+    struct UiDraw {
+        GLint first;
+        GLsizei count;
+        const std::shared_ptr<Texture>* texture;  // null: none (the white one where sampled)
+        gl::Uniforms* program;
+    };
+    std::vector<UiDraw> uiDraws;
+    std::vector<GLuint> uiReadied;
 
     void Init();
     void Destroy();
@@ -80,6 +107,10 @@ struct Renderer::Impl {
     bool WarmUp();  // compiles one program not made yet; false when none is left
     void UpdateTargets();
     void RenderFrame();
+    // Census: the draws from here to the next Count (or to EndCount) belong to `group`.
+    void Count(const std::string& group);
+    void EndCount();
+    void ReadCounts();  // after the frame: samples and times into groupCosts
 
     // The passes, in the order a camera's view is drawn; the overlay comes once, after every camera.
     void DrawCamera(Camera& cam, int fbW, int fbH, float scale);  // MeshPass.cpp

@@ -128,19 +128,20 @@ ShaderSource MeshShader(const MeshVariant& variant) {
 namespace {
 
 const char* kSkyVS = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     // One triangle that covers the screen.
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    // The far plane's point under each corner, in the world; in between it changes linearly.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     // On the far plane: drawn after the opaque meshes, it only shades pixels they left empty.
     gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane, or it is clipped away
 }
 )";
 
 const char* kSkyFS = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -152,11 +153,11 @@ uniform vec3 uSunColor;
 uniform float uSunSize;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - h, uExponent))
-                      : mix(uHorizon, uBottom, 1.0 - pow(1.0 + h, uExponent));
+    // Up to the top colour above the horizon, down to the bottom one below: one pow for both
+    // sides (a software rasteriser would work out both sides of a choice between two).
+    vec3 c = mix(uHorizon, h >= 0.0 ? uTop : uBottom, 1.0 - pow(1.0 - abs(h), uExponent));
     if (uSun != 0) {
         float cosA = dot(dir, uSunDir);
         float a = acos(clamp(cosA, -1.0, 1.0));
@@ -248,7 +249,9 @@ void main() {
 }
 )";
 
-const char* kUiFS = R"(#version 330 core
+// Compiled with TEXTURED and RADIAL (0 or 1) defined in front: a plain plate never samples a
+// texture, and only a radial fill works out its angle.
+const char* kUiFS = R"(
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vLocal;
@@ -270,14 +273,19 @@ void main() {
     }
     if (vParams.y > 0.5 && vParams.y < 1.5) {
         if ((vLocal.x + vHalf.x) / max(2.0 * vHalf.x, 1e-4) > vParams.z) discard;
-    } else if (vParams.y > 1.5) {
+    }
+#if RADIAL
+    else if (vParams.y > 1.5) {
         // Clockwise from twelve o'clock; y grows downwards in these pixels.
         float ang = atan(vLocal.x, -vLocal.y);
         if (ang < 0.0) ang += 6.28318530718;
         if (ang / 6.28318530718 > vParams.z) discard;
     }
+#endif
     vec4 c = vColor;
+#if TEXTURED
     if (vParams.w > 0.5) c *= texture(uTex, vUV);
+#endif
     c.a *= a;
     if (c.a <= 0.002) discard;
     fragColor = c;
@@ -286,8 +294,9 @@ void main() {
 
 }  // namespace
 
-ShaderSource UiShader() {
-    return {kUiVS, kUiFS};
+ShaderSource UiShader(bool textured, bool radial) {
+    return {kUiVS, std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") +
+                       "\n#define RADIAL " + (radial ? "1" : "0") + "\n" + kUiFS};
 }
 
 }  // namespace ks::gl

@@ -22,6 +22,8 @@ struct MeshVariant {
 ShaderSource MeshShader(const MeshVariant& variant);  // meshes, drawn instanced
 ShaderSource SkyShader();     // the gradient sky and its sun, one screen-covering triangle
 ShaderSource SpriteShader();  // soft world-space quads: particles, blob shadows, debug lines
-ShaderSource UiShader();      // the overlay's rounded, filled, clipped and textured quads
+// The overlay's rounded, filled and clipped quads; `textured` for those that show a texture,
+// `radial` for clock-like fills.
+ShaderSource UiShader(bool textured = true, bool radial = true);
 
 }  // namespace ks::gl
