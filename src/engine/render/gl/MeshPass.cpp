@@ -239,14 +239,16 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     // A software rasteriser bins on this thread and shades on others only once it is flushed:
     // handing it the opaque runs a few at a time lets it shade the first while the rest are sent.
     // (A GPU's driver submits on its own, and on two cores the threads would only take turns.)
+    // (Nor into a multisampled target: there each flush measured slower.)
     constexpr int kRunsPerFlush = 8;
+    const bool flushRuns = flushEarly && targetSamples == 0;
     int runsSinceFlush = 0;
     for (std::size_t i = 0; i < opaque.size();) {
         std::size_t j = i + 1;
         while (j < opaque.size() && opaque[j].m == opaque[i].m && opaque[j].g == opaque[i].g) ++j;
         if (counting) Count(opaque[i].r->gameObject().root()->name());
         drawRun(opaque[i], i, GLsizei(j - i));
-        if (flushEarly && ++runsSinceFlush == kRunsPerFlush) {
+        if (flushRuns && ++runsSinceFlush == kRunsPerFlush) {
             glFlush();
             runsSinceFlush = 0;
         }
