@@ -239,8 +239,9 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     // A software rasteriser bins on this thread and shades on others only once it is flushed:
     // handing it the opaque runs a few at a time lets it shade the first while the rest are sent.
     // (A GPU's driver submits on its own, and on two cores the threads would only take turns.)
-    // (Nor into a multisampled target: there each flush measured slower.)
-    constexpr int kRunsPerFlush = 8;
+    // (Nor into a multisampled target: there each flush measured slower.) Every 24 runs measured
+    // faster than every 8, each flush being a scene of bins for the rasteriser to set up and hold.
+    constexpr int kRunsPerFlush = 24;
     const bool flushRuns = flushEarly && targetSamples == 0;
     int runsSinceFlush = 0;
     for (std::size_t i = 0; i < opaque.size();) {
