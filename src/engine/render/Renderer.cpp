@@ -233,13 +233,13 @@ double NowMs() {
 
 }  // namespace
 
-void Renderer::Impl::Count(const std::string& group) {
+void Renderer::Impl::Count(std::string_view group) {
     if (!counting) return;
     std::size_t index = 0;
     while (index < groupCosts.size() && groupCosts[index].group != group) ++index;
     if (openGroup == int(index)) return;  // the same group goes on
     EndCount();
-    if (index == groupCosts.size()) groupCosts.push_back({group, 0, 0.0});
+    if (index == groupCosts.size()) groupCosts.push_back({std::string(group), 0, 0.0});
     if (queriesUsed == queryPool.size()) {
         queryPool.push_back(0);
         glGenQueries(1, &queryPool.back());

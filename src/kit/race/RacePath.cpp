@@ -162,20 +162,27 @@ std::size_t RacePath::IndexAt(float distance) const {
     return std::min(i, samples_.size() - 1);
 }
 
-RacePath::Sample RacePath::At(float distance) const {
-    if (samples_.empty()) return {};
+RacePath::Between RacePath::BetweenAt(float distance) const {
     const float d = Wrap(distance);
     const std::size_t i = IndexAt(d);
     const bool wraps = closed_ && i + 1 == samples_.size();
-    if (!wraps && i + 1 >= samples_.size()) return samples_.back();
+    if (!wraps && i + 1 >= samples_.size()) return {&samples_.back(), &samples_.back(), 0.0f, d, true};
     const Sample& a = samples_[i];
     const Sample& b = wraps ? samples_.front() : samples_[i + 1];
-    const float t = std::clamp((d - a.distance) / spacing_, 0.0f, 1.0f);
+    return {&a, &b, std::clamp((d - a.distance) / spacing_, 0.0f, 1.0f), d, false};
+}
+
+RacePath::Sample RacePath::At(float distance) const {
+    if (samples_.empty()) return {};
+    const Between at = BetweenAt(distance);
+    if (at.end) return *at.a;
+    const Sample &a = *at.a, &b = *at.b;
+    const float t = at.t;
     Sample s;
     s.point = glm::mix(a.point, b.point, t);
     s.tangent = glm::normalize(glm::mix(a.tangent, b.tangent, t) + glm::vec3(0, 0, 1e-9f));
     s.right = glm::normalize(glm::mix(a.right, b.right, t) + glm::vec3(1e-9f, 0, 0));
-    s.distance = d;
+    s.distance = at.distance;
     s.curvature = glm::mix(a.curvature, b.curvature, t);
     s.racingLine = glm::mix(a.racingLine, b.racingLine, t);
     return s;
@@ -183,14 +190,8 @@ RacePath::Sample RacePath::At(float distance) const {
 
 float RacePath::CurvatureAt(float distance) const {
     if (samples_.empty()) return 0.0f;
-    const float d = Wrap(distance);
-    const std::size_t i = IndexAt(d);
-    const bool wraps = closed_ && i + 1 == samples_.size();
-    if (!wraps && i + 1 >= samples_.size()) return samples_.back().curvature;
-    const Sample& a = samples_[i];
-    const Sample& b = wraps ? samples_.front() : samples_[i + 1];
-    const float t = std::clamp((d - a.distance) / spacing_, 0.0f, 1.0f);
-    return glm::mix(a.curvature, b.curvature, t);
+    const Between at = BetweenAt(distance);
+    return at.end ? at.a->curvature : glm::mix(at.a->curvature, at.b->curvature, at.t);
 }
 
 glm::vec3 RacePath::OffsetPoint(float distance, float lateral) const {

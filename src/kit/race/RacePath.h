@@ -57,6 +57,16 @@ class RacePath {
     void ComputeFrames();
     void ComputeRacingLine();
     std::size_t IndexAt(float distance) const;
+    // The samples either side of a distance on the path (not empty), `t` of the way from `a` to
+    // `b`; past the end of an open path, only its last sample (`end`).
+    struct Between {
+        const Sample* a;
+        const Sample* b;
+        float t;
+        float distance;  // wrapped
+        bool end;
+    };
+    Between BetweenAt(float distance) const;
     void ProjectOnSegment(std::size_t i, const glm::vec3& p, Projection& best, float& bestD2) const;
 
     std::vector<Sample> samples_;

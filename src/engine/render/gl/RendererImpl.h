@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -108,7 +109,7 @@ struct Renderer::Impl {
     void UpdateTargets();
     void RenderFrame();
     // Census: the draws from here to the next Count (or to EndCount) belong to `group`.
-    void Count(const std::string& group);
+    void Count(std::string_view group);
     void EndCount();
     void ReadCounts();  // after the frame: samples and times into groupCosts
 
