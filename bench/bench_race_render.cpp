@@ -11,6 +11,13 @@
 // KS_FRAGMENT_CENSUS=1 prints, before the timed frames, where 30 frames' pixels go: the samples
 // each group of draws wrote (and so the overdraw against the window), the time each group takes
 // drawn on its own, and what a present costs once the frame is drawn.
+//
+// KS_COUNTED_FRAMES=N draws N frames in `DrawCountedFrames` and exits before the timed ones, so that
+// callgrind can count the instructions of just those frames, the same on a busy machine as on a
+// quiet one (with the rasteriser on the calling thread, its work lands in the count too):
+//   LP_NUM_THREADS=0 KS_COUNTED_FRAMES=10 SDL_VIDEODRIVER=offscreen valgrind --tool=callgrind
+//     --collect-atstart=no --toggle-collect='*DrawCountedFrames*' build/bench_race_render
+//     --benchmark_filter='BM_RaceRender/1/'
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
 #include "engine/app/WindowBackend.h"
@@ -121,6 +128,17 @@ void PrintCensus(Engine& engine, WindowBackend& window, Renderer& renderer, cons
                 present / kFrames, frame / kFrames);
 }
 
+// Kept out of line so that a profiler can be told to count inside it alone.
+[[gnu::noinline]] void DrawCountedFrames(Engine& engine, WindowBackend& window, Renderer& renderer,
+                                         int frames) {
+    for (int i = 0; i < frames; ++i) {
+        window.PollEvents();
+        engine.Step(1.0 / 60);
+        window.Present();
+        renderer.Finish();
+    }
+}
+
 void BM_RaceRender(benchmark::State& state) {
     Log::Init({.console = false});
     if (!WindowBackend::DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -152,6 +170,11 @@ void BM_RaceRender(benchmark::State& state) {
         const PixelImage first = std::getenv("KS_RACE_PICTURES") ? renderer->Capture() : PixelImage{};
         if (std::getenv("KS_FRAGMENT_CENSUS"))
             PrintCensus(engine, window, *renderer, QualitySettings::current().name);
+        if (const char* frames = std::getenv("KS_COUNTED_FRAMES")) {
+            DrawCountedFrames(engine, window, *renderer, std::max(1, std::atoi(frames)));
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
         const double cpuBefore = ProcessCpuMs();
         for (auto _ : state) {
             window.PollEvents();
