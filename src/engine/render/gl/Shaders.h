@@ -23,7 +23,11 @@ ShaderSource MeshShader(const MeshVariant& variant);  // meshes, drawn instanced
 ShaderSource SkyShader();     // the gradient sky and its sun, one screen-covering triangle
 ShaderSource SpriteShader();  // soft world-space quads: particles, blob shadows, debug lines
 // The overlay's rounded, filled and clipped quads; `textured` for those that show a texture,
-// `radial` for clock-like fills.
-ShaderSource UiShader(bool textured = true, bool radial = true);
+// `radial` for clock-like fills, `outline` for a mask's eight moved copies drawn as one.
+ShaderSource UiShader(bool textured = true, bool radial = true, bool outline = false);
+// The overlay's unclipped, unfilled, untextured rounded plates.
+ShaderSource UiPlateShader();
+// The overlay's unclipped, unfilled, untextured square plates: a flat colour.
+ShaderSource UiSolidShader();
 
 }  // namespace ks::gl
