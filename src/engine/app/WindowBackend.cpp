@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ProcessClock.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/UserDirs.h"
 #include "engine/render/Renderer.h"
@@ -188,6 +189,13 @@ bool WindowBackend::PollEvents() {
 
 void WindowBackend::Present() {
     SDL_GL_SwapWindow(window_);
+    // How long the player waited for a picture, from the process's start: said once a run.
+    static bool firstShown = false;
+    if (!firstShown) {
+        firstShown = true;
+        if (const auto ms = ProcessClock::MillisecondsSinceStart())
+            Log::Info("First frame shown {:.0f} ms after start.", *ms);
+    }
 }
 
 std::filesystem::path WindowBackend::ScreenshotDir(const std::filesystem::path& fallback) {
