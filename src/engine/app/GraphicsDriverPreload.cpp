@@ -13,8 +13,11 @@ namespace ks {
 
 GraphicsDriverPreload::GraphicsDriverPreload() {
 #ifdef KS_PRELOAD_MESA
-    // A driver path chosen on purpose is Mesa's to follow; a guess here could only be wrong.
+    // A driver path or a GL vendor chosen on purpose is followed; a guess here could only be wrong.
     if (const char* chosen = std::getenv("LIBGL_DRIVERS_PATH"); chosen && *chosen) return;
+    if (const char* vendor = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
+        vendor && *vendor && std::string(vendor) != "mesa")
+        return;
     worker_ = std::thread([this] {
         // Mesa's GLX, which the GL dispatch library loads for an X screen Mesa drives.
         void* glx = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
