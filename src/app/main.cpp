@@ -115,6 +115,7 @@ int Run(const Options& opt) {
     // Headless, the sound output is silent: the music's megabytes of samples would go unheard.
     if (opt.headless) content::sounds::SilenceMusic();
     content::sounds::StartMusic();  // on workers while the window opens and the first scenes load
+    content::PaintTitleBike();
 
     // The window outlives the engine: the renderer's GPU objects belong to its context.
     std::unique_ptr<WindowBackend> window;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/Synth.h"
+#include "engine/platform/ThreadPriority.h"
 #include "kit/bike/BikeSounds.h"
 #include "kit/race/CrowdNoise.h"
 
@@ -169,9 +170,9 @@ std::shared_ptr<AudioClip> MakeRaceMusicAlt() {
                 0.55f);
 }
 
-// The three loops take about 65 ms to make: StartMusic() makes them on one worker (one, so the
-// launch's first frame keeps the other cores), and the first use waits for what is left. Without
-// it, the first use makes them there.
+// The three loops take about 65 ms to make: StartMusic() makes them on one worker of low priority
+// (one, and yielding, so the launch's first frame keeps the cores), and the first use waits for
+// what is left. Without it, the first use makes them there.
 struct MusicLoops {
     std::shared_ptr<AudioClip> menu, race, raceAlt;
 };
@@ -190,7 +191,10 @@ std::shared_future<MusicLoops> Music(std::launch how) {
     std::lock_guard lock(mutex);
     if (!loops)
         loops =
-            std::async(how, [] {
+            std::async(how, [how] {
+                // Made ahead, it yields to the frames being drawn meanwhile; made when needed, it
+                // runs on the thread that needs it, as it is.
+                if (how == std::launch::async) ThreadPriority::Background();
                 if (g_silentMusic)
                     return MusicLoops{SilentLoop("MenuMusic", 100.0f, 8), SilentLoop("RaceMusic", 128.0f, 8),
                                       SilentLoop("RaceMusicAlt", 132.0f, 8)};
@@ -210,6 +214,7 @@ void StartMusic() {
     // Then the race's own loops (the bikes', the crowd's), so the first race need not make them
     // while it loads: on a second worker that waits for the music, so the launch keeps its cores.
     static const std::future<void> raceLoops = std::async(std::launch::async, [] {
+        ThreadPriority::Background();
         Music(std::launch::deferred).wait();
         kit::EngineOnLoadClip();
         kit::EngineOffLoadClip();
