@@ -110,9 +110,9 @@ void Engine::Frame(double unscaledDt) {
         Time::fixedTime += Time::fixedDeltaTime;
         const std::size_t n = live_.size();
         for (std::size_t i = 0; i < n; ++i) {
+            if (!(liveTicks_[i] & Component::kFixedUpdate)) continue;
             Component* c = live_[i];
-            if (c && (c->ticks_ & Component::kFixedUpdate) && c->started_ && c->enabled_ &&
-                !c->destroying() && c->owner_->activeInHierarchy_)
+            if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
                 Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         ForEachModule([&](EngineModule& m) { m.FixedStep(Time::fixedDeltaTime); });
@@ -123,9 +123,9 @@ void Engine::Frame(double unscaledDt) {
         const std::uint8_t tick = hook == &Component::Update ? Component::kUpdate : Component::kLateUpdate;
         const std::size_t n = live_.size();
         for (std::size_t i = 0; i < n; ++i) {
+            if (!(liveTicks_[i] & tick)) continue;
             Component* c = live_[i];
-            if (c && (c->ticks_ & tick) && c->started_ && c->enabled_ && !c->destroying() &&
-                c->owner_->activeInHierarchy_)
+            if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
                 Guarded(*c, hook == &Component::Update ? "Update" : "LateUpdate",
                         [c, hook] { (c->*hook)(); });
         }
@@ -165,6 +165,7 @@ void Engine::Wake(Component& c) {
     c.awoken_ = true;
     c.slot_ = live_.size();
     live_.push_back(&c);
+    liveTicks_.push_back(c.ticks_);
     Guarded(c, "Awake", [&c] { c.Awake(); });
 }
 
@@ -237,10 +238,7 @@ void Engine::TearDown(Component& c) {
     StopSequencesOf(c);
     CancelInvokes(c, nullptr);
     if (c.awoken_) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
-    if (c.slot_ < live_.size() && live_[c.slot_] == &c) {
-        live_[c.slot_] = nullptr;
-        liveHasHoles_ = true;
-    }
+    if (c.slot_ < live_.size() && live_[c.slot_] == &c) Vacate(c.slot_);
     c.slot_ = static_cast<std::size_t>(-1);
 }
 
@@ -282,10 +280,18 @@ void Engine::Compact() {
     for (std::size_t i = 0; i < live_.size(); ++i)
         if (Component* c = live_[i]) {
             c->slot_ = out;
+            liveTicks_[out] = liveTicks_[i];
             live_[out++] = c;
         }
     live_.resize(out);
+    liveTicks_.resize(out);
     liveHasHoles_ = false;
+}
+
+void Engine::Vacate(std::size_t slot) {
+    live_[slot] = nullptr;
+    liveTicks_[slot] = 0;
+    liveHasHoles_ = true;
 }
 
 // ---------------------------------------------------------------- sequences and delayed calls

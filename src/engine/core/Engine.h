@@ -160,6 +160,10 @@ class Engine {
     std::unique_ptr<Scene> active_;
 
     std::vector<Component*> live_;  // awoken components in wake order; null slots until compacted
+    // Each live slot's Component::ticks_ (0 for a null slot), so the frame's passes skip the many
+    // components without a hook of theirs (a course's renderers and colliders) without reading them.
+    std::vector<std::uint8_t> liveTicks_;
+    void Vacate(std::size_t slot);
     bool liveHasHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Object>> destroyQueue_;
