@@ -137,6 +137,10 @@ void Engine::Frame(double unscaledDt) {
     ForEachModule([&](EngineModule& m) { m.Render(); });
 }
 
+bool Engine::watched() const {
+    return std::any_of(modules_.begin(), modules_.end(), [](const auto& m) { return m->presents(); });
+}
+
 bool Engine::sceneSwitchedThisFrame() const {
     return switchedFrame_ != 0 && switchedFrame_ == Time::frameCount;
 }

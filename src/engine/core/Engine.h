@@ -94,6 +94,11 @@ class Engine {
 
     std::size_t runningSequenceCount() const;
 
+    // Whether anyone sees the frames: a module presents them (the window's renderer). Off headless
+    // and in tests, where the work only a picture needs (a camera keeping clear of scenery, a
+    // model's far levels of detail) is left undone; what the game computes stays the same.
+    bool watched() const;
+
   private:
     friend class Object;
     friend class GameObject;
