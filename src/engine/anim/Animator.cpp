@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -188,7 +189,9 @@ void Animator::Advance(float dt) {
         s = Find(current_);  // states_ is not changed by Play, but stay safe
         if (!s) return;
     }
-    if (keepGoing()) Evaluate();
+    if (!keepGoing()) return;
+    if (const Engine* engine = Engine::Current(); !animateUnseen && engine && !engine->watched()) return;
+    Evaluate();
 }
 
 }  // namespace ks

@@ -60,6 +60,11 @@ class Animator : public Component {
     float speed() const { return speed_; }
     void SetSpeed(float s) { speed_ = s; }
 
+    // Whether the pose is written while nobody watches the frames (Engine::watched, off headless):
+    // leave it on where the game reads the pose (a barrier that bikes hit); turn it off for looks
+    // alone (a rider's lean), whose time, parameters and events still move on unseen.
+    bool animateUnseen = true;
+
     // Samples and writes the current pose without moving time.
     void Evaluate();
 
