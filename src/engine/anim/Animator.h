@@ -76,6 +76,7 @@ class Animator : public Component {
     std::vector<float> Weights(const State& s) const;
     float StateLength(const State& s) const;
     void Advance(float dt);
+    void WritePose();  // Evaluate, unless nobody watches a pose that is only for the eye
 
     std::deque<State> states_;  // references handed out by Add* stay valid
     std::map<std::string, float, std::less<>> floats_;
