@@ -108,10 +108,10 @@ void Engine::Frame(double unscaledDt) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
         Time::fixedTime += Time::fixedDeltaTime;
-        const std::size_t n = live_.size();
+        const std::vector<std::size_t>& slots = ticking_[0];
+        const std::size_t n = slots.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (!(liveTicks_[i] & Component::kFixedUpdate)) continue;
-            Component* c = live_[i];
+            Component* c = live_[slots[i]];
             if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
                 Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
@@ -121,10 +121,10 @@ void Engine::Frame(double unscaledDt) {
 
     for (auto hook : {&Component::Update, &Component::LateUpdate}) {
         const std::uint8_t tick = hook == &Component::Update ? Component::kUpdate : Component::kLateUpdate;
-        const std::size_t n = live_.size();
+        const std::vector<std::size_t>& slots = ticking_[tick == Component::kUpdate ? 1 : 2];
+        const std::size_t n = slots.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (!(liveTicks_[i] & tick)) continue;
-            Component* c = live_[i];
+            Component* c = live_[slots[i]];
             if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
                 Guarded(*c, hook == &Component::Update ? "Update" : "LateUpdate",
                         [c, hook] { (c->*hook)(); });
@@ -169,7 +169,8 @@ void Engine::Wake(Component& c) {
     c.awoken_ = true;
     c.slot_ = live_.size();
     live_.push_back(&c);
-    liveTicks_.push_back(c.ticks_);
+    for (int h = 0; h < 3; ++h)
+        if (c.ticks_ & (1 << h)) ticking_[h].push_back(c.slot_);
     Guarded(c, "Awake", [&c] { c.Awake(); });
 }
 
@@ -280,21 +281,26 @@ void Engine::ProcessDestroys() {
 
 void Engine::Compact() {
     if (!liveHasHoles_) return;
+    const std::vector<Component*> before = live_;
     std::size_t out = 0;
     for (std::size_t i = 0; i < live_.size(); ++i)
         if (Component* c = live_[i]) {
             c->slot_ = out;
-            liveTicks_[out] = liveTicks_[i];
             live_[out++] = c;
         }
     live_.resize(out);
-    liveTicks_.resize(out);
+    // Each hook's slots, renumbered: a component's new slot is the one it was just given.
+    for (std::vector<std::size_t>& slots : ticking_) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (Component* c = before[slots[i]]) slots[kept++] = c->slot_;
+        slots.resize(kept);
+    }
     liveHasHoles_ = false;
 }
 
 void Engine::Vacate(std::size_t slot) {
     live_[slot] = nullptr;
-    liveTicks_[slot] = 0;
     liveHasHoles_ = true;
 }
 

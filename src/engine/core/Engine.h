@@ -165,9 +165,10 @@ class Engine {
     std::unique_ptr<Scene> active_;
 
     std::vector<Component*> live_;  // awoken components in wake order; null slots until compacted
-    // Each live slot's Component::ticks_ (0 for a null slot), so the frame's passes skip the many
-    // components without a hook of theirs (a course's renderers and colliders) without reading them.
-    std::vector<std::uint8_t> liveTicks_;
+    // For FixedUpdate, Update and LateUpdate, the live slots (ascending) of the components with
+    // that hook of their own, so a frame's passes walk only those, in wake order, and never the
+    // many without (a course's renderers and colliders).
+    std::vector<std::size_t> ticking_[3];
     void Vacate(std::size_t slot);
     bool liveHasHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
