@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -19,6 +20,11 @@
 namespace {
 
 using namespace ks;
+
+// Stands in for the window's renderer, so the frame does all a watched one does.
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
 
 // A bike shaped like the content's models (the race tests' bare bike), made rideable, at `at`.
 kit::BikeController& Bike(const std::string& name, glm::vec3 at) {
@@ -59,6 +65,7 @@ BENCHMARK(BM_SixBikesFixedStep)->Unit(benchmark::kMicrosecond);
 void BM_ChaseCameraFrame(benchmark::State& state) {
     Log::Init({.console = false});
     Engine engine;
+    engine.AddModule<Viewer>();
     engine.AddModule<PhysicsWorld>();
     FlatGround(65, 4.0f);
     kit::BikeController& bike = Bike("Player", {0.0f, 0.0f, 0.0f});

@@ -16,6 +16,7 @@
 #include "content/Sounds.h"
 #include "content/TrackScene.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UIModule.h"
@@ -27,6 +28,11 @@ namespace {
 
 using namespace ks;
 using Clock = std::chrono::steady_clock;
+
+// Stands in for the window's renderer, so the frame does all a watched one does.
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -57,6 +63,7 @@ void LoadAndSettle(benchmark::State& state, const char* scene, int frames, bool 
     }
     for (auto _ : state) {
         Engine engine;
+        engine.AddModule<Viewer>();
         engine.AddModule<UIModule>();  // with its fonts baked, as the game starts
         UIModule::PrewarmFonts();
         content::RegisterScenes(engine);

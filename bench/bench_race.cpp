@@ -8,6 +8,7 @@
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UIModule.h"
@@ -17,6 +18,11 @@
 namespace {
 
 using namespace ks;
+
+// Stands in for the window's renderer, so a frame does all a window's does (headless: not).
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
 
 // Six riders on the garage circuit (50 laps, so nobody finishes), `setup` storing what else the
 // race reads; run through the countdown and into the first bends, so the field is spread and
@@ -32,7 +38,10 @@ void StepRaceFrames(benchmark::State& state, bool autopilot, const std::function
     content::SetTrackAutopilot(autopilot);
     {
         Engine engine;
-        if (!drawsOverlay) UIModule::Get().drawsOverlay = false;
+        if (drawsOverlay)
+            engine.AddModule<Viewer>();
+        else
+            UIModule::Get().drawsOverlay = false;
         content::RegisterScenes(engine);
         engine.LoadScene(content::kRaceTrackScene);
         engine.RunFor(12.0);

@@ -18,6 +18,7 @@
 #include "content/levels/LevelViewerScene.h"
 #include "content/track/Course.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
@@ -29,6 +30,11 @@
 namespace {
 
 using namespace ks;
+
+// Stands in for the window's renderer: what it would draw, levels of detail and all.
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
 
 // Whether the renderer would draw `r` from `camera`: its bounding sphere in front of every plane
 // of the view and within the draw distance.
@@ -88,6 +94,7 @@ void Census(benchmark::State& state, const std::string& scene) {
     QualitySettings::SetQualityLevel(QualitySettings::kSoftwareDefaultLevel);
     {
         Engine engine;
+        engine.AddModule<Viewer>();
         content::RegisterScenes(engine);
         engine.LoadScene(scene);
         engine.RunFor(12.0);

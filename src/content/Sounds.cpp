@@ -3,7 +3,6 @@
 #include "content/Sounds.h"
 
 #include <array>
-#include <atomic>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -177,8 +176,6 @@ struct MusicLoops {
     std::shared_ptr<AudioClip> menu, race, raceAlt;
 };
 
-std::atomic<bool> g_silentMusic{false};
-
 // A loop's length without its sound: as Loop() makes it, one chord a bar, four beats a bar.
 std::shared_ptr<AudioClip> SilentLoop(const char* name, float bpm, int bars) {
     const double beat = 60.0 / bpm;
@@ -195,7 +192,7 @@ std::shared_future<MusicLoops> Music(std::launch how) {
                 // Made ahead, it yields to the frames being drawn meanwhile; made when needed, it
                 // runs on the thread that needs it, as it is.
                 if (how == std::launch::async) ThreadPriority::Background();
-                if (g_silentMusic)
+                if (Synth::silent)
                     return MusicLoops{SilentLoop("MenuMusic", 100.0f, 8), SilentLoop("RaceMusic", 128.0f, 8),
                                       SilentLoop("RaceMusicAlt", 132.0f, 8)};
                 return MusicLoops{MakeMenuMusic(), MakeRaceMusic(), MakeRaceMusicAlt()};
@@ -206,7 +203,7 @@ std::shared_future<MusicLoops> Music(std::launch how) {
 }  // namespace
 
 void SilenceMusic() {
-    g_silentMusic = true;
+    Synth::silent = true;
 }
 
 void StartMusic() {

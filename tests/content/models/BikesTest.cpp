@@ -26,9 +26,17 @@ using namespace ks::content;
 
 namespace {
 
+// Stands in for the window's renderer: a rider leans and far levels are made only where seen.
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
+
 class BikesTest : public ::testing::Test {
   protected:
-    void SetUp() override { Log::Init({.console = false}); }
+    void SetUp() override {
+        Log::Init({.console = false});
+        engine.AddModule<Viewer>();
+    }
     Engine engine;
 };
 

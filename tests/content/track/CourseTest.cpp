@@ -12,6 +12,7 @@
 #include "content/track/Course.h"
 #include "content/track/CoursePresets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -32,10 +33,16 @@ std::optional<RaycastHit> Down(glm::vec3 over) {
     return Physics::Raycast({over + glm::vec3(0, 5, 0), {0, -1, 0}}, 20.0f);
 }
 
+// Stands in for the window's renderer: the drawn course is cut into cells only where it is seen.
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
+
 class CourseTest : public ::testing::TestWithParam<Preset> {
   protected:
     void SetUp() override {
         Log::Init({.console = false});
+        engine.AddModule<Viewer>();
         desc = GetParam().make();
         course = BuildCourse(desc, GameObject::Create("World"));
         ASSERT_TRUE(course.path && !course.path->empty());
