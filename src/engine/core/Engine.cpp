@@ -6,8 +6,24 @@
 #include <algorithm>
 #include <exception>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ks {
 namespace {
+
+// By default each thread that allocates gets a malloc arena of its own, and an arena keeps what its
+// thread freed for that thread alone: the driver's rasteriser threads and our workers (art, font
+// atlases, levels of detail, music) left some 15 MB spare in a race that the main thread could not
+// reuse. One arena for the process gives it back to whoever allocates next; the frame rate and the
+// loads measured the same with it.
+[[maybe_unused]] const bool oneMallocArena = [] {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    return true;
+}();
 
 Engine* g_current = nullptr;
 
