@@ -13,14 +13,14 @@
 namespace ks {
 namespace {
 
-// By default each thread that allocates gets a malloc arena of its own, and an arena keeps what its
-// thread freed for that thread alone: the driver's rasteriser threads and our workers (art, font
-// atlases, levels of detail, music) left some 15 MB spare in a race that the main thread could not
-// reuse. One arena for the process gives it back to whoever allocates next; the frame rate and the
-// loads measured the same with it.
-[[maybe_unused]] const bool oneMallocArena = [] {
+// Blocks of a quarter megabyte and more (pixels, samples, meshes, packing buffers, the driver's
+// copies) are mapped on their own and go back to the system when freed. By default glibc raises
+// that limit to the largest block freed so far, after which such blocks are carved from the heaps
+// instead, and what a worker thread frees there stays in its arena: some 10 MB of a windowed
+// race's peak. A fixed limit keeps them out of the heaps.
+[[maybe_unused]] const bool bigBlocksMapped = [] {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     return true;
 }();
