@@ -123,6 +123,12 @@ std::shared_ptr<Texture> Cached(bool paint, const std::string& pattern, glm::vec
     // another; when both paint the same one, the first kept is the one everyone gets.
     std::shared_ptr<Texture> texture = paint ? PaintFor(pattern, c) : RimFor(pattern, c);
     if (!texture) return nullptr;
+    // The ones shown are on the GPU, so their pixels need not stay; a renderer without a copy has
+    // them painted again.
+    texture->releaseAfterUpload = true;
+    texture->remakePixels = [paint, pattern, c] {
+        return (paint ? PaintFor(pattern, c) : RimFor(pattern, c))->pixels();
+    };
     std::lock_guard lock(mutex);
     return made.emplace(std::move(key), std::move(texture)).first->second;
 }

@@ -9,6 +9,7 @@
 #include "content/DataFile.h"
 #include "content/GarageCatalogue.h"
 #include "content/GarageTextures.h"
+#include "content/LevelSelectionScene.h"
 #include "content/models/Bikes.h"
 
 namespace {
@@ -128,6 +129,26 @@ TEST(GarageTextures, EveryPatternMakesATextureAndTintedOnesFollowTheBike) {
     auto factory = Texture::Solid(red);
     EXPECT_EQ(MakePaint("factory", green, factory), factory);
     EXPECT_EQ(MakePaint("polka", red, nullptr), nullptr);
+}
+
+// The garage's paints and the modes' art give their pixels up once uploaded: what is painted again
+// for a renderer without a copy must be that same picture, each one its own pattern and colour.
+TEST(GarageTextures, ArtFreedAfterUploadIsPaintedAgainTheSame) {
+    const glm::vec4 blue{0.1f, 0.3f, 0.9f, 1.0f};
+    const std::shared_ptr<Texture> art[] = {MakePaint("stripes", blue, nullptr),
+                                            MakePaint("flames", blue, nullptr),
+                                            MakeRim("gold", blue, nullptr),
+                                            ModeArt(0),
+                                            ModeArt(1),
+                                            ModeArt(2)};
+    for (const std::shared_ptr<Texture>& t : art) {
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->releaseAfterUpload);
+        const std::vector<std::uint8_t> painted = t->pixels();
+        t->ReleasePixels();
+        ASSERT_TRUE(t->RestorePixels());
+        EXPECT_EQ(t->pixels(), painted);
+    }
 }
 
 }  // namespace
