@@ -21,6 +21,10 @@ namespace {
 [[maybe_unused]] const bool bigBlocksMapped = [] {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Fixing that limit also fixes the heap's trim at its 128 KB default, and the software
+    // renderer's few megabytes of working memory a frame were given back and faulted in again
+    // every frame or two; with this much slack at the top they stay.
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 #endif
     return true;
 }();
