@@ -131,7 +131,7 @@ std::shared_ptr<AudioClip> MakeMusic(const char* name, std::vector<float> sample
     std::vector<std::int16_t> pcm(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const float v = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
-        pcm[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+        pcm[i] = static_cast<std::int16_t>(v * 32767.0f + (v < 0.0f ? -0.5f : 0.5f));  // rounded
     }
     return AudioClip::FromInt16(name, 1, kRate, std::move(pcm));
 }
