@@ -2,7 +2,10 @@
 // so release tails and drum decays that pass the loop's end continue at its start.
 #include "content/Sounds.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -121,52 +124,64 @@ std::shared_ptr<AudioClip> Make(const char* name, std::vector<float> samples, fl
     return Synth(kRate).Clip(name, std::move(samples));
 }
 
+// The loops are by far the longest clips (three of them, 15 to 19 s each): kept as 16-bit samples,
+// what a sound card plays, they hold half the memory of float ones, here and in the output's copy.
+std::shared_ptr<AudioClip> MakeMusic(const char* name, std::vector<float> samples, float peak) {
+    Synth::Normalize(samples, peak);
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float v = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+        pcm[i] = static_cast<std::int16_t>(v * 32767.0f + (v < 0.0f ? -0.5f : 0.5f));  // rounded
+    }
+    return AudioClip::FromInt16(name, 1, kRate, std::move(pcm));
+}
+
 std::shared_ptr<AudioClip> MakeMenuMusic() {
     // C - Am - F - G, twice, the second time ending on G7 colour in the arpeggio.
-    return Make("MenuMusic",
-                Loop(11, 100.0f,
-                     {{48, {64, 67, 72}},
-                      {45, {64, 69, 72}},
-                      {41, {65, 69, 72}},
-                      {43, {62, 67, 71}},
-                      {48, {64, 67, 72}},
-                      {45, {64, 69, 72}},
-                      {41, {65, 69, 72}},
-                      {43, {62, 65, 71}}},
-                     false),
-                0.55f);
+    return MakeMusic("MenuMusic",
+                     Loop(11, 100.0f,
+                          {{48, {64, 67, 72}},
+                           {45, {64, 69, 72}},
+                           {41, {65, 69, 72}},
+                           {43, {62, 67, 71}},
+                           {48, {64, 67, 72}},
+                           {45, {64, 69, 72}},
+                           {41, {65, 69, 72}},
+                           {43, {62, 65, 71}}},
+                          false),
+                     0.55f);
 }
 
 std::shared_ptr<AudioClip> MakeRaceMusic() {
     // Am - F - C - G: the classic lift that keeps pushing forward.
-    return Make("RaceMusic",
-                Loop(23, 128.0f,
-                     {{45, {69, 72, 76}},
-                      {41, {69, 72, 77}},
-                      {48, {67, 72, 76}},
-                      {43, {67, 71, 74}},
-                      {45, {69, 72, 76}},
-                      {41, {69, 72, 77}},
-                      {48, {67, 72, 76}},
-                      {40, {68, 71, 76}}},
-                     true),
-                0.55f);
+    return MakeMusic("RaceMusic",
+                     Loop(23, 128.0f,
+                          {{45, {69, 72, 76}},
+                           {41, {69, 72, 77}},
+                           {48, {67, 72, 76}},
+                           {43, {67, 71, 74}},
+                           {45, {69, 72, 76}},
+                           {41, {69, 72, 77}},
+                           {48, {67, 72, 76}},
+                           {40, {68, 71, 76}}},
+                          true),
+                     0.55f);
 }
 
 std::shared_ptr<AudioClip> MakeRaceMusicAlt() {
     // Dm - Bb - F - C, a fourth up from the main race loop.
-    return Make("RaceMusicAlt",
-                Loop(37, 132.0f,
-                     {{38, {62, 65, 69}},
-                      {46, {62, 65, 70}},
-                      {41, {60, 65, 69}},
-                      {36, {60, 64, 67}},
-                      {38, {62, 65, 69}},
-                      {46, {62, 65, 70}},
-                      {41, {60, 65, 69}},
-                      {45, {61, 64, 69}}},
-                     true),
-                0.55f);
+    return MakeMusic("RaceMusicAlt",
+                     Loop(37, 132.0f,
+                          {{38, {62, 65, 69}},
+                           {46, {62, 65, 70}},
+                           {41, {60, 65, 69}},
+                           {36, {60, 64, 67}},
+                           {38, {62, 65, 69}},
+                           {46, {62, 65, 70}},
+                           {41, {60, 65, 69}},
+                           {45, {61, 64, 69}}},
+                          true),
+                     0.55f);
 }
 
 // The three loops take about 65 ms to make: StartMusic() makes them on one worker of low priority

@@ -6,8 +6,28 @@
 #include <algorithm>
 #include <exception>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ks {
 namespace {
+
+// Blocks of a quarter megabyte and more (pixels, samples, meshes, packing buffers, the driver's
+// copies) are mapped on their own and go back to the system when freed. By default glibc raises
+// that limit to the largest block freed so far, after which such blocks are carved from the heaps
+// instead, and what a worker thread frees there stays in its arena: some 10 MB of a windowed
+// race's peak. A fixed limit keeps them out of the heaps.
+[[maybe_unused]] const bool bigBlocksMapped = [] {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Fixing that limit also fixes the heap's trim at its 128 KB default, and the software
+    // renderer's few megabytes of working memory a frame were given back and faulted in again
+    // every frame or two; with this much slack at the top they stay.
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+#endif
+    return true;
+}();
 
 Engine* g_current = nullptr;
 
