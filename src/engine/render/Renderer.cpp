@@ -132,6 +132,7 @@ gl::ShaderSource TextUiShader() {
 
 bool Renderer::Impl::WarmUp() {
     if (!sky.program) return Ready(sky, gl::SkyShader), true;
+    if (!sun.program) return Ready(sun, gl::SunShader), true;
     if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
     if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;
     if (!uiText.program) return Ready(uiText, TextUiShader), true;
@@ -140,7 +141,7 @@ bool Renderer::Impl::WarmUp() {
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {sky.program, sprite.program, ui.program, uiPlain.program, uiText.program})
+    for (GLuint p : {sky.program, sun.program, sprite.program, ui.program, uiPlain.program, uiText.program})
         glDeleteProgram(p);
     for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
     meshPrograms.clear();

@@ -20,7 +20,8 @@ struct MeshVariant {
 };
 
 ShaderSource MeshShader(const MeshVariant& variant);  // meshes, drawn instanced
-ShaderSource SkyShader();     // the gradient sky and its sun, one screen-covering triangle
+ShaderSource SkyShader();     // the gradient sky and the sun's glow, a grid over the screen
+ShaderSource SunShader();     // the sky and the sun's disc per pixel, over the disc's rectangle
 ShaderSource SpriteShader();  // soft world-space quads: particles, blob shadows, debug lines
 // The overlay's rounded, filled and clipped quads; `textured` for those that show a texture,
 // `radial` for clock-like fills.
