@@ -127,52 +127,42 @@ ShaderSource MeshShader(const MeshVariant& variant) {
 
 namespace {
 
-// The sky as a grid of cells over the screen. Its gradient changes smoothly everywhere but at the
-// horizon, where it turns from the top colour to the bottom one: so each corner works out both
-// sides' colours (each carried smoothly on past the horizon) and a pixel picks one by the sign of
-// its view ray's height, which is linear across the screen and so exact at every pixel. The sun's
-// glow is worked out per pixel (a narrow peak that the grid would flatten); its disc, with its
-// sharp edge, by the sun program over the disc's own rectangle.
+// The sky with its sun's glow, on one triangle that covers the screen. A software rasteriser pays
+// for every pixel's maths and every value handed down to it, so a pixel gets only its view ray
+// and works out the gradient and the glow with as little as gives the same colour; the disc, with
+// its sharp edge, is drawn by the sun program over the disc's own rectangle.
 const char* kSkyVS = R"(#version 330 core
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform float uExponent;
-uniform ivec2 uCells;
-out vec3 vRay;
-out vec3 vAbove;
-out vec3 vBelow;
+noperspective out vec3 vRay;
 void main() {
-    // Two triangles a cell: corners (0,0) (1,0) (0,1) and (1,0) (1,1) (0,1).
-    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
-    ivec2 at = ivec2(cell % uCells.x, cell / uCells.x) +
-               ivec2(corner == 1 || corner == 3 || corner == 4 ? 1 : 0, corner == 2 || corner >= 4 ? 1 : 0);
-    vec2 p = vec2(at) / vec2(uCells) * 2.0 - 1.0;
-    // The far plane's point under the corner. Its w is the same all over the screen, so the ray
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    // The far plane's point under each corner. Its w is the same all over the screen, so the ray
     // to it from the camera changes linearly in between.
     vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
     vRay = far.xyz / far.w - uCamPos;
-    float h = normalize(vRay).y;
-    vAbove = mix(uHorizon, uTop, 1.0 - pow(1.0 - h, uExponent));
-    vBelow = mix(uHorizon, uBottom, 1.0 - pow(1.0 + h, uExponent));
     // On the far plane: drawn after the opaque meshes, it only shades pixels they left empty.
     gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane, or it is clipped away
 }
 )";
 
 const char* kSkyFS = R"(#version 330 core
-in vec3 vRay;
-in vec3 vAbove;
-in vec3 vBelow;
+noperspective in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExponent;
 uniform vec3 uSunDir;
 uniform vec3 uGlow;  // the glow's colour towards the sun; black without one
 out vec4 fragColor;
 void main() {
-    vec3 c = vRay.y >= 0.0 ? vAbove : vBelow;
-    // The glow falls off as the 48th power of the cosine of the angle from the sun.
-    float x = max(dot(vRay, uSunDir), 0.0) * inversesqrt(dot(vRay, vRay));
+    float toUnit = inversesqrt(dot(vRay, vRay));
+    float h = vRay.y * toUnit;
+    // Up to the top colour above the horizon, down to the bottom one below: one pow for both
+    // sides (a software rasteriser would work out both sides of a choice between two).
+    vec3 c = mix(uHorizon, h >= 0.0 ? uTop : uBottom, 1.0 - pow(1.0 - abs(h), uExponent));
+    // The glow falls off as the 48th power of the cosine of the angle from the sun: six products.
+    float x = max(dot(vRay, uSunDir), 0.0) * toUnit;
     float x3 = x * x * x, x6 = x3 * x3, x12 = x6 * x6, x24 = x12 * x12;
     fragColor = vec4(c + uGlow * (x24 * x24), 1.0);
 }

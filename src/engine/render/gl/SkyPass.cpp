@@ -1,8 +1,7 @@
 // The gradient sky and its sun, drawn after the opaque meshes on the far plane so they only shade
 // the pixels the meshes left empty. A software rasteriser pays for every sky pixel's maths, so
-// the gradient is worked out at the corners of a grid over the screen and each pixel only picks
-// and interpolates; the sun's disc, the one sharp thing in the sky, is worked out per pixel
-// but only over the small rectangle of the screen that holds it.
+// the screen-covering triangle works out only the gradient and the glow; the sun's disc, the one
+// sharp thing in the sky, is worked out per pixel but only over the small rectangle that holds it.
 // epoxy must come before anything else that could pull in GL declarations.
 #include <epoxy/gl.h>
 
@@ -20,10 +19,6 @@
 namespace ks {
 
 namespace {
-
-// Cells of the sky's grid across and down the screen. The gradient is smooth enough that its
-// colours between corners this far apart are those the per-pixel maths would give.
-constexpr int kSkyColumns = 20, kSkyRows = 12;
 
 // The clip-space rectangle (x0, y0, x1, y1) of the screen that holds every pixel within `radius`
 // radians of `dir`, or none (x0 > x1) when no such pixel is in view.
@@ -75,11 +70,10 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(s.horizonColor));
     glUniform3fv(sky["uBottom"], 1, glm::value_ptr(s.bottomColor));
     glUniform1f(sky["uExponent"], exponent);
-    glUniform2i(sky["uCells"], kSkyColumns, kSkyRows);
     glUniform3fv(sky["uSunDir"], 1, glm::value_ptr(sunDir));
     const glm::vec3 glow = s.sun ? s.sunColor * 0.35f : glm::vec3(0);
     glUniform3fv(sky["uGlow"], 1, glm::value_ptr(glow));
-    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
 
     // The disc: its edge fades out at sunSize, so a little past that nothing of it shows.
