@@ -104,9 +104,15 @@ TEST_F(SkyPixels, EveryPixelIsTheSkysColourAlongItsViewRay) {
         {"the sun in the middle", sun},
         {"the sun at a side edge", glm::normalize(sun + side * 1.02f)},  // 45.6 degrees off
     };
-    for (const auto& v : views) {
-        std::string where;
-        EXPECT_LE(WorstDifference(v.forward, where), 2.0f) << v.what << ", worst at " << where;
+    // A half exponent (the default), a whole one and one that is neither: each its own program.
+    for (const float exponent : {1.5f, 4.0f, 2.3f}) {
+        sky.exponent = exponent;
+        *settings->skybox = sky;
+        for (const auto& v : views) {
+            std::string where;
+            EXPECT_LE(WorstDifference(v.forward, where), 2.0f)
+                << v.what << ", exponent " << exponent << ", worst at " << where;
+        }
     }
 }
 

@@ -146,7 +146,9 @@ void main() {
 }
 )";
 
-const char* kSkyFS = R"(#version 330 core
+// Compiled with HALVES: the gradient's exponent in halves when it is a whole or half number up to
+// kMaxSkyHalves, else 0 (any exponent, by pow).
+const char* kSkyFS = R"(
 noperspective in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -158,9 +160,17 @@ out vec4 fragColor;
 void main() {
     float toUnit = inversesqrt(dot(vRay, vRay));
     float h = vRay.y * toUnit;
-    // Up to the top colour above the horizon, down to the bottom one below: one pow for both
-    // sides (a software rasteriser would work out both sides of a choice between two).
-    vec3 c = mix(uHorizon, h >= 0.0 ? uTop : uBottom, 1.0 - pow(1.0 - abs(h), uExponent));
+    // Up to the top colour above the horizon, down to the bottom one below: one power for both
+    // sides (a software rasteriser would work out both sides of a choice between two). A whole
+    // or half exponent is a few products (of a square root), far cheaper than a pow.
+    float below = 1.0 - abs(h);
+#if HALVES == 0
+    float power = pow(below, uExponent);
+#else
+    float root = HALVES % 2 == 1 ? sqrt(below) : below, power = root;
+    for (int i = 1; i < (HALVES % 2 == 1 ? HALVES : HALVES / 2); ++i) power *= root;
+#endif
+    vec3 c = mix(uHorizon, h >= 0.0 ? uTop : uBottom, 1.0 - power);
     // The glow falls off as the 48th power of the cosine of the angle from the sun: six products.
     float x = max(dot(vRay, uSunDir), 0.0) * toUnit;
     float x3 = x * x * x, x6 = x3 * x3, x12 = x6 * x6, x24 = x12 * x12;
@@ -211,8 +221,14 @@ void main() {
 
 }  // namespace
 
-ShaderSource SkyShader() {
-    return {kSkyVS, kSkyFS};
+int SkyExponentHalves(float exponent) {
+    const float halves = exponent * 2.0f;
+    const int whole = int(halves + 0.5f);
+    return whole >= 1 && whole <= kMaxSkyHalves && halves == float(whole) ? whole : 0;
+}
+
+ShaderSource SkyShader(int exponentHalves) {
+    return {kSkyVS, "#version 330 core\n#define HALVES " + std::to_string(exponentHalves) + "\n" + kSkyFS};
 }
 
 ShaderSource SunShader() {

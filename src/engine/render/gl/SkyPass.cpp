@@ -63,7 +63,10 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     glDisable(GL_CULL_FACE);  // the sky winds the other way from our meshes
     glBindVertexArray(emptyVao);
 
-    glUseProgram(Ready(sky, gl::SkyShader).program);
+    const int halves = gl::SkyExponentHalves(exponent);
+    gl::Uniforms& sky = skyPrograms[halves];
+    if (!sky.program) sky.program = gl::Program(gl::SkyShader(halves));
+    glUseProgram(sky.program);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(invViewProj));
     glUniform3fv(sky["uCamPos"], 1, glm::value_ptr(camPos));
     glUniform3fv(sky["uTop"], 1, glm::value_ptr(s.topColor));
