@@ -223,8 +223,9 @@ void main() {
 
 int SkyExponentHalves(float exponent) {
     const float halves = exponent * 2.0f;
-    const int whole = int(halves + 0.5f);
-    return whole >= 1 && whole <= kMaxSkyHalves && halves == float(whole) ? whole : 0;
+    if (!(halves >= 1.0f && halves <= float(kMaxSkyHalves))) return 0;  // NaN too
+    const int whole = int(halves);
+    return halves == float(whole) ? whole : 0;
 }
 
 ShaderSource SkyShader(int exponentHalves) {
