@@ -133,8 +133,10 @@ gl::ShaderSource TextUiShader() {
 
 bool Renderer::Impl::WarmUp() {
     const int halves = gl::SkyExponentHalves(SkyMaterial{}.exponent);  // the default sky's
-    if (gl::Uniforms& sky = skyPrograms[halves]; !sky.program)
-        return sky.program = gl::Program(gl::SkyShader(halves)), true;
+    if (gl::Uniforms& sky = skyPrograms[halves * 2]; !sky.program)
+        return sky.program = gl::Program(gl::SkyShader(halves, false)), true;
+    if (gl::Uniforms& sky = skyPrograms[halves * 2 + 1]; !sky.program)
+        return sky.program = gl::Program(gl::SkyShader(halves, true)), true;
     if (!sun.program) return Ready(sun, gl::SunShader), true;
     if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
     if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;

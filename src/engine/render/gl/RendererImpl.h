@@ -48,7 +48,8 @@ struct Renderer::Impl {
     // are made, `ui` draws every quad) when first drawn, or in the frames after the first (WarmUp),
     // whichever comes first.
     gl::Uniforms sun, sprite, ui, uiPlain, uiText;
-    // The sky programs by gradient exponent (SkyExponentHalves), compiled when a sky first needs one.
+    // The sky programs by gradient exponent (SkyExponentHalves) and glow (twice it, plus one with
+    // the glow), compiled when a sky first needs one.
     std::unordered_map<int, gl::Uniforms> skyPrograms;
     // The mesh programs by MeshVariant::key(), compiled when a material first needs one, and the
     // view whose uniforms each holds.

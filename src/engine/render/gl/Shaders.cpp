@@ -147,7 +147,7 @@ void main() {
 )";
 
 // Compiled with HALVES: the gradient's exponent in halves when it is a whole or half number up to
-// kMaxSkyHalves, else 0 (any exponent, by pow).
+// kMaxSkyHalves, else 0 (any exponent, by pow); and GLOW 1 when the sun's glow is in view.
 const char* kSkyFS = R"(
 noperspective in vec3 vRay;
 uniform vec3 uTop;
@@ -171,10 +171,13 @@ void main() {
     for (int i = 1; i < (HALVES % 2 == 1 ? HALVES : HALVES / 2); ++i) power *= root;
 #endif
     vec3 c = mix(uHorizon, h >= 0.0 ? uTop : uBottom, 1.0 - power);
+#if GLOW
     // The glow falls off as the 48th power of the cosine of the angle from the sun: six products.
     float x = max(dot(vRay, uSunDir), 0.0) * toUnit;
     float x3 = x * x * x, x6 = x3 * x3, x12 = x6 * x6, x24 = x12 * x12;
-    fragColor = vec4(c + uGlow * (x24 * x24), 1.0);
+    c += uGlow * (x24 * x24);
+#endif
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -228,8 +231,9 @@ int SkyExponentHalves(float exponent) {
     return halves == float(whole) ? whole : 0;
 }
 
-ShaderSource SkyShader(int exponentHalves) {
-    return {kSkyVS, "#version 330 core\n#define HALVES " + std::to_string(exponentHalves) + "\n" + kSkyFS};
+ShaderSource SkyShader(int exponentHalves, bool glow) {
+    return {kSkyVS, "#version 330 core\n#define HALVES " + std::to_string(exponentHalves) +
+                        "\n#define GLOW " + (glow ? "1" : "0") + "\n" + kSkyFS};
 }
 
 ShaderSource SunShader() {

@@ -20,9 +20,9 @@ struct MeshVariant {
 };
 
 ShaderSource MeshShader(const MeshVariant& variant);  // meshes, drawn instanced
-// The gradient sky and the sun's glow over the whole screen, for a gradient exponent of
-// `exponentHalves` / 2 (SkyExponentHalves), or any exponent when it is 0.
-ShaderSource SkyShader(int exponentHalves);
+// The gradient sky over the whole screen, with the sun's glow when `glow`, for a gradient exponent
+// of `exponentHalves` / 2 (SkyExponentHalves), or any exponent when it is 0.
+ShaderSource SkyShader(int exponentHalves, bool glow);
 constexpr int kMaxSkyHalves = 16;
 int SkyExponentHalves(float exponent);  // 0 when the exponent is not a whole or half up to 8
 ShaderSource SunShader();               // the sky and the sun's disc per pixel, over the disc's rectangle

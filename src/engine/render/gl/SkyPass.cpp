@@ -44,6 +44,14 @@ glm::vec4 DiscRect(const glm::mat4& viewProj, const glm::vec3& dir, float radius
     return {glm::max(lo, glm::vec2(-1)), glm::min(hi, glm::vec2(1))};
 }
 
+// The angle from the sun past which its glow, 0.35 of its colour times the cosine's 48th power,
+// stays under a twentieth of a colour level.
+float GlowReach(const glm::vec3& sunColor) {
+    const float peak = 0.35f * std::max({sunColor.r, sunColor.g, sunColor.b});
+    const float faint = 0.05f / 255.0f;
+    return peak <= faint ? 0.0f : std::acos(std::pow(faint / peak, 1.0f / 48.0f));
+}
+
 }  // namespace
 
 void Renderer::Impl::DrawSky(Camera& cam) {
@@ -63,9 +71,14 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     glDisable(GL_CULL_FACE);  // the sky winds the other way from our meshes
     glBindVertexArray(emptyVao);
 
+    // The glow adds less than a twentieth of a colour level past GlowReach: out there, and when
+    // that much of the sky around the sun is out of view, a pixel need not work it out.
+    const glm::vec4 glowRect =
+        s.sun ? DiscRect(viewProj, sunDir, GlowReach(s.sunColor)) : glm::vec4(1, 1, -1, -1);
+    const bool glow = glowRect.x < glowRect.z && glowRect.y < glowRect.w;
     const int halves = gl::SkyExponentHalves(exponent);
-    gl::Uniforms& sky = skyPrograms[halves];
-    if (!sky.program) sky.program = gl::Program(gl::SkyShader(halves));
+    gl::Uniforms& sky = skyPrograms[halves * 2 + (glow ? 1 : 0)];
+    if (!sky.program) sky.program = gl::Program(gl::SkyShader(halves, glow));
     glUseProgram(sky.program);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(invViewProj));
     glUniform3fv(sky["uCamPos"], 1, glm::value_ptr(camPos));
@@ -74,8 +87,7 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     glUniform3fv(sky["uBottom"], 1, glm::value_ptr(s.bottomColor));
     glUniform1f(sky["uExponent"], exponent);
     glUniform3fv(sky["uSunDir"], 1, glm::value_ptr(sunDir));
-    const glm::vec3 glow = s.sun ? s.sunColor * 0.35f : glm::vec3(0);
-    glUniform3fv(sky["uGlow"], 1, glm::value_ptr(glow));
+    glUniform3fv(sky["uGlow"], 1, glm::value_ptr(s.sunColor * 0.35f));
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
 
