@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -131,7 +132,12 @@ gl::ShaderSource TextUiShader() {
 }  // namespace
 
 bool Renderer::Impl::WarmUp() {
-    if (!sky.program) return Ready(sky, gl::SkyShader), true;
+    const int halves = gl::SkyExponentHalves(SkyMaterial{}.exponent);  // the default sky's
+    if (gl::Uniforms& sky = skyPrograms[halves * 2]; !sky.program)
+        return sky.program = gl::Program(gl::SkyShader(halves, false)), true;
+    if (gl::Uniforms& sky = skyPrograms[halves * 2 + 1]; !sky.program)
+        return sky.program = gl::Program(gl::SkyShader(halves, true)), true;
+    if (!sun.program) return Ready(sun, gl::SunShader), true;
     if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
     if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;
     if (!uiText.program) return Ready(uiText, TextUiShader), true;
@@ -140,9 +146,11 @@ bool Renderer::Impl::WarmUp() {
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {sky.program, sprite.program, ui.program, uiPlain.program, uiText.program})
+    for (GLuint p : {sun.program, sprite.program, ui.program, uiPlain.program, uiText.program})
         glDeleteProgram(p);
     for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
+    for (auto& [_, u] : skyPrograms) glDeleteProgram(u.program);
+    skyPrograms.clear();
     meshPrograms.clear();
     for (GLuint* v : {&emptyVao, &spriteVao, &uiVao}) glDeleteVertexArrays(1, v);
     for (GLuint* b : {&instanceVbo, &spriteVbo, &uiVbo}) glDeleteBuffers(1, b);

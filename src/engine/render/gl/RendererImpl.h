@@ -43,11 +43,14 @@ struct UiVertex {
 }  // namespace gl
 
 struct Renderer::Impl {
-    // The overlay's full program is made at start, for the first frame; the sky's, the sprites'
-    // and the overlay's lighter ones (plain: no texture; text: no radial fill; until both are made,
-    // `ui` draws every quad) when first drawn, or in the frames after the first (WarmUp),
+    // The overlay's full program is made at start, for the first frame; the sky's, the sun's, the
+    // sprites' and the overlay's lighter ones (plain: no texture; text: no radial fill; until both
+    // are made, `ui` draws every quad) when first drawn, or in the frames after the first (WarmUp),
     // whichever comes first.
-    gl::Uniforms sky, sprite, ui, uiPlain, uiText;
+    gl::Uniforms sun, sprite, ui, uiPlain, uiText;
+    // The sky programs by gradient exponent (SkyExponentHalves) and glow (twice it, plus one with
+    // the glow), compiled when a sky first needs one.
+    std::unordered_map<int, gl::Uniforms> skyPrograms;
     // The mesh programs by MeshVariant::key(), compiled when a material first needs one, and the
     // view whose uniforms each holds.
     std::unordered_map<int, gl::Uniforms> meshPrograms;

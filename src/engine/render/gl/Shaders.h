@@ -20,8 +20,13 @@ struct MeshVariant {
 };
 
 ShaderSource MeshShader(const MeshVariant& variant);  // meshes, drawn instanced
-ShaderSource SkyShader();     // the gradient sky and its sun, one screen-covering triangle
-ShaderSource SpriteShader();  // soft world-space quads: particles, blob shadows, debug lines
+// The gradient sky over the whole screen, with the sun's glow when `glow`, for a gradient exponent
+// of `exponentHalves` / 2 (SkyExponentHalves), or any exponent when it is 0.
+ShaderSource SkyShader(int exponentHalves, bool glow);
+constexpr int kMaxSkyHalves = 16;
+int SkyExponentHalves(float exponent);  // 0 when the exponent is not a whole or half up to 8
+ShaderSource SunShader();               // the sky and the sun's disc per pixel, over the disc's rectangle
+ShaderSource SpriteShader();            // soft world-space quads: particles, blob shadows, debug lines
 // The overlay's rounded, filled and clipped quads; `textured` for those that show a texture,
 // `radial` for clock-like fills.
 ShaderSource UiShader(bool textured = true, bool radial = true);
