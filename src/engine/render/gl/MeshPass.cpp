@@ -49,9 +49,8 @@ std::array<Plane, 6> FrustumPlanes(const glm::mat4& m) {
 gl::Uniforms& Renderer::Impl::MeshProgram(int variant) {
     auto it = meshPrograms.find(variant);
     if (it != meshPrograms.end()) return it->second;
-    const gl::MeshVariant v{(variant & 1) != 0, (variant & 2) != 0, (variant & 4) != 0, variant >> 3};
     gl::Uniforms& u = meshPrograms[variant];
-    u.program = gl::Program(gl::MeshShader(v));
+    u.program = gl::Program(gl::MeshShader(gl::MeshVariant::FromKey(variant)));
     return u;
 }
 
@@ -141,7 +140,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         gl::GpuMesh* g = cache.Upload(mr->mesh);
         if (!g) continue;
         const gl::MeshVariant v{mat->lit, mat->mainTexture != nullptr, mat->lit && !points.empty(),
-                                mat->fog ? fog : 0};
+                                g->coloured, mat->fog ? fog : 0};
         auto& list = mat->transparent ? transparent : opaque;
         list.push_back({mr, g, mat.get(), v.key(), glm::length(c - eye)});
     }
