@@ -171,6 +171,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     // The frame's uniforms go into each program the first time this view uses it.
     const glm::vec3 sunDir = sun ? -sun->transform().forward() : glm::vec3(0, 1, 0);
     const glm::vec3 sunColor = sun ? sun->color * sun->intensity : glm::vec3(0.0f);
+    // Linear fog as one multiply and subtract a pixel: end / (end - start) - distance / (end - start).
+    const float fogSpan = 1.0f / std::max(1e-3f, rs.fogEndDistance - rs.fogStartDistance);
     glm::vec4 pointPos[4]{};
     glm::vec3 pointColor[4]{};
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -191,6 +193,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         glUniform1i(u["uTex"], 0);
         glUniform3fv(u["uSunDir"], 1, glm::value_ptr(sunDir));
         glUniform3fv(u["uSunColor"], 1, glm::value_ptr(sunColor));
+        glUniform2f(u["uFogLine"], rs.fogEndDistance * fogSpan, fogSpan);
         glUniform1i(u["uPointCount"], int(points.size()));
         glUniform4fv(u["uPointPos"], 4, glm::value_ptr(pointPos[0]));
         glUniform3fv(u["uPointColor"], 4, glm::value_ptr(pointColor[0]));

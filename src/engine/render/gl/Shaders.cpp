@@ -91,6 +91,7 @@ uniform vec4 uPointPos[4];  // xyz, range
 uniform vec3 uPointColor[4];
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
+uniform vec2 uFogLine;    // linear fog's factor is uFogLine.x - distance * uFogLine.y
 out vec4 fragColor;
 // The highlight's x^32 as five squarings: a software rasteriser makes pow() an exp2 of a log2,
 // each a polynomial for every pixel.
@@ -135,7 +136,7 @@ void main() {
     c = c * light + spec * uSpecular;
 #endif
 #if FOG == 1
-    c = mix(uFogColor, c, clamp((uFogParams.z - dist) / max(1e-3, uFogParams.z - uFogParams.y), 0.0, 1.0));
+    c = mix(uFogColor, c, clamp(uFogLine.x - dist * uFogLine.y, 0.0, 1.0));
 #elif FOG == 2
     c = mix(uFogColor, c, exp(-uFogParams.x * dist));
 #endif
