@@ -30,7 +30,10 @@ std::string WithFog(const char* fragment) {
 
 namespace {
 
-const char* kMeshVS = R"(#version 330 core
+// Both stages are compiled with LIT, TEXTURED, POINT_LIGHTS, COLOURED (0 or 1) and FOG (0 off,
+// 1 linear, 2 exponential) defined in front. A value the variant does not use is not passed on:
+// a software rasteriser sets up and interpolates every one for every triangle and pixel.
+const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -40,26 +43,42 @@ layout(location = 8) in mat3 aNormalMatrix;
 uniform mat4 uViewProj;
 uniform vec2 uTexScale;
 out vec3 vWorld;
+#if LIT
 out vec3 vNormal;
+#endif
+#if TEXTURED
 out vec2 vUV;
+#endif
+#if COLOURED
 out vec4 vColor;
+#endif
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
+#if LIT
     vNormal = aNormalMatrix * aNormal;
+#endif
+#if TEXTURED
     vUV = aUV * uTexScale;
+#endif
+#if COLOURED
     vColor = aColor;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-// Compiled with LIT, TEXTURED, POINT_LIGHTS (0 or 1) and FOG (0 off, 1 linear, 2 exponential)
-// defined in front.
 const char* kMeshFS = R"(
 in vec3 vWorld;
+#if LIT
 in vec3 vNormal;
+#endif
+#if TEXTURED
 in vec2 vUV;
+#endif
+#if COLOURED
 in vec4 vColor;
+#endif
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform float uSpecular;
@@ -72,12 +91,24 @@ uniform vec4 uPointPos[4];  // xyz, range
 uniform vec3 uPointColor[4];
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
+uniform vec2 uFogLine;    // linear fog's factor is uFogLine.x - distance * uFogLine.y
 out vec4 fragColor;
+// The highlight's x^32 as five squarings: a software rasteriser makes pow() an exp2 of a log2,
+// each a polynomial for every pixel.
+float Pow32(float x) {
+    x *= x;
+    x *= x;
+    x *= x;
+    x *= x;
+    return x * x;
+}
 void main() {
+    vec4 base = uColor;
+#if COLOURED
+    base *= vColor;
+#endif
 #if TEXTURED
-    vec4 base = uColor * vColor * texture(uTex, vUV);
-#else
-    vec4 base = uColor * vColor;
+    base *= texture(uTex, vUV);
 #endif
     vec3 c = base.rgb;
     vec3 toEye = uCamPos - vWorld;
@@ -89,7 +120,7 @@ void main() {
     vec3 spec = vec3(0.0);
     float d = max(dot(n, uSunDir), 0.0);
     light += uSunColor * d;
-    if (d > 0.0) spec += uSunColor * pow(max(dot(n, normalize(uSunDir + v)), 0.0), 32.0);
+    if (d > 0.0) spec += uSunColor * Pow32(max(dot(n, normalize(uSunDir + v)), 0.0));
 #if POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 l = uPointPos[i].xyz - vWorld;
@@ -99,13 +130,13 @@ void main() {
         l /= max(len, 1e-4);
         float pd = max(dot(n, l), 0.0);
         light += uPointColor[i] * pd * fall;
-        if (pd > 0.0) spec += uPointColor[i] * fall * pow(max(dot(n, normalize(l + v)), 0.0), 32.0);
+        if (pd > 0.0) spec += uPointColor[i] * fall * Pow32(max(dot(n, normalize(l + v)), 0.0));
     }
 #endif
     c = c * light + spec * uSpecular;
 #endif
 #if FOG == 1
-    c = mix(uFogColor, c, clamp((uFogParams.z - dist) / max(1e-3, uFogParams.z - uFogParams.y), 0.0, 1.0));
+    c = mix(uFogColor, c, clamp(uFogLine.x - dist * uFogLine.y, 0.0, 1.0));
 #elif FOG == 2
     c = mix(uFogColor, c, exp(-uFogParams.x * dist));
 #endif
@@ -116,11 +147,12 @@ void main() {
 }  // namespace
 
 ShaderSource MeshShader(const MeshVariant& variant) {
-    const std::string defines = "#version 330 core\n#define LIT " + std::to_string(variant.lit ? 1 : 0) +
-                                "\n#define TEXTURED " + std::to_string(variant.textured ? 1 : 0) +
-                                "\n#define POINT_LIGHTS " + std::to_string(variant.pointLights ? 1 : 0) +
+    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+    const std::string defines = "#version 330 core\n#define LIT " + flag(variant.lit) +
+                                "\n#define TEXTURED " + flag(variant.textured) + "\n#define POINT_LIGHTS " +
+                                flag(variant.pointLights) + "\n#define COLOURED " + flag(variant.coloured) +
                                 "\n#define FOG " + std::to_string(variant.fog) + "\n";
-    return {kMeshVS, defines + kMeshFS};
+    return {defines + kMeshVS, defines + kMeshFS};
 }
 
 // ------------------------------------------------------------------ sky

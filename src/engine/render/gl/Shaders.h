@@ -15,8 +15,14 @@ struct MeshVariant {
     bool lit = true;
     bool textured = true;
     bool pointLights = true;  // lit by the nearest point lights as well as the sun
+    bool coloured = true;     // the mesh's vertex colours are not all white
     int fog = 0;              // 0 off, 1 linear, 2 exponential
-    int key() const { return (lit ? 1 : 0) | (textured ? 2 : 0) | (pointLights ? 4 : 0) | (fog << 3); }
+    int key() const {
+        return (lit ? 1 : 0) | (textured ? 2 : 0) | (pointLights ? 4 : 0) | (coloured ? 8 : 0) | (fog << 4);
+    }
+    static MeshVariant FromKey(int key) {
+        return {(key & 1) != 0, (key & 2) != 0, (key & 4) != 0, (key & 8) != 0, key >> 4};
+    }
 };
 
 ShaderSource MeshShader(const MeshVariant& variant);  // meshes, drawn instanced
