@@ -211,10 +211,11 @@ void Renderer::Impl::UpdateTargets() {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, appliedSamples, GL_DEPTH24_STENCIL8, w, h);
+    // Depth alone, as the window's: nothing draws with a stencil.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, appliedSamples, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     // A multisampled image can only be resolved at its own size; scaling needs a second step.
     if (appliedSamples > 0 && appliedScale != 1.0f) {
         glGenFramebuffers(1, &resolveFbo);
