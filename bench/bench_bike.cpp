@@ -16,15 +16,11 @@
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
 #include "kit/race/OvalCourse.h"
+#include "support/Viewer.h"
 
 namespace {
 
 using namespace ks;
-
-// Stands in for the window's renderer, so the frame does all a watched one does.
-struct Viewer : EngineModule {
-    bool presents() const override { return true; }
-};
 
 // A bike shaped like the content's models (the race tests' bare bike), made rideable, at `at`.
 kit::BikeController& Bike(const std::string& name, glm::vec3 at) {

@@ -23,16 +23,12 @@
 #include "kit/KitKeys.h"
 #include "kit/race/RaceDirector.h"
 #include "scenes/SceneNames.h"
+#include "support/Viewer.h"
 
 namespace {
 
 using namespace ks;
 using Clock = std::chrono::steady_clock;
-
-// Stands in for the window's renderer, so the frame does all a watched one does.
-struct Viewer : EngineModule {
-    bool presents() const override { return true; }
-};
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();

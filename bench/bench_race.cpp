@@ -14,15 +14,11 @@
 #include "engine/ui/UIModule.h"
 #include "kit/KitKeys.h"
 #include "kit/race/RaceDirector.h"
+#include "support/Viewer.h"
 
 namespace {
 
 using namespace ks;
-
-// Stands in for the window's renderer, so a frame does all a window's does (headless: not).
-struct Viewer : EngineModule {
-    bool presents() const override { return true; }
-};
 
 // Six riders on the garage circuit (50 laps, so nobody finishes), `setup` storing what else the
 // race reads; run through the countdown and into the first bends, so the field is spread and

@@ -26,15 +26,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "kit/KitKeys.h"
+#include "support/Viewer.h"
 
 namespace {
 
 using namespace ks;
-
-// Stands in for the window's renderer: what it would draw, levels of detail and all.
-struct Viewer : EngineModule {
-    bool presents() const override { return true; }
-};
 
 // Whether the renderer would draw `r` from `camera`: its bounding sphere in front of every plane
 // of the view and within the draw distance.

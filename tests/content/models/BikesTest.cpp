@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
+#include "support/Viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,6 @@ using namespace ks;
 using namespace ks::content;
 
 namespace {
-
-// Stands in for the window's renderer: a rider leans and far levels are made only where seen.
-struct Viewer : EngineModule {
-    bool presents() const override { return true; }
-};
 
 class BikesTest : public ::testing::Test {
   protected:

@@ -17,6 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "support/Viewer.h"
 
 using namespace ks;
 using namespace ks::content;
@@ -32,11 +33,6 @@ struct Preset {
 std::optional<RaycastHit> Down(glm::vec3 over) {
     return Physics::Raycast({over + glm::vec3(0, 5, 0), {0, -1, 0}}, 20.0f);
 }
-
-// Stands in for the window's renderer: the drawn course is cut into cells only where it is seen.
-struct Viewer : EngineModule {
-    bool presents() const override { return true; }
-};
 
 class CourseTest : public ::testing::TestWithParam<Preset> {
   protected:
