@@ -11,7 +11,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "support/Viewer.h"
 
 namespace ks::test {
 namespace {
@@ -140,6 +139,11 @@ TEST_F(AnimatorTest, AnEventFiresOncePerPassOverItsTime) {
     engine.Step(5.0);  // one long frame crosses five more passes
     EXPECT_EQ(fired, 7);
 }
+
+// Stands in for the window's renderer.
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
 
 // An animator for looks alone writes no pose while nobody watches, yet its time and events go on,
 // and once something shows the frames the pose is written again; one the game reads always is.

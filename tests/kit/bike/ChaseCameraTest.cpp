@@ -9,10 +9,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "kit/input/TouchControls.h"
-#include "support/Viewer.h"
 
 namespace ks::kit::test {
 namespace {
+
+// Stands in for the window's renderer: the camera keeps its view clear only while someone watches.
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
 
 class Chase : public BikeWorld {
   protected:
