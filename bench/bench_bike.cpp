@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -15,6 +16,7 @@
 #include "kit/bike/BikeController.h"
 #include "kit/bike/ChaseCamera.h"
 #include "kit/race/OvalCourse.h"
+#include "support/Viewer.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ BENCHMARK(BM_SixBikesFixedStep)->Unit(benchmark::kMicrosecond);
 void BM_ChaseCameraFrame(benchmark::State& state) {
     Log::Init({.console = false});
     Engine engine;
+    engine.AddModule<Viewer>();
     engine.AddModule<PhysicsWorld>();
     FlatGround(65, 4.0f);
     kit::BikeController& bike = Bike("Player", {0.0f, 0.0f, 0.0f});

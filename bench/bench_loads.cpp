@@ -16,12 +16,14 @@
 #include "content/Sounds.h"
 #include "content/TrackScene.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UIModule.h"
 #include "kit/KitKeys.h"
 #include "kit/race/RaceDirector.h"
 #include "scenes/SceneNames.h"
+#include "support/Viewer.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ void LoadAndSettle(benchmark::State& state, const char* scene, int frames, bool 
     }
     for (auto _ : state) {
         Engine engine;
+        engine.AddModule<Viewer>();
         engine.AddModule<UIModule>();  // with its fonts baked, as the game starts
         UIModule::PrewarmFonts();
         content::RegisterScenes(engine);

@@ -8,11 +8,13 @@
 #include "content/Scenes.h"
 #include "content/TrackScene.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UIModule.h"
 #include "kit/KitKeys.h"
 #include "kit/race/RaceDirector.h"
+#include "support/Viewer.h"
 
 namespace {
 
@@ -32,7 +34,10 @@ void StepRaceFrames(benchmark::State& state, bool autopilot, const std::function
     content::SetTrackAutopilot(autopilot);
     {
         Engine engine;
-        if (!drawsOverlay) UIModule::Get().drawsOverlay = false;
+        if (drawsOverlay)
+            engine.AddModule<Viewer>();
+        else
+            UIModule::Get().drawsOverlay = false;
         content::RegisterScenes(engine);
         engine.LoadScene(content::kRaceTrackScene);
         engine.RunFor(12.0);

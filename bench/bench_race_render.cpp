@@ -28,6 +28,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "kit/KitKeys.h"
+#include "support/Viewer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,6 +157,8 @@ void BM_RaceRender(benchmark::State& state) {
     }());
     {
         Engine engine;
+        // Watched from the start, as in a window: the course cut into cells, the bikes' far levels.
+        engine.AddModule<Viewer>();
         content::RegisterScenes(engine);
         engine.LoadScene(content::kRaceTrackScene);
         // Through the countdown and into the first bends with nothing drawn, then the renderer.

@@ -18,6 +18,7 @@
 #include "content/levels/LevelViewerScene.h"
 #include "content/track/Course.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
@@ -25,6 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "kit/KitKeys.h"
+#include "support/Viewer.h"
 
 namespace {
 
@@ -88,6 +90,7 @@ void Census(benchmark::State& state, const std::string& scene) {
     QualitySettings::SetQualityLevel(QualitySettings::kSoftwareDefaultLevel);
     {
         Engine engine;
+        engine.AddModule<Viewer>();
         content::RegisterScenes(engine);
         engine.LoadScene(scene);
         engine.RunFor(12.0);

@@ -115,6 +115,8 @@ int Run(const Options& opt) {
     // Headless, the sound output is silent: the music's megabytes of samples would go unheard.
     if (opt.headless) content::sounds::SilenceMusic();
     content::sounds::StartMusic();  // on workers while the window opens and the first scenes load
+    // Headless, nobody sees the title card: a scene that shows it paints its art when it is built.
+    if (!opt.headless) content::PaintTitleBike();
 
     // The window outlives the engine: the renderer's GPU objects belong to its context.
     std::unique_ptr<WindowBackend> window;
@@ -138,7 +140,7 @@ int Run(const Options& opt) {
     Font::LoadDefaults();
     Font::bakesGlyphs = window != nullptr;
     UIModule::PrewarmFonts();
-    content::PaintTitleArt();
+    if (window) content::PaintTitleArt();
     // Painted while the title card shows; headless, nothing is drawn and the menu may make its own.
     std::optional<content::MenuArtPainter> menuArt;
     if (window) menuArt.emplace();

@@ -12,8 +12,8 @@ namespace ks::content {
 
 // Every bike stands on the turntable under `turntable`; the menu shows only the current one.
 void BuildShowroomVehicles(GameObject& turntable, MenuManager& menu, const GarageCatalogue& catalogue);
-// Paints every paint and rim the showroom and the shop show, for every bike, so the menu's set-up
-// finds them made. Safe on a worker.
+// Makes every paint and rim the showroom and the shop show, for every bike, so the menu's set-up
+// finds them made (each is painted when first drawn). Safe on a worker.
 void PaintGarageTextures();
 // The name, price, lock and stat bars at the left of the showroom and the paint shop.
 void BuildVehicleStats(GameObject& vehicleStats, GameObject& bikeStats, MenuManager& menu);

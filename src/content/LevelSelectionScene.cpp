@@ -169,9 +169,20 @@ std::shared_ptr<Texture> CityArt() {
     });
 }
 
-// Painted once per run: the scene is opened often and its art never changes.
+// Painted once per run: the scene is opened often and its art never changes. Nearly a megabyte
+// each, the pixels go once they are on the GPU; a renderer without a copy has them painted again.
 const std::shared_ptr<Texture>& Art(int mode) {
-    static const std::array<std::shared_ptr<Texture>, 3> art{GrassArt(), SnowArt(), CityArt()};
+    static const std::array<std::shared_ptr<Texture>, 3> art = [] {
+        using Painter = std::shared_ptr<Texture> (*)();
+        const std::array<Painter, 3> painters{GrassArt, SnowArt, CityArt};
+        std::array<std::shared_ptr<Texture>, 3> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i] = painters[i]();
+            made[i]->releaseAfterUpload = true;
+            made[i]->remakePixels = [paint = painters[i]] { return paint()->pixels(); };
+        }
+        return made;
+    }();
     return art[static_cast<std::size_t>(std::clamp(mode, 0, 2))];
 }
 

@@ -2,14 +2,17 @@
 // so release tails and drum decays that pass the loop's end continue at its start.
 #include "content/Sounds.h"
 
+#include <algorithm>
 #include <array>
-#include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "engine/audio/Synth.h"
+#include "engine/platform/ThreadPriority.h"
 #include "kit/bike/BikeSounds.h"
 #include "kit/race/CrowdNoise.h"
 
@@ -121,62 +124,72 @@ std::shared_ptr<AudioClip> Make(const char* name, std::vector<float> samples, fl
     return Synth(kRate).Clip(name, std::move(samples));
 }
 
+// The loops are by far the longest clips (three of them, 15 to 19 s each): kept as 16-bit samples,
+// what a sound card plays, they hold half the memory of float ones, here and in the output's copy.
+std::shared_ptr<AudioClip> MakeMusic(const char* name, std::vector<float> samples, float peak) {
+    Synth::Normalize(samples, peak);
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float v = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+        pcm[i] = static_cast<std::int16_t>(v * 32767.0f + (v < 0.0f ? -0.5f : 0.5f));  // rounded
+    }
+    return AudioClip::FromInt16(name, 1, kRate, std::move(pcm));
+}
+
 std::shared_ptr<AudioClip> MakeMenuMusic() {
     // C - Am - F - G, twice, the second time ending on G7 colour in the arpeggio.
-    return Make("MenuMusic",
-                Loop(11, 100.0f,
-                     {{48, {64, 67, 72}},
-                      {45, {64, 69, 72}},
-                      {41, {65, 69, 72}},
-                      {43, {62, 67, 71}},
-                      {48, {64, 67, 72}},
-                      {45, {64, 69, 72}},
-                      {41, {65, 69, 72}},
-                      {43, {62, 65, 71}}},
-                     false),
-                0.55f);
+    return MakeMusic("MenuMusic",
+                     Loop(11, 100.0f,
+                          {{48, {64, 67, 72}},
+                           {45, {64, 69, 72}},
+                           {41, {65, 69, 72}},
+                           {43, {62, 67, 71}},
+                           {48, {64, 67, 72}},
+                           {45, {64, 69, 72}},
+                           {41, {65, 69, 72}},
+                           {43, {62, 65, 71}}},
+                          false),
+                     0.55f);
 }
 
 std::shared_ptr<AudioClip> MakeRaceMusic() {
     // Am - F - C - G: the classic lift that keeps pushing forward.
-    return Make("RaceMusic",
-                Loop(23, 128.0f,
-                     {{45, {69, 72, 76}},
-                      {41, {69, 72, 77}},
-                      {48, {67, 72, 76}},
-                      {43, {67, 71, 74}},
-                      {45, {69, 72, 76}},
-                      {41, {69, 72, 77}},
-                      {48, {67, 72, 76}},
-                      {40, {68, 71, 76}}},
-                     true),
-                0.55f);
+    return MakeMusic("RaceMusic",
+                     Loop(23, 128.0f,
+                          {{45, {69, 72, 76}},
+                           {41, {69, 72, 77}},
+                           {48, {67, 72, 76}},
+                           {43, {67, 71, 74}},
+                           {45, {69, 72, 76}},
+                           {41, {69, 72, 77}},
+                           {48, {67, 72, 76}},
+                           {40, {68, 71, 76}}},
+                          true),
+                     0.55f);
 }
 
 std::shared_ptr<AudioClip> MakeRaceMusicAlt() {
     // Dm - Bb - F - C, a fourth up from the main race loop.
-    return Make("RaceMusicAlt",
-                Loop(37, 132.0f,
-                     {{38, {62, 65, 69}},
-                      {46, {62, 65, 70}},
-                      {41, {60, 65, 69}},
-                      {36, {60, 64, 67}},
-                      {38, {62, 65, 69}},
-                      {46, {62, 65, 70}},
-                      {41, {60, 65, 69}},
-                      {45, {61, 64, 69}}},
-                     true),
-                0.55f);
+    return MakeMusic("RaceMusicAlt",
+                     Loop(37, 132.0f,
+                          {{38, {62, 65, 69}},
+                           {46, {62, 65, 70}},
+                           {41, {60, 65, 69}},
+                           {36, {60, 64, 67}},
+                           {38, {62, 65, 69}},
+                           {46, {62, 65, 70}},
+                           {41, {60, 65, 69}},
+                           {45, {61, 64, 69}}},
+                          true),
+                     0.55f);
 }
 
-// The three loops take about 65 ms to make: StartMusic() makes them on one worker (one, so the
-// launch's first frame keeps the other cores), and the first use waits for what is left. Without
-// it, the first use makes them there.
+// The three loops take about 65 ms to make: StartMusic() makes them on one worker of low priority
+// (one, and yielding, so the launch's first frame keeps the cores), and the first use waits for
+// what is left. Without it, the first use makes them there.
 struct MusicLoops {
     std::shared_ptr<AudioClip> menu, race, raceAlt;
 };
-
-std::atomic<bool> g_silentMusic{false};
 
 // A loop's length without its sound: as Loop() makes it, one chord a bar, four beats a bar.
 std::shared_ptr<AudioClip> SilentLoop(const char* name, float bpm, int bars) {
@@ -190,8 +203,11 @@ std::shared_future<MusicLoops> Music(std::launch how) {
     std::lock_guard lock(mutex);
     if (!loops)
         loops =
-            std::async(how, [] {
-                if (g_silentMusic)
+            std::async(how, [how] {
+                // Made ahead, it yields to the frames being drawn meanwhile; made when needed, it
+                // runs on the thread that needs it, as it is.
+                if (how == std::launch::async) ThreadPriority::Background();
+                if (Synth::silent)
                     return MusicLoops{SilentLoop("MenuMusic", 100.0f, 8), SilentLoop("RaceMusic", 128.0f, 8),
                                       SilentLoop("RaceMusicAlt", 132.0f, 8)};
                 return MusicLoops{MakeMenuMusic(), MakeRaceMusic(), MakeRaceMusicAlt()};
@@ -202,7 +218,7 @@ std::shared_future<MusicLoops> Music(std::launch how) {
 }  // namespace
 
 void SilenceMusic() {
-    g_silentMusic = true;
+    Synth::silent = true;
 }
 
 void StartMusic() {
@@ -210,6 +226,7 @@ void StartMusic() {
     // Then the race's own loops (the bikes', the crowd's), so the first race need not make them
     // while it loads: on a second worker that waits for the music, so the launch keeps its cores.
     static const std::future<void> raceLoops = std::async(std::launch::async, [] {
+        ThreadPriority::Background();
         Music(std::launch::deferred).wait();
         kit::EngineOnLoadClip();
         kit::EngineOffLoadClip();

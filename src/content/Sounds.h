@@ -12,8 +12,9 @@ namespace ks::content::sounds {
 // threads, so the scene that first plays them need not wait. Call once, early at start-up; the
 // clips are the same whether it was called or not.
 void StartMusic();
-// Where nothing is heard (no sound output at all: the headless run), the music loops are silence
-// of their lengths and nothing is synthesized for them. Call before StartMusic() or any loop.
+// Where nothing is heard (no sound output at all: the headless run), the music loops and the
+// race's bike and crowd loops are silence of their lengths and nothing is synthesized for them
+// (Synth::silent). Call before StartMusic() or any loop.
 void SilenceMusic();
 
 // Music loops: each ends where it begins, so a looping source plays them without a seam.

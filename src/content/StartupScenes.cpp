@@ -147,7 +147,7 @@ std::vector<std::uint8_t> PaintBike() {
     return t.pixels();
 }
 
-// About 20 ms of painting: started on a worker while the window opens (PaintTitleArt), and shared
+// About 20 ms of painting: started on a worker before the window opens (PaintTitleBike), and shared
 // by the card and the splash.
 std::shared_future<std::vector<std::uint8_t>> BikePixels(std::launch how) {
     static std::mutex mutex;
@@ -308,8 +308,12 @@ void BuildSplash(Scene& scene) {
 
 }  // namespace
 
-void PaintTitleArt() {
+void PaintTitleBike() {
     BikePixels(std::launch::async);
+}
+
+void PaintTitleArt() {
+    PaintTitleBike();
     if (Font::defaultsLoaded())
         Font::Bold()->BakeAhead(static_cast<int>(std::lround(kTitleSize * Canvas::scaleFactor())));
 }

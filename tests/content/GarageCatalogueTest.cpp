@@ -9,6 +9,7 @@
 #include "content/DataFile.h"
 #include "content/GarageCatalogue.h"
 #include "content/GarageTextures.h"
+#include "content/LevelSelectionScene.h"
 #include "content/models/Bikes.h"
 
 namespace {
@@ -122,12 +123,38 @@ TEST(GarageTextures, EveryPatternMakesATextureAndTintedOnesFollowTheBike) {
         SCOPED_TRACE(p);
         auto a = MakePaint(p, red, nullptr), b = MakePaint(p, green, nullptr);
         ASSERT_TRUE(a && b);
+        ASSERT_TRUE(a->RestorePixels() && b->RestorePixels());
         EXPECT_EQ(a->pixels() == b->pixels(), p == "camo");  // camouflage alone ignores the bike's colour
     }
     for (const std::string& p : RimPatterns()) EXPECT_TRUE(MakeRim(p, red, nullptr)) << p;
     auto factory = Texture::Solid(red);
     EXPECT_EQ(MakePaint("factory", green, factory), factory);
     EXPECT_EQ(MakePaint("polka", red, nullptr), nullptr);
+}
+
+// The garage paints every pattern in every bike's colour, and the modes' art is big: none of it
+// holds pixels once uploaded, and a paint holds none before it is first drawn. What is painted for
+// an upload must be the same picture each time, every pattern at the size it was made.
+TEST(GarageTextures, ArtIsPaintedForTheGpuAndTheSameEachTime) {
+    const glm::vec4 blue{0.1f, 0.3f, 0.9f, 1.0f};
+    std::vector<std::shared_ptr<Texture>> art{ModeArt(0), ModeArt(1), ModeArt(2)};
+    for (const std::string& p : PaintPatterns())
+        if (p != "factory") art.push_back(MakePaint(p, blue, nullptr));
+    for (const std::string& p : RimPatterns())
+        if (p != "factory") art.push_back(MakeRim(p, blue, nullptr));
+    for (const std::shared_ptr<Texture>& t : art) {
+        ASSERT_TRUE(t);
+        SCOPED_TRACE(std::to_string(t->width()) + "x" + std::to_string(t->height()));
+        if (t->width() * t->height() == 1) continue;  // a plain colour, a few bytes
+        EXPECT_TRUE(t->releaseAfterUpload);
+        ASSERT_TRUE(t->RestorePixels());
+        const std::vector<std::uint8_t> painted = t->pixels();
+        t->ReleasePixels();
+        ASSERT_TRUE(t->RestorePixels());
+        EXPECT_EQ(t->pixels(), painted);
+    }
+    const auto unseen = MakePaint("checker", glm::vec4(0.5f, 0.4f, 0.3f, 1.0f), nullptr);
+    EXPECT_FALSE(unseen->hasPixels());
 }
 
 }  // namespace

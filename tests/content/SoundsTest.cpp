@@ -21,8 +21,9 @@ TEST(SynthesizedSounds, MusicLoopsSeamlesslyAtAModerateLevel) {
     for (auto make : {sounds::MenuMusic, sounds::RaceMusic, sounds::RaceMusicAlt}) {
         auto clip = make();
         SCOPED_TRACE(clip->name());
-        EXPECT_EQ(make().get(), clip.get());  // built once per process
-        EXPECT_GT(clip->length(), 6.0);       // a few bars, not a jingle on repeat
+        EXPECT_EQ(make().get(), clip.get());                  // built once per process
+        EXPECT_EQ(clip->format(), AudioClip::Format::Int16);  // the longest clips, at half the memory
+        EXPECT_GT(clip->length(), 6.0);                       // a few bars, not a jingle on repeat
         // The jump from the last sample back to the first is no bigger than the music's own
         // steps from one sample to the next.
         float largestStep = 0.0f;

@@ -5,6 +5,7 @@
 #include "content/models/Rider.h"
 #include "content/models/Shapes.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/LodGroup.h"
@@ -716,6 +717,8 @@ constexpr LighterLevel kLighterLevels[] = {{14.0f, 0.042f}, {40.0f, 0.12f}, {80.
 // The lighter levels of every mesh of the bike and its rider, on the same renderers (so the
 // wheels still spin, the rider still leans and repainting still repaints it).
 void AddLevelsOfDetail(GameObject& root) {
+    // Far copies only change the picture: where nobody watches (headless) they are not made.
+    if (const ks::Engine* engine = ks::Engine::Current(); engine && !engine->watched()) return;
     auto& lod = root.AddComponent<LodGroup>();
     for (const LighterLevel& level : kLighterLevels) {
         lod.distances.push_back(level.distance);

@@ -168,6 +168,7 @@ GameObject& BuildRider(GameObject& parent, const RiderFit& fit, const RiderLook&
     centre->AddEulerKey("Torso", 0.0f, glm::vec3(0.0f));
     centre->AddEulerKey("Torso/Head", 0.0f, glm::vec3(0.0f));
     auto& animator = rider.AddComponent<Animator>();
+    animator.animateUnseen = false;  // the lean is for the eye: nothing in the race reads it
     animator.AddDirectBlend(
         "Lean", centre,
         {{"TurningL", LeanClip("LeanLeft", 1.0f)}, {"TurningR", LeanClip("LeanRight", -1.0f)}});

@@ -12,6 +12,7 @@
 #include "content/track/CourseMesh.h"
 #include "content/track/CourseTextures.h"
 #include "content/track/Environments.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -556,7 +557,9 @@ Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
     BuildBarriers(desc, *path, ground, root);
     BuildStartAndFinish(*path, course, root);
     if (environment.dress) environment.dress(desc, *path, ground, root, course.props);
-    CutIntoCells(root);
+    // Cells only let a renderer leave out what is off the screen: where nobody watches (headless)
+    // the course keeps its parts.
+    if (const Engine* engine = Engine::Current(); !engine || engine->watched()) CutIntoCells(root);
     // The course is merged into a few large meshes whose blob shadows would be discs across the
     // whole map: only what rides on it casts one, laid on the road by its own wheels.
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->castShadows = false;

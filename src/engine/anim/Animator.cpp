@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -167,6 +168,13 @@ void Animator::Advance(float dt) {
     const double from = firstFrame_ ? before - 1e-9 : before;
     firstFrame_ = false;
 
+    // Most states have no events (a rider's lean): nothing to fire, nothing a handler could change.
+    const bool anyEvents = std::any_of(s->motions.begin(), s->motions.end(),
+                                       [](const Motion& m) { return m.clip && !m.clip->events().empty(); });
+    if (!anyEvents) {
+        WritePose();
+        return;
+    }
     const std::vector<float> weights = Weights(*s);
     const float len = StateLength(*s);
     const std::uint64_t serial = playSerial_;
@@ -188,7 +196,12 @@ void Animator::Advance(float dt) {
         s = Find(current_);  // states_ is not changed by Play, but stay safe
         if (!s) return;
     }
-    if (keepGoing()) Evaluate();
+    if (keepGoing()) WritePose();
+}
+
+void Animator::WritePose() {
+    if (const Engine* engine = Engine::Current(); !animateUnseen && engine && !engine->watched()) return;
+    Evaluate();
 }
 
 }  // namespace ks

@@ -60,6 +60,11 @@ class Animator : public Component {
     float speed() const { return speed_; }
     void SetSpeed(float s) { speed_ = s; }
 
+    // Whether the pose is written while nobody watches the frames (Engine::watched, off headless):
+    // leave it on where the game reads the pose (a barrier that bikes hit); turn it off for looks
+    // alone (a rider's lean), whose time, parameters and events still move on unseen.
+    bool animateUnseen = true;
+
     // Samples and writes the current pose without moving time.
     void Evaluate();
 
@@ -71,6 +76,7 @@ class Animator : public Component {
     std::vector<float> Weights(const State& s) const;
     float StateLength(const State& s) const;
     void Advance(float dt);
+    void WritePose();  // Evaluate, unless nobody watches a pose that is only for the eye
 
     std::deque<State> states_;  // references handed out by Add* stay valid
     std::map<std::string, float, std::less<>> floats_;

@@ -1,11 +1,13 @@
 #include "engine/app/WindowBackend.h"
 
 #include "engine/app/ColliderView.h"
+#include "engine/app/GraphicsDriverPreload.h"
 #include "engine/app/PlatformShare.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ProcessClock.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/UserDirs.h"
 #include "engine/render/Renderer.h"
@@ -34,9 +36,16 @@ bool WindowBackend::DisplayAvailable() {
 WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
     const bool driverChosen = EnvSet("SDL_VIDEODRIVER");
     if (!DisplayAvailable()) throw NoDisplayError();
+    // Loading a library waits for any other thread's loading, so the GL driver, the longest load
+    // before the window, starts on a worker only once SDL's events have loaded their D-Bus
+    // library; the display's set-up then runs beside it. A failure here shows in the next call.
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    const GraphicsDriverPreload driverPreload;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const std::string why = SDL_GetError();
+        SDL_Quit();
         if (!driverChosen) throw NoDisplayError();
-        throw std::runtime_error(std::string("Could not start SDL video: ") + SDL_GetError());
+        throw std::runtime_error("Could not start SDL video: " + why);
     }
     // A display variable pointing at nothing makes SDL settle for its invisible offscreen driver.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -50,7 +59,9 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Nothing draws with a stencil. Without one, a software rasteriser clears and tests depth on
+    // whole words instead of keeping the stencil's bits beside it (1.6 % of a race frame's work).
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -188,6 +199,13 @@ bool WindowBackend::PollEvents() {
 
 void WindowBackend::Present() {
     SDL_GL_SwapWindow(window_);
+    // How long the player waited for a picture, from the process's start: said once a run.
+    static bool firstShown = false;
+    if (!firstShown) {
+        firstShown = true;
+        if (const auto ms = ProcessClock::MillisecondsSinceStart())
+            Log::Info("First frame shown {:.0f} ms after start.", *ms);
+    }
 }
 
 std::filesystem::path WindowBackend::ScreenshotDir(const std::filesystem::path& fallback) {

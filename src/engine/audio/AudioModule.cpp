@@ -177,10 +177,15 @@ void AudioModule::UpdateSource(AudioSource& s, AudioListener* ears, float dt) {
         distance = glm::length(local);
     }
     const float blend = Clamp01(s.spatialBlend);
+    // Which way the sound comes from matters only to a device; silent, the gains are all kept.
     const glm::vec3 ahead(0.0f, 0.0f, -1.0f);
-    glm::vec3 direction = distance > 1e-4f ? glm::vec3(local.x, local.y, -local.z) / distance : ahead;
-    glm::vec3 placed = ahead + (direction - ahead) * blend;
-    placed = glm::length(placed) > 1e-4f ? glm::normalize(placed) : ahead;
+    glm::vec3 placed = ahead;
+    if (output_) {
+        const glm::vec3 direction =
+            distance > 1e-4f ? glm::vec3(local.x, local.y, -local.z) / distance : ahead;
+        placed = ahead + (direction - ahead) * blend;
+        placed = glm::length(placed) > 1e-4f ? glm::normalize(placed) : ahead;
+    }
 
     const float distanceGain = 1.0f + (Attenuation(distance, s) - 1.0f) * blend;
     const float base = s.mute ? 0.0f : Clamp01(s.volume) * distanceGain;

@@ -3,6 +3,7 @@
 // and the same calls give the same samples, so content builds identical sounds on every run.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,6 +99,14 @@ class Synth {
 
     // A mono float clip of the samples, clamped to -1..1.
     std::shared_ptr<AudioClip> Clip(std::string name, std::vector<float> samples) const;
+
+    // On where nothing is ever heard (no sound output at all: the headless run). A sound made in
+    // code may then be Silent(): its length and no samples, so nobody waits for what none hears.
+    // Set before the first sound is made.
+    static inline std::atomic<bool> silent{false};
+    std::shared_ptr<AudioClip> Silent(std::string name, std::size_t samples) const {
+        return AudioClip::Silence(std::move(name), 1, rate_, samples);
+    }
 
   private:
     float NextNoise();

@@ -8,10 +8,8 @@ namespace ks {
 
 Component::~Component() {
     // Normally torn down by the engine first; this covers objects freed without it.
-    if (Engine* e = Engine::Current(); e && slot_ < e->live_.size() && e->live_[slot_] == this) {
-        e->live_[slot_] = nullptr;
-        e->liveHasHoles_ = true;
-    }
+    if (Engine* e = Engine::Current(); e && slot_ < e->live_.size() && e->live_[slot_] == this)
+        e->Vacate(slot_);
 }
 
 Transform& Component::transform() const {

@@ -6,8 +6,28 @@
 #include <algorithm>
 #include <exception>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ks {
 namespace {
+
+// Blocks of a quarter megabyte and more (pixels, samples, meshes, packing buffers, the driver's
+// copies) are mapped on their own and go back to the system when freed. By default glibc raises
+// that limit to the largest block freed so far, after which such blocks are carved from the heaps
+// instead, and what a worker thread frees there stays in its arena: some 10 MB of a windowed
+// race's peak. A fixed limit keeps them out of the heaps.
+[[maybe_unused]] const bool bigBlocksMapped = [] {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Fixing that limit also fixes the heap's trim at its 128 KB default, and the software
+    // renderer's few megabytes of working memory a frame were given back and faulted in again
+    // every frame or two; with this much slack at the top they stay.
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+#endif
+    return true;
+}();
 
 Engine* g_current = nullptr;
 
@@ -108,11 +128,11 @@ void Engine::Frame(double unscaledDt) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
         Time::fixedTime += Time::fixedDeltaTime;
-        const std::size_t n = live_.size();
+        const std::vector<std::size_t>& slots = ticking_[0];
+        const std::size_t n = slots.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = live_[i];
-            if (c && (c->ticks_ & Component::kFixedUpdate) && c->started_ && c->enabled_ &&
-                !c->destroying() && c->owner_->activeInHierarchy_)
+            Component* c = live_[slots[i]];
+            if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
                 Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         ForEachModule([&](EngineModule& m) { m.FixedStep(Time::fixedDeltaTime); });
@@ -121,11 +141,11 @@ void Engine::Frame(double unscaledDt) {
 
     for (auto hook : {&Component::Update, &Component::LateUpdate}) {
         const std::uint8_t tick = hook == &Component::Update ? Component::kUpdate : Component::kLateUpdate;
-        const std::size_t n = live_.size();
+        const std::vector<std::size_t>& slots = ticking_[tick == Component::kUpdate ? 1 : 2];
+        const std::size_t n = slots.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = live_[i];
-            if (c && (c->ticks_ & tick) && c->started_ && c->enabled_ && !c->destroying() &&
-                c->owner_->activeInHierarchy_)
+            Component* c = live_[slots[i]];
+            if (c && c->started_ && c->enabled_ && !c->destroying() && c->owner_->activeInHierarchy_)
                 Guarded(*c, hook == &Component::Update ? "Update" : "LateUpdate",
                         [c, hook] { (c->*hook)(); });
         }
@@ -135,6 +155,10 @@ void Engine::Frame(double unscaledDt) {
     RunInvokes();
     EndOfFrame();
     ForEachModule([&](EngineModule& m) { m.Render(); });
+}
+
+bool Engine::watched() const {
+    return std::any_of(modules_.begin(), modules_.end(), [](const auto& m) { return m->presents(); });
 }
 
 bool Engine::sceneSwitchedThisFrame() const {
@@ -165,6 +189,8 @@ void Engine::Wake(Component& c) {
     c.awoken_ = true;
     c.slot_ = live_.size();
     live_.push_back(&c);
+    for (int h = 0; h < 3; ++h)
+        if (c.ticks_ & (1 << h)) ticking_[h].push_back(c.slot_);
     Guarded(c, "Awake", [&c] { c.Awake(); });
 }
 
@@ -237,10 +263,7 @@ void Engine::TearDown(Component& c) {
     StopSequencesOf(c);
     CancelInvokes(c, nullptr);
     if (c.awoken_) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
-    if (c.slot_ < live_.size() && live_[c.slot_] == &c) {
-        live_[c.slot_] = nullptr;
-        liveHasHoles_ = true;
-    }
+    if (c.slot_ < live_.size() && live_[c.slot_] == &c) Vacate(c.slot_);
     c.slot_ = static_cast<std::size_t>(-1);
 }
 
@@ -278,6 +301,7 @@ void Engine::ProcessDestroys() {
 
 void Engine::Compact() {
     if (!liveHasHoles_) return;
+    const std::vector<Component*> before = live_;
     std::size_t out = 0;
     for (std::size_t i = 0; i < live_.size(); ++i)
         if (Component* c = live_[i]) {
@@ -285,7 +309,19 @@ void Engine::Compact() {
             live_[out++] = c;
         }
     live_.resize(out);
+    // Each hook's slots, renumbered: a component's new slot is the one it was just given.
+    for (std::vector<std::size_t>& slots : ticking_) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (Component* c = before[slots[i]]) slots[kept++] = c->slot_;
+        slots.resize(kept);
+    }
     liveHasHoles_ = false;
+}
+
+void Engine::Vacate(std::size_t slot) {
+    live_[slot] = nullptr;
+    liveHasHoles_ = true;
 }
 
 // ---------------------------------------------------------------- sequences and delayed calls

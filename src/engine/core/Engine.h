@@ -94,6 +94,11 @@ class Engine {
 
     std::size_t runningSequenceCount() const;
 
+    // Whether anyone sees the frames: a module presents them (the window's renderer). Off headless
+    // and in tests, where the work only a picture needs (a camera keeping clear of scenery, a
+    // model's far levels of detail) is left undone; what the game computes stays the same.
+    bool watched() const;
+
   private:
     friend class Object;
     friend class GameObject;
@@ -160,6 +165,11 @@ class Engine {
     std::unique_ptr<Scene> active_;
 
     std::vector<Component*> live_;  // awoken components in wake order; null slots until compacted
+    // For FixedUpdate, Update and LateUpdate, the live slots (ascending) of the components with
+    // that hook of their own, so a frame's passes walk only those, in wake order, and never the
+    // many without (a course's renderers and colliders).
+    std::vector<std::size_t> ticking_[3];
+    void Vacate(std::size_t slot);
     bool liveHasHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Object>> destroyQueue_;

@@ -16,6 +16,8 @@ class EngineModule {
     virtual void Render() {}                          // last
     virtual void SceneLoaded(Scene& /*scene*/) {}     // the scene is live, before its Awakes
     virtual void SceneUnloading(Scene& /*scene*/) {}  // before its objects are torn down
+    // Whether this module shows the frames to someone (the window's renderer).
+    virtual bool presents() const { return false; }
 };
 
 }  // namespace ks

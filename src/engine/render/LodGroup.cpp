@@ -146,6 +146,11 @@ std::shared_ptr<Mesh> SimplifiedMesh(const Mesh& source, float cell) {
         if (!seen.insert(std::uint64_t(t3[0]) << 42 ^ std::uint64_t(t3[1]) << 21 ^ t3[2]).second) continue;
         out->indices.insert(out->indices.end(), {a, b, c});
     }
+    // Kept for the race's length: give back what growing one vertex at a time left spare.
+    for (auto* spare : {&out->vertices, &out->normals}) spare->shrink_to_fit();
+    out->uv.shrink_to_fit();
+    out->colors.shrink_to_fit();
+    out->indices.shrink_to_fit();
     out->MarkChanged();
     return out;
 }

@@ -198,8 +198,22 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments, g
 
 std::shared_ptr<Mesh> Mesh::Merge(const std::vector<std::pair<const Mesh*, glm::mat4>>& parts) {
     auto out = std::make_shared<Mesh>();
-    for (const auto& [part, matrix] : parts) {
-        if (!part || !part->IsValid()) continue;
+    // Sized once: grown a part at a time, the arrays would keep up to twice what they hold.
+    std::vector<std::pair<const Mesh*, glm::mat4>> valid;
+    valid.reserve(parts.size());
+    std::size_t vertexCount = 0, indexCount = 0;
+    for (const auto& part : parts)
+        if (part.first && part.first->IsValid()) {
+            valid.push_back(part);
+            vertexCount += part.first->vertices.size();
+            indexCount += part.first->indices.size();
+        }
+    out->vertices.reserve(vertexCount);
+    out->normals.reserve(vertexCount);
+    out->uv.reserve(vertexCount);
+    out->colors.reserve(vertexCount);
+    out->indices.reserve(indexCount);
+    for (const auto& [part, matrix] : valid) {
         Mesh src = *part;
         src.FillMissingAttributes();
         const auto base = static_cast<std::uint32_t>(out->vertices.size());

@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,7 +136,12 @@ gl::ShaderSource OutlineUiShader() {
 }  // namespace
 
 bool Renderer::Impl::WarmUp() {
-    if (!sky.program) return Ready(sky, gl::SkyShader), true;
+    const int halves = gl::SkyExponentHalves(SkyMaterial{}.exponent);  // the default sky's
+    if (gl::Uniforms& sky = skyPrograms[halves * 2]; !sky.program)
+        return sky.program = gl::Program(gl::SkyShader(halves, false)), true;
+    if (gl::Uniforms& sky = skyPrograms[halves * 2 + 1]; !sky.program)
+        return sky.program = gl::Program(gl::SkyShader(halves, true)), true;
+    if (!sun.program) return Ready(sun, gl::SunShader), true;
     if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
     if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;
     if (!uiText.program) return Ready(uiText, TextUiShader), true;
@@ -147,10 +153,12 @@ bool Renderer::Impl::WarmUp() {
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {sky.program, sprite.program, ui.program, uiPlain.program, uiText.program,
+    for (GLuint p : {sun.program, sprite.program, ui.program, uiPlain.program, uiText.program,
                      uiOutline.program, uiPlate.program, uiSolid.program})
         glDeleteProgram(p);
     for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
+    for (auto& [_, u] : skyPrograms) glDeleteProgram(u.program);
+    skyPrograms.clear();
     meshPrograms.clear();
     for (GLuint* v : {&emptyVao, &spriteVao, &uiVao}) glDeleteVertexArrays(1, v);
     for (GLuint* b : {&instanceVbo, &spriteVbo, &uiVbo}) glDeleteBuffers(1, b);
@@ -211,10 +219,11 @@ void Renderer::Impl::UpdateTargets() {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, appliedSamples, GL_DEPTH24_STENCIL8, w, h);
+    // Depth alone, as the window's: nothing draws with a stencil.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, appliedSamples, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     // A multisampled image can only be resolved at its own size; scaling needs a second step.
     if (appliedSamples > 0 && appliedScale != 1.0f) {
         glGenFramebuffers(1, &resolveFbo);

@@ -37,6 +37,7 @@ class Renderer : public EngineModule {
     ~Renderer() override;
 
     void Render() override;
+    bool presents() const override { return true; }
     void EndFrame() override;  // frees the GPU copies of meshes and textures nobody holds
 
     // Draws the current state of the world now and returns the pixels (rows top to bottom).

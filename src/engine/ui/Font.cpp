@@ -43,6 +43,15 @@ bool Pack(const unsigned char* font, int side, int pixelSize, std::vector<int>& 
     return ok != 0;
 }
 
+// The rows the packer filled, and the padding row under the lowest glyph: the packer fills from
+// the top, so a square atlas is often half empty at the bottom. Linear filtering reaches half a
+// texel past a glyph's box, into that blank padding row, and clamping repeats it below.
+int UsedRows(const std::vector<stbtt_packedchar>& packed, int side) {
+    int rows = 1;
+    for (const stbtt_packedchar& p : packed) rows = std::max(rows, int(p.y1) + 1);
+    return std::min(rows, side);
+}
+
 std::unique_ptr<Font> g_regular;
 std::unique_ptr<Font> g_bold;
 std::unique_ptr<Font> g_display;
@@ -130,27 +139,31 @@ Font::Atlas Font::Bake(int pixelSize) const {
     std::vector<unsigned char> alpha;
     for (;; side *= 2)
         if (Pack(data_->data(), side, pixelSize, codepoints, packed, alpha) || side >= 4096) break;
+    const int rows = UsedRows(packed, side);
+    alpha.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(rows));
+    alpha.shrink_to_fit();
 
     Atlas atlas;
-    atlas.texture = std::make_shared<Texture>(side, side, std::move(alpha), Texture::Format::Alpha8);
+    atlas.texture = std::make_shared<Texture>(side, rows, std::move(alpha), Texture::Format::Alpha8);
     atlas.texture->wrap = Texture::Wrap::Clamp;
     atlas.texture->mipmaps = false;
     // Never edited, so its pixels go once uploaded; a renderer that has no copy yet (another
     // window, a lost context) gets them baked again, the same, from the font's bytes.
     atlas.texture->releaseAfterUpload = true;
-    atlas.texture->remakePixels = [data = data_, side, pixelSize] {
+    atlas.texture->remakePixels = [data = data_, side, rows, pixelSize] {
         std::vector<int> again = Codepoints();
         std::vector<stbtt_packedchar> unused(again.size());
         std::vector<unsigned char> alpha;
         Pack(data->data(), side, pixelSize, again, unused, alpha);
+        alpha.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(rows));
         return alpha;
     };
-    const float inv = 1.0f / static_cast<float>(side);
+    const float invX = 1.0f / static_cast<float>(side), invY = 1.0f / static_cast<float>(rows);
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
         const stbtt_packedchar& p = packed[i];
         Glyph g;
-        g.uvMin = {p.x0 * inv, p.y0 * inv};
-        g.uvMax = {p.x1 * inv, p.y1 * inv};
+        g.uvMin = {p.x0 * invX, p.y0 * invY};
+        g.uvMax = {p.x1 * invX, p.y1 * invY};
         g.offsetMin = {p.xoff, p.yoff};
         g.offsetMax = {p.xoff2, p.yoff2};
         g.advance = p.xadvance;

@@ -114,6 +114,7 @@ float Smoothstep(float from, float to, float x) {
 
 std::shared_ptr<AudioClip> EngineOnLoadClip() {
     static const auto* const clip = new std::shared_ptr<AudioClip>([] {
+        if (Synth::silent) return Synth(kRate).Silent("Bike Engine", kRate);
         const Pulse pulling{.thumpHz = 110.0f,
                             .thumpDecay = 0.007f,
                             .ringHz = 430.0f,
@@ -132,6 +133,7 @@ std::shared_ptr<AudioClip> EngineOnLoadClip() {
 
 std::shared_ptr<AudioClip> EngineOffLoadClip() {
     static const auto* const clip = new std::shared_ptr<AudioClip>([] {
+        if (Synth::silent) return Synth(kRate).Silent("Bike Engine Coasting", kRate);
         const Pulse coasting{.thumpHz = 105.0f,
                              .thumpDecay = 0.005f,
                              .ringHz = 300.0f,
@@ -155,6 +157,7 @@ std::shared_ptr<AudioClip> TyreSquealClip() {
         // second, so one second loops), over a band of hiss.
         Synth synth(kRate, 11);
         const std::size_t n = synth.SampleCount(1.0);
+        if (Synth::silent) return synth.Silent("Tyre Squeal", n);
         std::vector<float> out(n);
         struct Partial {
             double hz, gain;
@@ -184,6 +187,7 @@ std::shared_ptr<AudioClip> WindClip() {
     static const auto* const clip = new std::shared_ptr<AudioClip>([] {
         // A dark rush with a little whistle above it, in slow gusts (whole cycles in two seconds).
         Synth synth(kRate, 29);
+        if (Synth::silent) return synth.Silent("Wind", synth.SampleCount(2.0));
         std::vector<float> out = synth.Tone(Waveform::Noise, 0.0f, 2.0);
         synth.LowPassLoop(out, 700.0f);
         synth.LowPassLoop(out, 700.0f);

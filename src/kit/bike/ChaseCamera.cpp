@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
@@ -154,6 +155,14 @@ bool ChaseCamera::Desired(glm::vec3& position, glm::vec3& look, glm::vec3& up) c
 
 void ChaseCamera::Apply(const glm::vec3& position, const glm::vec3& look, const glm::vec3& up, float dt) {
     glm::vec3 p = position, l = look;
+    // Keeping the view clear of rivals, scenery and the ground is a dozen ray tests a frame, and
+    // only a picture shows it: where nobody watches (headless), the camera just follows.
+    const Engine* engine = Engine::Current();
+    if (engine && !engine->watched()) {
+        transform().SetPosition(p);
+        if (glm::length(l - p) > 1e-3f) transform().LookAt(l, up);
+        return;
+    }
     if (const BikeController* bike = target ? target.get() : BikeController::instance.get()) {
         const glm::vec3 base = bike->visualPosition();
         const glm::vec3 toCamera{p.x - lastBase_.x, 0.0f, p.z - lastBase_.z};

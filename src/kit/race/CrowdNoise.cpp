@@ -35,6 +35,7 @@ std::shared_ptr<AudioClip> CrowdClip() {
         // and phrases of its own, over a wash of breath. The same seed gives the same crowd.
         Synth synth(kRate, 41);
         const std::size_t n = synth.SampleCount(kLoopSeconds);
+        if (Synth::silent) return synth.Silent("Crowd", n);
         std::vector<float> out(n, 0.0f);
         std::uint32_t dice = 41;
         const auto roll = [&dice] {  // 0..1

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
+#include "support/Viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,10 @@ namespace {
 
 class BikesTest : public ::testing::Test {
   protected:
-    void SetUp() override { Log::Init({.console = false}); }
+    void SetUp() override {
+        Log::Init({.console = false});
+        engine.AddModule<Viewer>();
+    }
     Engine engine;
 };
 

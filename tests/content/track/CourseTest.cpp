@@ -12,10 +12,12 @@
 #include "content/track/Course.h"
 #include "content/track/CoursePresets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "support/Viewer.h"
 
 using namespace ks;
 using namespace ks::content;
@@ -36,6 +38,7 @@ class CourseTest : public ::testing::TestWithParam<Preset> {
   protected:
     void SetUp() override {
         Log::Init({.console = false});
+        engine.AddModule<Viewer>();
         desc = GetParam().make();
         course = BuildCourse(desc, GameObject::Create("World"));
         ASSERT_TRUE(course.path && !course.path->empty());

@@ -7,6 +7,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -137,6 +138,35 @@ TEST_F(AnimatorTest, AnEventFiresOncePerPassOverItsTime) {
     EXPECT_EQ(fired, 2);
     engine.Step(5.0);  // one long frame crosses five more passes
     EXPECT_EQ(fired, 7);
+}
+
+// Stands in for the window's renderer.
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
+
+// An animator for looks alone writes no pose while nobody watches, yet its time and events go on,
+// and once something shows the frames the pose is written again; one the game reads always is.
+TEST_F(AnimatorTest, ALookOnlyAnimatorWritesItsPoseOnlyWhileWatched) {
+    int fired = 0;
+    auto lean = Pose("LeanLeft", {-1, 1, 0}, 30.0f);
+    lean->AddEvent(0.25f, [&] { ++fired; });
+    animator.AddState("Lean", lean);
+    animator.animateUnseen = false;
+    Frames(3);
+    EXPECT_EQ(body.transform().localPosition(), glm::vec3(0.0f)) << "unwatched, the pose is left";
+    EXPECT_EQ(fired, 1);
+    EXPECT_NEAR(animator.stateTime(), 0.3, 1e-6);
+
+    animator.animateUnseen = true;
+    Frames(1);
+    EXPECT_NEAR(body.transform().localPosition().x, -1.0f, 1e-4f) << "a pose the game reads";
+
+    body.transform().SetLocalPosition(glm::vec3(0.0f));
+    animator.animateUnseen = false;
+    engine.AddModule<Viewer>();
+    Frames(1);
+    EXPECT_NEAR(body.transform().localPosition().x, -1.0f, 1e-4f) << "watched";
 }
 
 TEST_F(AnimatorTest, AnAnimationClipEventFiresOnceAndPlaybackEnds) {

@@ -249,6 +249,32 @@ TEST_F(AppGlPixels, ASharedMaterialsNewTextureShowsOnBothModelsAndEditsReupload)
     EXPECT_EQ(AtWorld(left), kWhite);
 }
 
+// A mesh with white vertex colours is drawn by a program that skips them: the colours still show
+// once they are painted, and a coloured mesh beside it keeps its own.
+TEST_F(AppGlPixels, VertexColoursShowWhenPaintedOnAMeshThatHadNone) {
+    auto material = Material::Create(glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    material->lit = false;
+    auto plain = Mesh::Box({1, 1, 1});
+    auto painted = Mesh::Box({1, 1, 1}, {0, 1, 1, 1});
+    const glm::vec3 left{-1.5f, 0, 5}, right{1.5f, 0, 5};
+    for (auto [at, mesh] : {std::pair{left, plain}, std::pair{right, painted}}) {
+        GameObject& g = GameObject::Create("Cube");
+        g.transform().SetPosition(at);
+        g.AddComponent<MeshRenderer>(mesh, material).castShadows = false;
+    }
+    engine.Step(1.0 / 60);
+    Grab();
+    EXPECT_EQ(AtWorld(left), (Rgb{255, 255, 0}));
+    EXPECT_EQ(AtWorld(right), (Rgb{0, 255, 0}));  // yellow times cyan
+
+    plain->colors.assign(plain->vertices.size(), glm::vec4(1, 0, 0, 1));
+    plain->MarkChanged();
+    engine.Step(1.0 / 60);
+    Grab();
+    EXPECT_EQ(AtWorld(left), kRed);
+    EXPECT_EQ(AtWorld(right), (Rgb{0, 255, 0}));
+}
+
 // A texture that frees its pixels once uploaded still draws, and repainted whole shows the new
 // picture; a coverage mask draws as white with its alpha, as the RGBA form it replaces did.
 TEST_F(AppGlPixels, AFreedTextureStillDrawsAndARepaintShowsAndAMaskIsWhite) {

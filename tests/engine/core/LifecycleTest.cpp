@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace ks::test {
 namespace {
@@ -171,6 +173,31 @@ TEST_F(Lifecycle, EveryHookAClassInheritsIsCalled) {
     EXPECT_EQ(heir.updates, 4);
     EXPECT_EQ(heir.fixedUpdates, 4);
     EXPECT_EQ(late.lates, 4);
+}
+
+// Components without hooks of their own sit between the ticking ones; once some of each are
+// destroyed and the live list closes up, the rest still tick once a frame in the order they woke,
+// and one added afterwards comes last.
+TEST_F(Lifecycle, TickingComponentsKeepTheirOrderAcrossDestroysAmongHooklessOnes) {
+    struct Quiet : Component {};
+    GameObject& g = engine.activeScene().CreateObject("Row");
+    std::vector<Recorder*> recorders;
+    std::vector<Quiet*> quiet;
+    for (int i = 0; i < 6; ++i) {
+        quiet.push_back(&g.AddComponent<Quiet>());
+        recorders.push_back(&g.AddComponent<Recorder>(journal, "R" + std::to_string(i)));
+    }
+    engine.Step(kFrame);
+    Object::Destroy(recorders[1]);
+    Object::Destroy(quiet[2]);
+    Object::Destroy(recorders[4]);
+    engine.Step(kFrame);  // torn down and closed up at the end of this frame
+    recorders.push_back(&g.AddComponent<Recorder>(journal, "R6"));
+    engine.Step(kFrame);  // R6 starts
+    Take();
+    for (int i : {0, 2, 3, 5, 6}) recorders[std::size_t(i)]->logUpdates = true;
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), (Journal{"R0.Update", "R2.Update", "R3.Update", "R5.Update", "R6.Update"}));
 }
 
 TEST(RefTest, ADeadRefGivesNothingAndAnEmptyOneIsDead) {

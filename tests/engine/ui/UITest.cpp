@@ -2,6 +2,8 @@
 // and what the overlay receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <vector>
@@ -582,6 +584,44 @@ TEST(UIFonts, AnAtlasBakedAheadIsTheOneBakedInPlace) {
     EXPECT_FALSE(headless.AtlasFor(37).texture);
     EXPECT_FLOAT_EQ(headless.AtlasFor(37).lineHeight, b.lineHeight);
     Font::bakesGlyphs = true;
+}
+
+// An atlas keeps only the rows its glyphs fill. Each glyph's box must still land on its own
+// coverage, the row under the lowest glyph must be blank (filtering reaches into it), and pixels
+// baked again after an upload freed them must be the same bytes at the same size.
+TEST(UIFonts, AnAtlasKeepsOnlyTheRowsItsGlyphsFill) {
+    Font::LoadDefaults();
+    for (Font* face : {Font::Regular(), Font::Display()}) {
+        for (int size : {22, 140}) {
+            SCOPED_TRACE(face->file().filename().string() + " " + std::to_string(size));
+            Font font(face->file());
+            const Font::Atlas& atlas = font.AtlasFor(size);
+            const std::shared_ptr<Texture>& t = atlas.texture;
+            ASSERT_TRUE(t);
+            EXPECT_LT(t->height(), t->width());
+            int lowest = 0;
+            for (const auto& [c, g] : atlas.glyphs) {
+                ASSERT_LE(g.uvMax.y, 1.0f) << "U+" << std::hex << int(c);
+                const int x0 = int(std::lround(g.uvMin.x * float(t->width())));
+                const int y0 = int(std::lround(g.uvMin.y * float(t->height())));
+                const int x1 = int(std::lround(g.uvMax.x * float(t->width())));
+                const int y1 = int(std::lround(g.uvMax.y * float(t->height())));
+                lowest = std::max(lowest, y1);
+                if (c != U'A') continue;
+                float ink = 0.0f;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) ink += t->GetPixel(x, y).a;
+                EXPECT_GT(ink, float((x1 - x0) * (y1 - y0)) * 0.15f);
+            }
+            ASSERT_EQ(lowest + 1, t->height());
+            for (int x = 0; x < t->width(); ++x) ASSERT_EQ(t->GetPixel(x, lowest).a, 0.0f) << x;
+
+            const std::vector<std::uint8_t> baked = t->pixels();
+            t->ReleasePixels();
+            ASSERT_TRUE(t->RestorePixels());
+            EXPECT_EQ(t->pixels(), baked);
+        }
+    }
 }
 
 }  // namespace

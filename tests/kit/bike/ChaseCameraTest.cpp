@@ -13,9 +13,19 @@
 namespace ks::kit::test {
 namespace {
 
+// Stands in for the window's renderer: the camera keeps its view clear only while someone watches.
+struct Viewer : EngineModule {
+    bool presents() const override { return true; }
+};
+
 class Chase : public BikeWorld {
   protected:
+    void SetUp() override {
+        BikeWorld::SetUp();
+        if (watched) engine.AddModule<Viewer>();
+    }
     void TearDown() override { TouchControls::Current().Release(); }
+    bool watched = true;
 
     ChaseCamera& Follow(BikeController& bike, bool withCamera = false) {
         GameObject& g = GameObject::Create("Main Camera");
@@ -218,6 +228,26 @@ TEST_F(Chase, ASettledCameraWatchesTheBikeRideOnAndMovesUpOnlyWhenItIsFarOff) {
     ASSERT_GT(bike.transform().position().z, 60.0f);
     Run(2.0);
     EXPECT_LT(glm::distance(At(chase), bike.visualPosition()), chase.settleRange + 15.0f);
+}
+
+// Headless nobody sees the view: the camera still follows its rider, but casts no rays to keep
+// clear of the wall at the rider's back.
+class UnwatchedChase : public Chase {
+  protected:
+    void SetUp() override {
+        watched = false;
+        Chase::SetUp();
+    }
+};
+
+TEST_F(UnwatchedChase, FollowsTheRiderWithoutKeepingClearOfTheScenery) {
+    Ground();
+    BikeController& bike = Bike();
+    Block("Wall", {0.0f, 2.0f, -3.0f}, {20.0f, 6.0f, 0.5f});
+    ChaseCamera& chase = Follow(bike);
+    Run(0.5);
+    EXPECT_LT(At(chase).z, -3.0f) << "where it wants to be, behind the wall";
+    EXPECT_NEAR(At(chase).x, bike.transform().position().x, 0.5f);
 }
 
 }  // namespace

@@ -51,11 +51,13 @@ GpuMesh* GpuCache::Upload(const std::shared_ptr<Mesh>& m) {
     const std::size_t n = m->vertices.size();
     std::vector<float> data;
     data.reserve(n * 12);
+    g.coloured = false;
     for (std::size_t i = 0; i < n; ++i) {
         const glm::vec3 p = m->vertices[i];
         const glm::vec3 nn = i < m->normals.size() ? m->normals[i] : glm::vec3(0, 1, 0);
         const glm::vec2 t = i < m->uv.size() ? m->uv[i] : glm::vec2(0.0f);
         const glm::vec4 c = i < m->colors.size() ? m->colors[i] : glm::vec4(1.0f);
+        g.coloured = g.coloured || c != glm::vec4(1.0f);
         data.insert(data.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, c.r, c.g, c.b, c.a});
     }
     glBindVertexArray(g.vao);

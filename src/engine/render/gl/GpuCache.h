@@ -20,6 +20,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::uint64_t version = 0;
     GLsizei indexCount = 0;
+    bool coloured = false;     // some vertex colour is not white: the program multiplies by them
     std::uint64_t serial = 0;  // the order of first upload: a sort key that does not depend on addresses
 };
 

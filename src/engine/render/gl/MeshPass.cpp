@@ -49,9 +49,8 @@ std::array<Plane, 6> FrustumPlanes(const glm::mat4& m) {
 gl::Uniforms& Renderer::Impl::MeshProgram(int variant) {
     auto it = meshPrograms.find(variant);
     if (it != meshPrograms.end()) return it->second;
-    const gl::MeshVariant v{(variant & 1) != 0, (variant & 2) != 0, (variant & 4) != 0, variant >> 3};
     gl::Uniforms& u = meshPrograms[variant];
-    u.program = gl::Program(gl::MeshShader(v));
+    u.program = gl::Program(gl::MeshShader(gl::MeshVariant::FromKey(variant)));
     return u;
 }
 
@@ -141,7 +140,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         gl::GpuMesh* g = cache.Upload(mr->mesh);
         if (!g) continue;
         const gl::MeshVariant v{mat->lit, mat->mainTexture != nullptr, mat->lit && !points.empty(),
-                                mat->fog ? fog : 0};
+                                g->coloured, mat->fog ? fog : 0};
         auto& list = mat->transparent ? transparent : opaque;
         list.push_back({mr, g, mat.get(), v.key(), glm::length(c - eye)});
     }
@@ -172,6 +171,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
     // The frame's uniforms go into each program the first time this view uses it.
     const glm::vec3 sunDir = sun ? -sun->transform().forward() : glm::vec3(0, 1, 0);
     const glm::vec3 sunColor = sun ? sun->color * sun->intensity : glm::vec3(0.0f);
+    // Linear fog as one multiply and subtract a pixel: end / (end - start) - distance / (end - start).
+    const float fogSpan = 1.0f / std::max(1e-3f, rs.fogEndDistance - rs.fogStartDistance);
     glm::vec4 pointPos[4]{};
     glm::vec3 pointColor[4]{};
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -192,6 +193,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, int fbW, int fbH, float scale) {
         glUniform1i(u["uTex"], 0);
         glUniform3fv(u["uSunDir"], 1, glm::value_ptr(sunDir));
         glUniform3fv(u["uSunColor"], 1, glm::value_ptr(sunColor));
+        glUniform2f(u["uFogLine"], rs.fogEndDistance * fogSpan, fogSpan);
         glUniform1i(u["uPointCount"], int(points.size()));
         glUniform4fv(u["uPointPos"], 4, glm::value_ptr(pointPos[0]));
         glUniform3fv(u["uPointColor"], 4, glm::value_ptr(pointColor[0]));

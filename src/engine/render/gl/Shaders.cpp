@@ -30,7 +30,10 @@ std::string WithFog(const char* fragment) {
 
 namespace {
 
-const char* kMeshVS = R"(#version 330 core
+// Both stages are compiled with LIT, TEXTURED, POINT_LIGHTS, COLOURED (0 or 1) and FOG (0 off,
+// 1 linear, 2 exponential) defined in front. A value the variant does not use is not passed on:
+// a software rasteriser sets up and interpolates every one for every triangle and pixel.
+const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -40,26 +43,42 @@ layout(location = 8) in mat3 aNormalMatrix;
 uniform mat4 uViewProj;
 uniform vec2 uTexScale;
 out vec3 vWorld;
+#if LIT
 out vec3 vNormal;
+#endif
+#if TEXTURED
 out vec2 vUV;
+#endif
+#if COLOURED
 out vec4 vColor;
+#endif
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
+#if LIT
     vNormal = aNormalMatrix * aNormal;
+#endif
+#if TEXTURED
     vUV = aUV * uTexScale;
+#endif
+#if COLOURED
     vColor = aColor;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-// Compiled with LIT, TEXTURED, POINT_LIGHTS (0 or 1) and FOG (0 off, 1 linear, 2 exponential)
-// defined in front.
 const char* kMeshFS = R"(
 in vec3 vWorld;
+#if LIT
 in vec3 vNormal;
+#endif
+#if TEXTURED
 in vec2 vUV;
+#endif
+#if COLOURED
 in vec4 vColor;
+#endif
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform float uSpecular;
@@ -72,12 +91,24 @@ uniform vec4 uPointPos[4];  // xyz, range
 uniform vec3 uPointColor[4];
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
+uniform vec2 uFogLine;    // linear fog's factor is uFogLine.x - distance * uFogLine.y
 out vec4 fragColor;
+// The highlight's x^32 as five squarings: a software rasteriser makes pow() an exp2 of a log2,
+// each a polynomial for every pixel.
+float Pow32(float x) {
+    x *= x;
+    x *= x;
+    x *= x;
+    x *= x;
+    return x * x;
+}
 void main() {
+    vec4 base = uColor;
+#if COLOURED
+    base *= vColor;
+#endif
 #if TEXTURED
-    vec4 base = uColor * vColor * texture(uTex, vUV);
-#else
-    vec4 base = uColor * vColor;
+    base *= texture(uTex, vUV);
 #endif
     vec3 c = base.rgb;
     vec3 toEye = uCamPos - vWorld;
@@ -89,7 +120,7 @@ void main() {
     vec3 spec = vec3(0.0);
     float d = max(dot(n, uSunDir), 0.0);
     light += uSunColor * d;
-    if (d > 0.0) spec += uSunColor * pow(max(dot(n, normalize(uSunDir + v)), 0.0), 32.0);
+    if (d > 0.0) spec += uSunColor * Pow32(max(dot(n, normalize(uSunDir + v)), 0.0));
 #if POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 l = uPointPos[i].xyz - vWorld;
@@ -99,13 +130,13 @@ void main() {
         l /= max(len, 1e-4);
         float pd = max(dot(n, l), 0.0);
         light += uPointColor[i] * pd * fall;
-        if (pd > 0.0) spec += uPointColor[i] * fall * pow(max(dot(n, normalize(l + v)), 0.0), 32.0);
+        if (pd > 0.0) spec += uPointColor[i] * fall * Pow32(max(dot(n, normalize(l + v)), 0.0));
     }
 #endif
     c = c * light + spec * uSpecular;
 #endif
 #if FOG == 1
-    c = mix(uFogColor, c, clamp((uFogParams.z - dist) / max(1e-3, uFogParams.z - uFogParams.y), 0.0, 1.0));
+    c = mix(uFogColor, c, clamp(uFogLine.x - dist * uFogLine.y, 0.0, 1.0));
 #elif FOG == 2
     c = mix(uFogColor, c, exp(-uFogParams.x * dist));
 #endif
@@ -116,38 +147,95 @@ void main() {
 }  // namespace
 
 ShaderSource MeshShader(const MeshVariant& variant) {
-    const std::string defines = "#version 330 core\n#define LIT " + std::to_string(variant.lit ? 1 : 0) +
-                                "\n#define TEXTURED " + std::to_string(variant.textured ? 1 : 0) +
-                                "\n#define POINT_LIGHTS " + std::to_string(variant.pointLights ? 1 : 0) +
+    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+    const std::string defines = "#version 330 core\n#define LIT " + flag(variant.lit) +
+                                "\n#define TEXTURED " + flag(variant.textured) + "\n#define POINT_LIGHTS " +
+                                flag(variant.pointLights) + "\n#define COLOURED " + flag(variant.coloured) +
                                 "\n#define FOG " + std::to_string(variant.fog) + "\n";
-    return {kMeshVS, defines + kMeshFS};
+    return {defines + kMeshVS, defines + kMeshFS};
 }
 
 // ------------------------------------------------------------------ sky
 
 namespace {
 
+// The sky with its sun's glow, on one triangle that covers the screen. A software rasteriser pays
+// for every pixel's maths and every value handed down to it, so a pixel gets only its view ray
+// and works out the gradient and the glow with as little as gives the same colour; the disc, with
+// its sharp edge, is drawn by the sun program over the disc's own rectangle.
 const char* kSkyVS = R"(#version 330 core
 uniform mat4 uInvViewProj;
-out vec4 vFar;
+uniform vec3 uCamPos;
+noperspective out vec3 vRay;
 void main() {
-    // One triangle that covers the screen.
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    // The far plane's point under each corner, in the world; in between it changes linearly.
-    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    // The far plane's point under each corner. Its w is the same all over the screen, so the ray
+    // to it from the camera changes linearly in between.
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCamPos;
     // On the far plane: drawn after the opaque meshes, it only shades pixels they left empty.
     gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane, or it is clipped away
 }
 )";
 
-const char* kSkyFS = R"(#version 330 core
+// Compiled with HALVES: the gradient's exponent in halves when it is a whole or half number up to
+// kMaxSkyHalves, else 0 (any exponent, by pow); and GLOW 1 when the sun's glow is in view.
+const char* kSkyFS = R"(
+noperspective in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExponent;
+uniform vec3 uSunDir;
+uniform vec3 uGlow;  // the glow's colour towards the sun; black without one
+out vec4 fragColor;
+void main() {
+    float toUnit = inversesqrt(dot(vRay, vRay));
+    float h = vRay.y * toUnit;
+    // Up to the top colour above the horizon, down to the bottom one below: one power for both
+    // sides (a software rasteriser would work out both sides of a choice between two). A whole
+    // or half exponent is a few products (of a square root), far cheaper than a pow.
+    float below = 1.0 - abs(h);
+#if HALVES == 0
+    float power = pow(below, uExponent);
+#else
+    float root = HALVES % 2 == 1 ? sqrt(below) : below, power = root;
+    for (int i = 1; i < (HALVES % 2 == 1 ? HALVES : HALVES / 2); ++i) power *= root;
+#endif
+    vec3 c = mix(uHorizon, h >= 0.0 ? uTop : uBottom, 1.0 - power);
+#if GLOW
+    // The glow falls off as the 48th power of the cosine of the angle from the sun: six products.
+    float x = max(dot(vRay, uSunDir), 0.0) * toUnit;
+    float x3 = x * x * x, x6 = x3 * x3, x12 = x6 * x6, x24 = x12 * x12;
+    c += uGlow * (x24 * x24);
+#endif
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// The whole sky worked out per pixel, drawn over the screen rectangle uRect (x0, y0, x1, y1 in
+// clip space) that holds the sun's disc.
+const char* kSunVS = R"(#version 330 core
+uniform mat4 uInvViewProj;
+uniform vec4 uRect;
+out vec4 vFar;
+void main() {
+    int corner = gl_VertexID;  // two triangles, as the sky's cells
+    vec2 p = vec2(corner == 1 || corner == 3 || corner == 4 ? uRect.z : uRect.x,
+                  corner == 2 || corner >= 4 ? uRect.w : uRect.y);
+    // The far plane's point under each corner, in the world; in between it changes linearly.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 0.99999, 1.0);
+}
+)";
+
+const char* kSunFS = R"(#version 330 core
 in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform float uExponent;
-uniform int uSun;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uSunSize;
@@ -158,20 +246,30 @@ void main() {
     // Up to the top colour above the horizon, down to the bottom one below: one pow for both
     // sides (a software rasteriser would work out both sides of a choice between two).
     vec3 c = mix(uHorizon, h >= 0.0 ? uTop : uBottom, 1.0 - pow(1.0 - abs(h), uExponent));
-    if (uSun != 0) {
-        float cosA = dot(dir, uSunDir);
-        float a = acos(clamp(cosA, -1.0, 1.0));
-        c += uSunColor * 0.35 * pow(max(cosA, 0.0), 48.0);
-        c = mix(c, uSunColor, smoothstep(uSunSize, uSunSize * 0.85, a));
-    }
+    float cosA = dot(dir, uSunDir);
+    float a = acos(clamp(cosA, -1.0, 1.0));
+    c += uSunColor * 0.35 * pow(max(cosA, 0.0), 48.0);
+    c = mix(c, uSunColor, smoothstep(uSunSize, uSunSize * 0.85, a));
     fragColor = vec4(c, 1.0);
 }
 )";
 
 }  // namespace
 
-ShaderSource SkyShader() {
-    return {kSkyVS, kSkyFS};
+int SkyExponentHalves(float exponent) {
+    const float halves = exponent * 2.0f;
+    if (!(halves >= 1.0f && halves <= float(kMaxSkyHalves))) return 0;  // NaN too
+    const int whole = int(halves);
+    return halves == float(whole) ? whole : 0;
+}
+
+ShaderSource SkyShader(int exponentHalves, bool glow) {
+    return {kSkyVS, "#version 330 core\n#define HALVES " + std::to_string(exponentHalves) +
+                        "\n#define GLOW " + (glow ? "1" : "0") + "\n" + kSkyFS};
+}
+
+ShaderSource SunShader() {
+    return {kSunVS, kSunFS};
 }
 
 // ------------------------------------------------------------------ sprites

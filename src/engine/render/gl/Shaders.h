@@ -15,13 +15,24 @@ struct MeshVariant {
     bool lit = true;
     bool textured = true;
     bool pointLights = true;  // lit by the nearest point lights as well as the sun
+    bool coloured = true;     // the mesh's vertex colours are not all white
     int fog = 0;              // 0 off, 1 linear, 2 exponential
-    int key() const { return (lit ? 1 : 0) | (textured ? 2 : 0) | (pointLights ? 4 : 0) | (fog << 3); }
+    int key() const {
+        return (lit ? 1 : 0) | (textured ? 2 : 0) | (pointLights ? 4 : 0) | (coloured ? 8 : 0) | (fog << 4);
+    }
+    static MeshVariant FromKey(int key) {
+        return {(key & 1) != 0, (key & 2) != 0, (key & 4) != 0, (key & 8) != 0, key >> 4};
+    }
 };
 
 ShaderSource MeshShader(const MeshVariant& variant);  // meshes, drawn instanced
-ShaderSource SkyShader();     // the gradient sky and its sun, one screen-covering triangle
-ShaderSource SpriteShader();  // soft world-space quads: particles, blob shadows, debug lines
+// The gradient sky over the whole screen, with the sun's glow when `glow`, for a gradient exponent
+// of `exponentHalves` / 2 (SkyExponentHalves), or any exponent when it is 0.
+ShaderSource SkyShader(int exponentHalves, bool glow);
+constexpr int kMaxSkyHalves = 16;
+int SkyExponentHalves(float exponent);  // 0 when the exponent is not a whole or half up to 8
+ShaderSource SunShader();               // the sky and the sun's disc per pixel, over the disc's rectangle
+ShaderSource SpriteShader();            // soft world-space quads: particles, blob shadows, debug lines
 // The overlay's rounded, filled and clipped quads; `textured` for those that show a texture,
 // `radial` for clock-like fills, `outline` for a mask's eight moved copies drawn as one.
 ShaderSource UiShader(bool textured = true, bool radial = true, bool outline = false);
