@@ -25,7 +25,11 @@ struct QuadShape {
     float cornerRadius = 0.0f;  // pixels
     Fill fill = Fill::None;
     float fillAmount = 1.0f;  // 0..1 of the quad shown (left to right, or clockwise from the top)
-    bool clip = false;        // only draw inside clipMin..clipMax
+    // Over zero, a textured quad draws as its eight copies moved by this many pixels across, down
+    // and diagonally (a text outline), all in the colour, in one go. The texture's alpha is the
+    // coverage, as in a glyph atlas; corner radius and fill do not apply.
+    float outline = 0.0f;
+    bool clip = false;  // only draw inside clipMin..clipMax
     glm::vec2 clipMin{0.0f};
     glm::vec2 clipMax{0.0f};
 };

@@ -129,6 +129,10 @@ gl::ShaderSource TextUiShader() {
     return gl::UiShader(true, false);
 }
 
+gl::ShaderSource OutlineUiShader() {
+    return gl::UiShader(true, false, true);
+}
+
 }  // namespace
 
 bool Renderer::Impl::WarmUp() {
@@ -141,12 +145,16 @@ bool Renderer::Impl::WarmUp() {
     if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
     if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;
     if (!uiText.program) return Ready(uiText, TextUiShader), true;
+    if (!uiOutline.program) return Ready(uiOutline, OutlineUiShader), true;
+    if (!uiSolid.program) return Ready(uiSolid, gl::UiSolidShader), true;
+    if (!uiPlate.program) return Ready(uiPlate, gl::UiPlateShader), true;
     return false;
 }
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {sun.program, sprite.program, ui.program, uiPlain.program, uiText.program})
+    for (GLuint p : {sun.program, sprite.program, ui.program, uiPlain.program, uiText.program,
+                     uiOutline.program, uiPlate.program, uiSolid.program})
         glDeleteProgram(p);
     for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
     for (auto& [_, u] : skyPrograms) glDeleteProgram(u.program);

@@ -188,7 +188,8 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     const float z = std::isfinite(zoom) && zoom > 0.0f ? zoom : 1.0f;
     Quad2D q;  // one quad for every glyph, holding the atlas once
     q.texture = atlas.texture;
-    auto emit = [&](glm::vec2 offset, glm::vec4 c) {
+    auto emit = [&](glm::vec2 offset, glm::vec4 c, float outline) {
+        q.outline = outline;
         for (const Placed& p : glyphs) {
             q.min = centre + (p.min + offset - centre) * z;
             q.max = centre + (p.max + offset - centre) * z;
@@ -201,13 +202,12 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     const float d = std::max(1.0f, std::round(effectDistance * scale));
     glm::vec4 shade = effectColour;
     shade.a *= drawColour().a;
-    if (effect == Effect::Outline) {
-        for (glm::vec2 o : {glm::vec2{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}})
-            emit(o, shade);
-    } else if (effect == Effect::Shadow) {
-        emit({d, d}, shade);
-    }
-    emit({0.0f, 0.0f}, drawColour());
+    // Every outline under all of the fill: a glyph's outline reaches over its neighbours.
+    if (effect == Effect::Outline)
+        emit({0.0f, 0.0f}, shade, d * z);
+    else if (effect == Effect::Shadow)
+        emit({d, d}, shade, 0.0f);
+    emit({0.0f, 0.0f}, drawColour(), 0.0f);
 
     if (caretAt) {
         q = Quad2D{};

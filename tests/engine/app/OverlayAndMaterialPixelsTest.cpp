@@ -141,6 +141,83 @@ TEST_F(AppGlPixels, OverlayQuadsAreShapedFilledAndClippedInTheFragmentShader) {
     }
 }
 
+// The overlay draws plates that are not clipped, and a glyph's outline, with lighter programs than
+// the full one; each pair below is drawn both ways, one above the other, and must match.
+TEST_F(AppGlPixels, LighterOverlayProgramsDrawWhatTheFullOneDraws) {
+    for (int i = 0; i < 8; ++i) engine.Step(1.0 / 60);  // every program made
+    auto& list = DrawList2D::Overlay();
+    Quad2D back;
+    back.max = {1280, 720};
+    back.colour = {0.3f, 0.4f, 0.5f, 1.0f};
+    list.Add(back);
+
+    // Plates: drawn at `at`, and 360 px lower with a clip a hair inside them, which takes the full
+    // program for every pixel.
+    struct Plate {
+        glm::vec2 at, size;
+        float radius;
+    } plates[] = {
+        {{20, 20}, {240, 95}, 12},               // a HUD panel
+        {{300.3f, 20.6f}, {160.4f, 95.5f}, 12},  // sliding in, off the pixel grid
+        {{500, 20}, {128, 128}, 64},             // a round button
+        {{700, 20}, {200, 40}, 30},              // a pill: the radius is cut to half the height
+        {{950, 20}, {100, 60}, 0.6f},            // a corner under a pixel
+        {{1060.4f, 20}, {30, 60.5f}, 0},         // square
+    };
+    for (const Plate& p : plates)
+        for (bool clipped : {false, true}) {
+            Quad2D q;
+            q.min = p.at + glm::vec2(0, clipped ? 360 : 0);
+            q.max = q.min + p.size;
+            q.cornerRadius = p.radius;
+            q.colour = {0.1f, 0.15f, 0.3f, 0.9f};
+            q.clip = clipped;
+            q.clipMin = q.min;
+            q.clipMax = q.max - glm::vec2(0.01f, 0);
+            list.Add(q);
+        }
+
+    // A glyph in an atlas beside a solid neighbour, zoomed three times, outlined by 2 px: as one
+    // quad at x 1100, and as its eight copies 360 px lower.
+    std::vector<std::uint8_t> mask(16 * 8, 255);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) mask[y * 16 + x] = std::uint8_t((x * 37 + y * 91) % 256);
+    auto atlas = std::make_shared<Texture>(16, 8, mask, Texture::Format::Alpha8);
+    atlas->mipmaps = false;
+    atlas->Apply();
+    Quad2D glyph;
+    glyph.texture = atlas;
+    glyph.uvMin = {0, 0};
+    glyph.uvMax = {0.5f, 1};
+    glyph.colour = {0.05f, 0.05f, 0.1f, 0.85f};
+    glyph.min = {1100, 40};
+    glyph.max = glyph.min + glm::vec2(24);
+    glyph.outline = 2;
+    list.Add(glyph);
+    glyph.outline = 0;
+    for (glm::vec2 o : {glm::vec2{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}}) {
+        glyph.min = glm::vec2(1100, 400) + o;
+        glyph.max = glyph.min + glm::vec2(24);
+        list.Add(glyph);
+    }
+    Grab();
+
+    // Eight blends round eight times where one rounds once: the copies may be a level or two off.
+    auto compare = [&](const char* what, glm::ivec2 lo, glm::ivec2 hi, int tolerance) {
+        int most = 0, drawn = 0;
+        for (int y = lo.y; y < hi.y; ++y)
+            for (int x = lo.x; x < hi.x; ++x) {
+                const Rgb a = At(x, y), b = At(x, y + 360);
+                most = std::max({most, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                drawn += !(a == Rgb{77, 102, 128});
+            }
+        EXPECT_LE(most, tolerance) << what;
+        EXPECT_GT(drawn, 0) << what;
+    };
+    for (const Plate& p : plates) compare("plate", glm::ivec2(p.at) - 2, glm::ivec2(p.at + p.size) + 2, 1);
+    compare("outline", {1094, 34}, {1130, 70}, 2);
+}
+
 TEST_F(AppGlPixels, ASharedMaterialsNewTextureShowsOnBothModelsAndEditsReupload) {
     auto material = Material::Create();
     material->lit = false;  // colours as they are, to compare exactly

@@ -441,17 +441,19 @@ TEST_F(UI, OverlayIsRefilledInCanvasOrderWithTextAndFills) {
     engine.Step(kFrame);
 
     const auto& quads = DrawList2D::Overlay().quads();
-    // Back panel, then 9 copies of two glyphs (outline + fill), then the other canvas's bar.
-    ASSERT_EQ(quads.size(), 1u + 9u * 2u + 1u);
+    // Back panel, then two glyphs outlined, then filled, then the other canvas's bar.
+    ASSERT_EQ(quads.size(), 1u + 2u * 2u + 1u);
     EXPECT_EQ(quads.front().colour, Theme::panel);
     ASSERT_NE(quads[1].texture, nullptr);
+    EXPECT_GT(quads[1].outline, 0.0f);  // its eight copies in one quad
+    EXPECT_FLOAT_EQ(quads[3].outline, 0.0f);
     EXPECT_EQ(quads.back().fill, Quad2D::Fill::Horizontal);
     EXPECT_FLOAT_EQ(quads.back().fillAmount, 1.0f);
     EXPECT_FLOAT_EQ(quads.back().max.y, 720.0f);
 
     back.SetActive(false);
     engine.Step(kFrame);
-    EXPECT_EQ(DrawList2D::Overlay().quads().size(), 9u * 2u + 1u);
+    EXPECT_EQ(DrawList2D::Overlay().quads().size(), 2u * 2u + 1u);
 }
 
 TEST_F(UI, TextWrapsAtWordsInsideItsRect) {

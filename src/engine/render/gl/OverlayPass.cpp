@@ -17,38 +17,73 @@ using gl::UiVertex;
 void Renderer::Impl::DrawOverlay() {
     const auto& quads = DrawList2D::Overlay().quads();
     if (quads.empty()) return;
-
-    // Quads keep their order; a run ends where a different texture is needed. Once the lighter
-    // programs are made, each quad is drawn by the lightest that shows it: plain plates sample no
-    // texture, and only clock-like (radial) fills pay for their angle. A software rasteriser runs
-    // both sides of every branch, and most of the overlay's pixels are plain plates.
-    const bool lighter = uiPlain.program != 0 && uiText.program != 0;
+    // Quads keep their order; a run ends where a different program or texture is needed. Once the
+    // lighter programs are made, each quad is drawn by the lightest that shows it: plain plates
+    // sample no texture, only clock-like (radial) fills pay for their angle, a plate that is not
+    // clipped or filled works out only its rounded edge, a square one not even that, and an
+    // outline's eight copies are one quad. A software rasteriser runs both sides of every branch,
+    // and most of the overlay's pixels are plain plates and outlines.
+    const bool lighter = uiPlain.program != 0 && uiText.program != 0 && uiOutline.program != 0 &&
+                         uiPlate.program != 0 && uiSolid.program != 0;
     uiVerts.clear();
     uiDraws.clear();
-    for (const Quad2D& q : quads) {
-        gl::Uniforms* program = !lighter || q.fill == Quad2D::Fill::Radial ? &ui
-                                : q.texture                                ? &uiText
-                                                                           : &uiPlain;
+    auto runFor = [&](gl::Uniforms* program, const std::shared_ptr<Texture>& texture) -> UiDraw& {
         UiDraw* run = uiDraws.empty() ? nullptr : &uiDraws.back();
         const Texture* runTexture = run && run->texture ? run->texture->get() : nullptr;
-        const bool fits = run && run->program == program &&
-                          (lighter ? q.texture.get() == runTexture
-                                   : !q.texture || !runTexture || q.texture.get() == runTexture);
+        const bool fits =
+            run && run->program == program &&
+            (lighter ? texture.get() == runTexture : !texture || !runTexture || texture.get() == runTexture);
         if (!fits) run = &uiDraws.emplace_back(UiDraw{GLint(uiVerts.size()), 0, nullptr, program});
-        if (q.texture && !run->texture) run->texture = &q.texture;
+        if (texture && !run->texture) run->texture = &texture;
+        return *run;
+    };
+    auto add = [&](UiDraw& run, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+                   glm::vec4 colour, glm::vec2 centre, glm::vec2 half, glm::vec4 params, glm::vec4 clip) {
+        const glm::vec2 corner[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+        const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+        for (int k : {0, 1, 2, 0, 2, 3})
+            uiVerts.push_back({corner[k], uvs[k], colour, corner[k] - centre, half, params, clip});
+        run.count += 6;
+    };
+    static const std::shared_ptr<Texture> kNoTexture;
+    const glm::vec4 noClip(-1e9f, -1e9f, 1e9f, 1e9f);
+    for (const Quad2D& q : quads) {
         const glm::vec2 half = glm::abs(q.max - q.min) * 0.5f;
         const glm::vec2 centre = (q.min + q.max) * 0.5f;
+        const glm::vec4 clip = q.clip ? glm::vec4(q.clipMin, q.clipMax) : noClip;
+
+        if (q.outline > 0.0f && q.texture && half.x > 0.0f && half.y > 0.0f) {
+            const float d = q.outline;
+            const glm::vec2 uvPerPixel = (q.uvMax - q.uvMin) / (q.max - q.min);
+            if (lighter) {
+                // One quad grown by d all round, sampling the texture where each copy would.
+                const glm::vec2 grow = glm::sign(q.max - q.min) * d, uvGrow = uvPerPixel * grow;
+                add(runFor(&uiOutline, q.texture), q.min - grow, q.max + grow, q.uvMin - uvGrow,
+                    q.uvMax + uvGrow, q.colour, centre, half, glm::vec4(uvPerPixel * d, d, 1.0f), clip);
+            } else {
+                const glm::vec4 params(0.0f, 0.0f, 1.0f, 1.0f);
+                for (glm::vec2 o :
+                     {glm::vec2{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}})
+                    add(runFor(&ui, q.texture), q.min + o, q.max + o, q.uvMin, q.uvMax, q.colour, centre + o,
+                        half, params, clip);
+            }
+            continue;
+        }
+
+        const glm::vec2 lo = glm::min(q.min, q.max), hi = glm::max(q.min, q.max);
+        const bool clipped =
+            q.clip && (q.clipMin.x > lo.x || q.clipMin.y > lo.y || q.clipMax.x < hi.x || q.clipMax.y < hi.y);
+        gl::Uniforms* program = !lighter || q.fill == Quad2D::Fill::Radial                  ? &ui
+                                : q.texture                                                 ? &uiText
+                                : clipped || q.fill != Quad2D::Fill::None                   ? &uiPlain
+                                : std::min(q.cornerRadius, std::min(half.x, half.y)) > 0.0f ? &uiPlate
+                                                                                            : &uiSolid;
         const float fill = q.fill == Quad2D::Fill::None         ? 0.0f
                            : q.fill == Quad2D::Fill::Horizontal ? 1.0f
                                                                 : 2.0f;
         const glm::vec4 params(q.cornerRadius, fill, std::clamp(q.fillAmount, 0.0f, 1.0f),
                                q.texture ? 1.0f : 0.0f);
-        const glm::vec4 clip = q.clip ? glm::vec4(q.clipMin, q.clipMax) : glm::vec4(-1e9f, -1e9f, 1e9f, 1e9f);
-        const glm::vec2 corner[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
-        const glm::vec2 uvs[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-        for (int k : {0, 1, 2, 0, 2, 3})
-            uiVerts.push_back({corner[k], uvs[k], q.colour, corner[k] - centre, half, params, clip});
-        run->count += 6;
+        add(runFor(program, q.texture), q.min, q.max, q.uvMin, q.uvMax, q.colour, centre, half, params, clip);
     }
 
     glViewport(0, 0, Screen::width, Screen::height);
@@ -76,7 +111,7 @@ void Renderer::Impl::DrawOverlay() {
                 glUniform1i(u["uTex"], 0);
             }
         }
-        if (d.program != &uiPlain)
+        if (d.program != &uiPlain && d.program != &uiPlate && d.program != &uiSolid)
             glBindTexture(GL_TEXTURE_2D, d.texture ? cache.Bind(*d.texture) : cache.whiteTexture());
         glDrawArrays(GL_TRIANGLES, d.first, d.count);
         ++stats.drawCalls;

@@ -347,8 +347,14 @@ void main() {
 }
 )";
 
-// Compiled with TEXTURED and RADIAL (0 or 1) defined in front: a plain plate never samples a
-// texture, and only a radial fill works out its angle.
+// Compiled with TEXTURED, RADIAL and OUTLINE (0 or 1) defined in front: a plain plate never
+// samples a texture, and only a radial fill works out its angle.
+//
+// OUTLINE draws the eight copies of a coverage mask (a glyph) moved by d pixels across, down and
+// diagonally, as one quad grown by d on every side. The copies share one colour, so the eight
+// blends come to one: what shows through them is the product of what each lets through. Here
+// vLocal is the pixel from the mask's centre, vHalf the mask's half size, vParams.xy the texture
+// step of d pixels and vParams.z the distance d.
 const char* kUiFS = R"(
 in vec2 vUV;
 in vec4 vColor;
@@ -360,9 +366,34 @@ uniform sampler2D uTex;
 uniform vec2 uScreen;
 out vec4 fragColor;
 void main() {
+    // Nothing here discards: what is left out blends as nothing (alpha 0 leaves the target as it
+    // was), and a software rasteriser shades a program that never discards on a quicker path.
+#if PLATE
+    // An unclipped, unfilled plate: only its rounded edge.
+    float r = min(vParams.x, min(vHalf.x, vHalf.y));
+    vec2 q = abs(vLocal) - vHalf + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float a = vColor.a * clamp(0.5 - d, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, a > 0.002 ? a : 0.0);
+#else
     vec2 px = vec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y);
-    if (px.x < vClip.x || px.y < vClip.y || px.x > vClip.z || px.y > vClip.w) discard;
-    float a = 1.0;
+    bool clipped = px.x < vClip.x || px.y < vClip.y || px.x > vClip.z || px.y > vClip.w;
+#if OUTLINE
+    const vec2 kOffsets[8] = vec2[8](vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(0.0, -1.0), vec2(0.0, 1.0),
+                                     vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+    float through = 1.0;
+    for (int i = 0; i < 8; ++i) {
+        // Each copy covers only its own box: the atlas around it holds other glyphs.
+        vec2 o = kOffsets[i];
+        vec2 inCopy = abs(vLocal - o * vParams.z);
+        float fetched = texture(uTex, vUV - o * vParams.xy).a;
+        float g = (inCopy.x <= vHalf.x && inCopy.y <= vHalf.y) ? fetched : 0.0;
+        float a = vColor.a * g;
+        through *= a > 0.002 ? 1.0 - a : 1.0;  // a copy that faint was never drawn
+    }
+    fragColor = vec4(vColor.rgb, clipped ? 0.0 : 1.0 - through);
+#else
+    float a = clipped ? 0.0 : 1.0;
     float r = min(vParams.x, min(vHalf.x, vHalf.y));
     if (r > 0.0) {
         vec2 q = abs(vLocal) - vHalf + r;
@@ -370,14 +401,14 @@ void main() {
         a *= clamp(0.5 - d, 0.0, 1.0);
     }
     if (vParams.y > 0.5 && vParams.y < 1.5) {
-        if ((vLocal.x + vHalf.x) / max(2.0 * vHalf.x, 1e-4) > vParams.z) discard;
+        if ((vLocal.x + vHalf.x) / max(2.0 * vHalf.x, 1e-4) > vParams.z) a = 0.0;
     }
 #if RADIAL
     else if (vParams.y > 1.5) {
         // Clockwise from twelve o'clock; y grows downwards in these pixels.
         float ang = atan(vLocal.x, -vLocal.y);
         if (ang < 0.0) ang += 6.28318530718;
-        if (ang / 6.28318530718 > vParams.z) discard;
+        if (ang / 6.28318530718 > vParams.z) a = 0.0;
     }
 #endif
     vec4 c = vColor;
@@ -385,16 +416,50 @@ void main() {
     if (vParams.w > 0.5) c *= texture(uTex, vUV);
 #endif
     c.a *= a;
-    if (c.a <= 0.002) discard;
-    fragColor = c;
+    fragColor = vec4(c.rgb, c.a > 0.002 ? c.a : 0.0);
+#endif
+#endif
+}
+)";
+
+// A square plate that is neither clipped nor filled: its colour and nothing else.
+const char* kUiSolidVS = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+flat out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiSolidFS = R"(#version 330 core
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a > 0.002 ? vColor.a : 0.0);
 }
 )";
 
 }  // namespace
 
-ShaderSource UiShader(bool textured, bool radial) {
+ShaderSource UiShader(bool textured, bool radial, bool outline) {
     return {kUiVS, std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") +
-                       "\n#define RADIAL " + (radial ? "1" : "0") + "\n" + kUiFS};
+                       "\n#define RADIAL " + (radial ? "1" : "0") + "\n#define OUTLINE " +
+                       (outline ? "1" : "0") + "\n" + kUiFS};
+}
+
+ShaderSource UiPlateShader() {
+    return {
+        kUiVS,
+        std::string(
+            "#version 330 core\n#define PLATE 1\n#define TEXTURED 0\n#define RADIAL 0\n#define OUTLINE 0\n") +
+            kUiFS};
+}
+
+ShaderSource UiSolidShader() {
+    return {kUiSolidVS, kUiSolidFS};
 }
 
 }  // namespace ks::gl

@@ -34,7 +34,11 @@ int SkyExponentHalves(float exponent);  // 0 when the exponent is not a whole or
 ShaderSource SunShader();               // the sky and the sun's disc per pixel, over the disc's rectangle
 ShaderSource SpriteShader();            // soft world-space quads: particles, blob shadows, debug lines
 // The overlay's rounded, filled and clipped quads; `textured` for those that show a texture,
-// `radial` for clock-like fills.
-ShaderSource UiShader(bool textured = true, bool radial = true);
+// `radial` for clock-like fills, `outline` for a mask's eight moved copies drawn as one.
+ShaderSource UiShader(bool textured = true, bool radial = true, bool outline = false);
+// The overlay's unclipped, unfilled, untextured rounded plates.
+ShaderSource UiPlateShader();
+// The overlay's unclipped, unfilled, untextured square plates: a flat colour.
+ShaderSource UiSolidShader();
 
 }  // namespace ks::gl
