@@ -25,25 +25,60 @@ void Renderer::Impl::DrawOverlay() {
     // and most of the overlay's pixels are plain plates and outlines.
     const bool lighter = uiPlain.program != 0 && uiText.program != 0 && uiOutline.program != 0 &&
                          uiPlate.program != 0 && uiSolid.program != 0;
-    uiVerts.clear();
-    uiDraws.clear();
-    auto runFor = [&](gl::Uniforms* program, const std::shared_ptr<Texture>& texture) -> UiDraw& {
-        UiDraw* run = uiDraws.empty() ? nullptr : &uiDraws.back();
-        const Texture* runTexture = run && run->texture ? run->texture->get() : nullptr;
-        const bool fits =
-            run && run->program == program &&
-            (lighter ? texture.get() == runTexture : !texture || !runTexture || texture.get() == runTexture);
-        if (!fits) run = &uiDraws.emplace_back(UiDraw{GLint(uiVerts.size()), 0, nullptr, program});
+    // A quad may join an earlier run of its program and texture when no quad drawn in between
+    // covers any of its pixels: blending keeps every overlapping pair in its order, so the picture
+    // is the one the list's order gives, in a few draws instead of one a text (a plate, its text's
+    // outline, its fill, the next plate...). Only the last few runs are looked back through.
+    constexpr std::size_t kLookBack = 8;
+    uiRuns.clear();
+    uiQuadVerts.clear();
+    auto fits = [&](const UiRun& run, gl::Uniforms* program, const std::shared_ptr<Texture>& texture) {
+        const Texture* runTexture = run.texture ? run.texture->get() : nullptr;
+        return run.program == program && (lighter ? texture.get() == runTexture
+                                                  : !texture || !runTexture || texture.get() == runTexture);
+    };
+    auto covers = [](const UiRun& run, glm::vec2 lo, glm::vec2 hi) {
+        auto meets = [&](glm::vec2 a, glm::vec2 b) {
+            return a.x < hi.x && lo.x < b.x && a.y < hi.y && lo.y < b.y;
+        };
+        if (!meets(run.lo, run.hi)) return false;
+        return std::any_of(run.rects.begin(), run.rects.end(),
+                           [&](const auto& r) { return meets(r.first, r.second); });
+    };
+    // The run a quad over [lo, hi] joins: the latest that fits, unless a later one covers it.
+    auto runFor = [&](gl::Uniforms* program, const std::shared_ptr<Texture>& texture, glm::vec2 lo,
+                      glm::vec2 hi) -> UiRun& {
+        const std::size_t stop = uiRuns.size() > kLookBack ? uiRuns.size() - kLookBack : 0;
+        UiRun* run = nullptr;
+        for (std::size_t i = uiRuns.size(); i-- > stop;) {
+            if (fits(uiRuns[i], program, texture)) {
+                run = &uiRuns[i];
+                break;
+            }
+            if (covers(uiRuns[i], lo, hi)) break;
+            if (!lighter) break;  // until the lighter programs are made, runs simply follow on
+        }
+        if (!run) {
+            run = &uiRuns.emplace_back();
+            run->program = program;
+            run->lo = lo;
+            run->hi = hi;
+        }
         if (texture && !run->texture) run->texture = &texture;
+        run->lo = glm::min(run->lo, lo);
+        run->hi = glm::max(run->hi, hi);
+        run->rects.emplace_back(lo, hi);
         return *run;
     };
-    auto add = [&](UiDraw& run, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
-                   glm::vec4 colour, glm::vec2 centre, glm::vec2 half, glm::vec4 params, glm::vec4 clip) {
+    auto add = [&](gl::Uniforms* program, const std::shared_ptr<Texture>& texture, glm::vec2 min,
+                   glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour, glm::vec2 centre,
+                   glm::vec2 half, glm::vec4 params, glm::vec4 clip) {
+        UiRun& run = runFor(program, texture, glm::min(min, max), glm::max(min, max));
         const glm::vec2 corner[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
         const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+        run.first.push_back(uiQuadVerts.size());
         for (int k : {0, 1, 2, 0, 2, 3})
-            uiVerts.push_back({corner[k], uvs[k], colour, corner[k] - centre, half, params, clip});
-        run.count += 6;
+            uiQuadVerts.push_back({corner[k], uvs[k], colour, corner[k] - centre, half, params, clip});
     };
     static const std::shared_ptr<Texture> kNoTexture;
     const glm::vec4 noClip(-1e9f, -1e9f, 1e9f, 1e9f);
@@ -58,14 +93,14 @@ void Renderer::Impl::DrawOverlay() {
             if (lighter) {
                 // One quad grown by d all round, sampling the texture where each copy would.
                 const glm::vec2 grow = glm::sign(q.max - q.min) * d, uvGrow = uvPerPixel * grow;
-                add(runFor(&uiOutline, q.texture), q.min - grow, q.max + grow, q.uvMin - uvGrow,
-                    q.uvMax + uvGrow, q.colour, centre, half, glm::vec4(uvPerPixel * d, d, 1.0f), clip);
+                add(&uiOutline, q.texture, q.min - grow, q.max + grow, q.uvMin - uvGrow, q.uvMax + uvGrow,
+                    q.colour, centre, half, glm::vec4(uvPerPixel * d, d, 1.0f), clip);
             } else {
                 const glm::vec4 params(0.0f, 0.0f, 1.0f, 1.0f);
                 for (glm::vec2 o :
                      {glm::vec2{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}})
-                    add(runFor(&ui, q.texture), q.min + o, q.max + o, q.uvMin, q.uvMax, q.colour, centre + o,
-                        half, params, clip);
+                    add(&ui, q.texture, q.min + o, q.max + o, q.uvMin, q.uvMax, q.colour, centre + o, half,
+                        params, clip);
             }
             continue;
         }
@@ -83,7 +118,17 @@ void Renderer::Impl::DrawOverlay() {
                                                                 : 2.0f;
         const glm::vec4 params(q.cornerRadius, fill, std::clamp(q.fillAmount, 0.0f, 1.0f),
                                q.texture ? 1.0f : 0.0f);
-        add(runFor(program, q.texture), q.min, q.max, q.uvMin, q.uvMax, q.colour, centre, half, params, clip);
+        add(program, q.texture, q.min, q.max, q.uvMin, q.uvMax, q.colour, centre, half, params, clip);
+    }
+    // The runs' quads one after another, a draw a run.
+    uiVerts.clear();
+    uiDraws.clear();
+    for (const UiRun& run : uiRuns) {
+        uiDraws.push_back(
+            UiDraw{GLint(uiVerts.size()), GLsizei(run.first.size() * 6), run.texture, run.program});
+        for (std::size_t first : run.first)
+            uiVerts.insert(uiVerts.end(), uiQuadVerts.begin() + long(first),
+                           uiQuadVerts.begin() + long(first + 6));
     }
 
     glViewport(0, 0, Screen::width, Screen::height);

@@ -103,6 +103,18 @@ struct Renderer::Impl {
         gl::Uniforms* program;
     };
     std::vector<UiDraw> uiDraws;
+    // A run being gathered: its program and texture, where its quads' vertices start in
+    // uiQuadVerts, and the rectangles they cover (with their bounds), which a later quad that
+    // would join an earlier run must not overlap.
+    struct UiRun {
+        gl::Uniforms* program = nullptr;
+        const std::shared_ptr<Texture>* texture = nullptr;
+        std::vector<std::size_t> first;
+        std::vector<std::pair<glm::vec2, glm::vec2>> rects;
+        glm::vec2 lo{0.0f}, hi{0.0f};
+    };
+    std::vector<UiRun> uiRuns;
+    std::vector<gl::UiVertex> uiQuadVerts;
     std::vector<GLuint> uiReadied;
 
     void Init();
