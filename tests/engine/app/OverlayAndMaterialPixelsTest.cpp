@@ -141,6 +141,37 @@ TEST_F(AppGlPixels, OverlayQuadsAreShapedFilledAndClippedInTheFragmentShader) {
     }
 }
 
+// Quads of one program and texture are drawn together where nothing between them overlaps, and
+// in their order where something does.
+TEST_F(AppGlPixels, OverlayRunsGatherOnlyWhatNothingBetweenCovers) {
+    for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60);  // every program made, one a frame
+    auto plate = [](glm::vec2 min, glm::vec2 max, glm::vec4 colour) {
+        Quad2D q;
+        q.min = min;
+        q.max = max;
+        q.colour = colour;
+        return q;
+    };
+    auto texture = std::make_shared<Texture>(1, 1);
+    texture->SetPixel(0, 0, {1, 0, 0, 1});
+    texture->mipmaps = false;
+    texture->Apply();
+    auto& list = DrawList2D::Overlay();
+    list.Add(plate({100, 500}, {200, 600}, {0, 0, 1, 1}));
+    Quad2D red = plate({150, 500}, {250, 600}, {1, 1, 1, 1});
+    red.texture = texture;
+    list.Add(red);
+    list.Add(plate({180, 500}, {230, 600}, {1, 1, 1, 1}));  // over the red one: after it
+    list.Add(plate({400, 500}, {450, 600}, {0, 0, 1, 1}));  // over nothing drawn since the first
+    Grab();
+    EXPECT_EQ(At(120, 550), kBlue);
+    EXPECT_EQ(At(165, 550), kRed);
+    EXPECT_EQ(At(200, 550), kWhite);
+    EXPECT_EQ(At(240, 550), kRed);
+    EXPECT_EQ(At(420, 550), kBlue);
+    EXPECT_EQ(renderer->stats().drawCalls, 3);  // the last plate joined a run
+}
+
 // The overlay draws plates that are not clipped, and a glyph's outline, with lighter programs than
 // the full one; each pair below is drawn both ways, one above the other, and must match.
 TEST_F(AppGlPixels, LighterOverlayProgramsDrawWhatTheFullOneDraws) {
