@@ -175,7 +175,7 @@ TEST_F(AppGlPixels, OverlayRunsGatherOnlyWhatNothingBetweenCovers) {
 // The overlay draws plates that are not clipped, and a glyph's outline, with lighter programs than
 // the full one; each pair below is drawn both ways, one above the other, and must match.
 TEST_F(AppGlPixels, LighterOverlayProgramsDrawWhatTheFullOneDraws) {
-    for (int i = 0; i < 8; ++i) engine.Step(1.0 / 60);  // every program made
+    for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60);  // every program made, one a frame
     auto& list = DrawList2D::Overlay();
     Quad2D back;
     back.max = {1280, 720};
