@@ -1,6 +1,7 @@
 // Draws through a real GL context (SDL's offscreen driver: EGL and Mesa, no X server) and reads
 // the pixels back: UI quads with rounded corners, fills, clipping and textures, and materials
 // whose shared texture changes under two models. No context means these tests fail.
+#include "GlWindowTest.h"
 #include "engine/app/WindowBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -27,21 +28,10 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
     return os << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
 
-class AppGlPixels : public ::testing::Test {
+class AppGlPixels : public GlWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        Log::Init({.console = false});
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        QualitySettings::SetQualityLevel(1);  // no multisampling, full scale: exact colours
-        window = new WindowBackend(WindowOptions{});
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
     void SetUp() override {
-        window->Attach(engine);
-        renderer = engine.GetModule<Renderer>();
+        AttachWindow();
         GameObject& cam = GameObject::Create("Cam");
         camera = &cam.AddComponent<Camera>();
         camera->clearFlags = Camera::ClearFlags::SolidColor;
@@ -61,9 +51,6 @@ class AppGlPixels : public ::testing::Test {
         return At(int(s.x), image.height - 1 - int(s.y));
     }
 
-    static inline WindowBackend* window = nullptr;
-    Engine engine;
-    Renderer* renderer = nullptr;
     Camera* camera = nullptr;
     PixelImage image;
 };

@@ -3,6 +3,7 @@
 // through top, horizon and bottom colours, the sun's glow and its disc. The sky is drawn in two
 // pieces (the whole screen, and the small rectangle that holds the disc), so the views cover their
 // seam as well as the horizon across the screen, the sky near the zenith and the sun at an edge.
+#include "GlWindowTest.h"
 #include "engine/app/WindowBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -22,21 +23,10 @@
 namespace ks {
 namespace {
 
-class SkyPixels : public ::testing::Test {
+class SkyPixels : public GlWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        Log::Init({.console = false});
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        QualitySettings::SetQualityLevel(1);  // no multisampling, full scale: exact colours
-        window = new WindowBackend(WindowOptions{});
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
     void SetUp() override {
-        window->Attach(engine);
-        renderer = engine.GetModule<Renderer>();
+        AttachWindow();
         camera = &GameObject::Create("Cam").AddComponent<Camera>();
         camera->clearFlags = Camera::ClearFlags::Skybox;
         settings = &GameObject::Create("Sky").AddComponent<RenderSettings>();
@@ -82,10 +72,7 @@ class SkyPixels : public ::testing::Test {
         return worst;
     }
 
-    static inline WindowBackend* window = nullptr;
     SkyMaterial sky;
-    Engine engine;
-    Renderer* renderer = nullptr;
     Camera* camera = nullptr;
     RenderSettings* settings = nullptr;
 };
