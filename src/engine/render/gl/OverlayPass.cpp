@@ -9,6 +9,7 @@
 #include "engine/render/DrawList2D.h"
 
 #include <algorithm>
+#include <span>
 
 namespace ks {
 
@@ -30,7 +31,8 @@ void Renderer::Impl::DrawOverlay() {
     // is the one the list's order gives, in a few draws instead of one a text (a plate, its text's
     // outline, its fill, the next plate...). Only the last few runs are looked back through.
     constexpr std::size_t kLookBack = 8;
-    uiRuns.clear();
+    // Last frame's runs are written over, so their lists keep what they had allocated.
+    std::size_t runs = 0;
     uiQuadVerts.clear();
     auto fits = [&](const UiRun& run, gl::Uniforms* program, const std::shared_ptr<Texture>& texture) {
         const Texture* runTexture = run.texture ? run.texture->get() : nullptr;
@@ -48,9 +50,9 @@ void Renderer::Impl::DrawOverlay() {
     // The run a quad over [lo, hi] joins: the latest that fits, unless a later one covers it.
     auto runFor = [&](gl::Uniforms* program, const std::shared_ptr<Texture>& texture, glm::vec2 lo,
                       glm::vec2 hi) -> UiRun& {
-        const std::size_t stop = uiRuns.size() > kLookBack ? uiRuns.size() - kLookBack : 0;
+        const std::size_t stop = runs > kLookBack ? runs - kLookBack : 0;
         UiRun* run = nullptr;
-        for (std::size_t i = uiRuns.size(); i-- > stop;) {
+        for (std::size_t i = runs; i-- > stop;) {
             if (fits(uiRuns[i], program, texture)) {
                 run = &uiRuns[i];
                 break;
@@ -59,8 +61,12 @@ void Renderer::Impl::DrawOverlay() {
             if (!lighter) break;  // until the lighter programs are made, runs simply follow on
         }
         if (!run) {
-            run = &uiRuns.emplace_back();
+            run = runs == uiRuns.size() ? &uiRuns.emplace_back() : &uiRuns[runs];
+            ++runs;
             run->program = program;
+            run->texture = nullptr;
+            run->first.clear();
+            run->rects.clear();
             run->lo = lo;
             run->hi = hi;
         }
@@ -80,7 +86,6 @@ void Renderer::Impl::DrawOverlay() {
         for (int k : {0, 1, 2, 0, 2, 3})
             uiQuadVerts.push_back({corner[k], uvs[k], colour, corner[k] - centre, half, params, clip});
     };
-    static const std::shared_ptr<Texture> kNoTexture;
     const glm::vec4 noClip(-1e9f, -1e9f, 1e9f, 1e9f);
     for (const Quad2D& q : quads) {
         const glm::vec2 half = glm::abs(q.max - q.min) * 0.5f;
@@ -123,7 +128,7 @@ void Renderer::Impl::DrawOverlay() {
     // The runs' quads one after another, a draw a run.
     uiVerts.clear();
     uiDraws.clear();
-    for (const UiRun& run : uiRuns) {
+    for (const UiRun& run : std::span(uiRuns).first(runs)) {
         uiDraws.push_back(
             UiDraw{GLint(uiVerts.size()), GLsizei(run.first.size() * 6), run.texture, run.program});
         for (std::size_t first : run.first)

@@ -70,6 +70,17 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);  // the sky winds the other way from our meshes
     glBindVertexArray(emptyVao);
+    // What the sky's program and the sun's share: the view ray's ends, the gradient, the sun's way.
+    auto useGradient = [&](gl::Uniforms& u) {
+        glUseProgram(u.program);
+        glUniformMatrix4fv(u["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(invViewProj));
+        glUniform3fv(u["uCamPos"], 1, glm::value_ptr(camPos));
+        glUniform3fv(u["uTop"], 1, glm::value_ptr(s.topColor));
+        glUniform3fv(u["uHorizon"], 1, glm::value_ptr(s.horizonColor));
+        glUniform3fv(u["uBottom"], 1, glm::value_ptr(s.bottomColor));
+        glUniform1f(u["uExponent"], exponent);
+        glUniform3fv(u["uSunDir"], 1, glm::value_ptr(sunDir));
+    };
 
     // The glow adds less than a twentieth of a colour level past GlowReach: out there, and when
     // that much of the sky around the sun is out of view, a pixel need not work it out.
@@ -79,14 +90,7 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     const int halves = gl::SkyExponentHalves(exponent);
     gl::Uniforms& sky = skyPrograms[halves * 2 + (glow ? 1 : 0)];
     if (!sky.program) sky.program = gl::Program(gl::SkyShader(halves, glow));
-    glUseProgram(sky.program);
-    glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(invViewProj));
-    glUniform3fv(sky["uCamPos"], 1, glm::value_ptr(camPos));
-    glUniform3fv(sky["uTop"], 1, glm::value_ptr(s.topColor));
-    glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(s.horizonColor));
-    glUniform3fv(sky["uBottom"], 1, glm::value_ptr(s.bottomColor));
-    glUniform1f(sky["uExponent"], exponent);
-    glUniform3fv(sky["uSunDir"], 1, glm::value_ptr(sunDir));
+    useGradient(sky);
     glUniform3fv(sky["uGlow"], 1, glm::value_ptr(s.sunColor * 0.35f));
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
@@ -95,15 +99,8 @@ void Renderer::Impl::DrawSky(Camera& cam) {
     const glm::vec4 rect = s.sun && s.sunSize > 0 ? DiscRect(viewProj, sunDir, s.sunSize * 1.05f + 1e-3f)
                                                   : glm::vec4(1, 1, -1, -1);
     if (rect.x < rect.z && rect.y < rect.w) {
-        glUseProgram(Ready(sun, gl::SunShader).program);
-        glUniformMatrix4fv(sun["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(invViewProj));
+        useGradient(Ready(sun, gl::SunShader));
         glUniform4fv(sun["uRect"], 1, glm::value_ptr(rect));
-        glUniform3fv(sun["uCamPos"], 1, glm::value_ptr(camPos));
-        glUniform3fv(sun["uTop"], 1, glm::value_ptr(s.topColor));
-        glUniform3fv(sun["uHorizon"], 1, glm::value_ptr(s.horizonColor));
-        glUniform3fv(sun["uBottom"], 1, glm::value_ptr(s.bottomColor));
-        glUniform1f(sun["uExponent"], exponent);
-        glUniform3fv(sun["uSunDir"], 1, glm::value_ptr(sunDir));
         glUniform3fv(sun["uSunColor"], 1, glm::value_ptr(s.sunColor));
         glUniform1f(sun["uSunSize"], s.sunSize);
         glDrawArrays(GL_TRIANGLES, 0, 6);
