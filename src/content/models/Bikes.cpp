@@ -16,7 +16,9 @@
 #include <array>
 #include <cmath>
 #include <future>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -273,13 +275,19 @@ using PartList = std::vector<std::pair<const Mesh*, glm::mat4>>;
 struct WheelParts {
     glm::vec3 axle{0.0f};
     PartList rims, plain;
+    std::vector<Solid> solids;  // what hides the insides of the wheel's other parts
 };
+
+void AddSolid(std::vector<Solid>& solids, const Mesh& unit, const glm::mat4& m) {
+    if (std::optional<Solid> s = Solid::Of(unit, m)) solids.push_back(*s);
+}
 
 // Parts collected per material and merged at the end: a body and a parts mesh for the bike itself,
 // and a rim and a tyre mesh for each wheel.
 struct Parts {
     std::vector<std::shared_ptr<Mesh>> keep;  // coloured copies the merge list points into
     PartList body, plain;
+    std::vector<Solid> solids;  // the closed parts of the body and plain lists
     WheelParts front, rear;
 
     const Mesh* Colour(const Mesh& mesh, glm::vec4 colour) {
@@ -291,9 +299,21 @@ struct Parts {
         return keep.back().get();
     }
     // Small round parts take the 12-sided unit meshes (see Fitted).
-    void Body(const Mesh& mesh, const glm::mat4& m) { body.emplace_back(&Fitted(mesh, m), m); }
+    void Body(const Mesh& mesh, const glm::mat4& m) {
+        body.emplace_back(&Fitted(mesh, m), m);
+        AddSolid(solids, Fitted(mesh, m), m);
+    }
     void Plain(const Mesh& mesh, glm::vec4 colour, const glm::mat4& m) {
         plain.emplace_back(Colour(Fitted(mesh, m), colour), m);
+        AddSolid(solids, Fitted(mesh, m), m);
+    }
+    // `list` with every part that has faces inside another closed part replaced by a copy without them:
+    // nothing can see those faces, yet each costs as much to draw as one on the outside.
+    PartList Visible(const PartList& list, const std::vector<Solid>& hiding) {
+        PartList out = list;
+        for (auto& [mesh, m] : out)
+            if (std::shared_ptr<Mesh> seen = WithoutHidden(*mesh, m, hiding)) mesh = Own(std::move(seen));
+        return out;
     }
     // A part and its mirror image on the other side (x negated).
     void BodyPair(const Mesh& mesh, const glm::mat4& m) {
@@ -330,10 +350,6 @@ void ProjectBodyUVs(Mesh& mesh, float length, glm::vec3 origin) {
     mesh.MarkChanged();
 }
 
-void ProjectBodyUVs(Mesh& mesh, float length) {
-    if (!mesh.vertices.empty()) ProjectBodyUVs(mesh, length, mesh.bounds().min);
-}
-
 void Wheel(Parts& parts, const Kind& k, WheelParts& wheel, float radius, float tyre, float width,
            bool front) {
     const glm::vec3 axle = wheel.axle;
@@ -345,10 +361,14 @@ void Wheel(Parts& parts, const Kind& k, WheelParts& wheel, float radius, float t
     const float rimRadius = radius - tyre;
     auto ring = Torus(rimRadius - 0.012f, 0.018f, width * 0.42f, 24, 6, glm::vec4(1.0f));
     wheel.rims.emplace_back(parts.Own(ring), glm::translate(glm::mat4(1.0f), axle));
-    wheel.rims.emplace_back(&SmallUnitCylinder(), Across(axle, 0.12f, width * 0.9f));
+    auto rim = [&](const Mesh& unit, const glm::mat4& m) {
+        wheel.rims.emplace_back(&unit, m);
+        AddSolid(wheel.solids, unit, m);
+    };
+    rim(SmallUnitCylinder(), Across(axle, 0.12f, width * 0.9f));
     if (k.spokes == 0) {
         // A solid aero disc each side, a little inside the rim so the ring still reads.
-        wheel.rims.emplace_back(&UnitCylinder(), Across(axle, rimRadius * 2.0f - 0.02f, width * 0.55f));
+        rim(UnitCylinder(), Across(axle, rimRadius * 2.0f - 0.02f, width * 0.55f));
     } else {
         const bool wire = k.spokes > 8;
         const glm::vec2 section = wire ? glm::vec2(0.008f) : glm::vec2(0.06f, 0.025f);
@@ -357,15 +377,15 @@ void Wheel(Parts& parts, const Kind& k, WheelParts& wheel, float radius, float t
             const glm::vec3 dir{0.0f, std::sin(a), std::cos(a)};
             // Wire spokes alternate sides of the hub, as laced wheels do.
             const float side = wire ? ((s % 2) ? 1.0f : -1.0f) * width * 0.35f : 0.0f;
-            wheel.rims.emplace_back(&UnitBox(), BoxBetween(axle + glm::vec3(side, 0, 0) + dir * 0.05f,
-                                                           axle + dir * (rimRadius - 0.01f), section));
+            rim(UnitBox(), BoxBetween(axle + glm::vec3(side, 0, 0) + dir * 0.05f,
+                                      axle + dir * (rimRadius - 0.01f), section));
         }
     }
     // Brake disc, on the right of the front wheel and the left of the rear.
     const float discX = (front ? 1.0f : -1.0f) * (width * 0.5f + 0.02f);
-    wheel.plain.emplace_back(
-        parts.Colour(UnitCylinder(), kSteel),
-        Across(axle + glm::vec3(discX, 0, 0), rimRadius * (front ? 1.2f : 0.9f), 0.012f));
+    const glm::mat4 disc = Across(axle + glm::vec3(discX, 0, 0), rimRadius * (front ? 1.2f : 0.9f), 0.012f);
+    wheel.plain.emplace_back(parts.Colour(UnitCylinder(), kSteel), disc);
+    AddSolid(wheel.solids, UnitCylinder(), disc);
 }
 
 // What every bike has: wheels, forks, bars, frame, swing arm, engine, seat, pegs, lights.
@@ -749,6 +769,19 @@ Bounds Union(const Bounds& a, const Bounds& b) {
     return {glm::min(a.min, b.min), glm::max(a.max, b.max)};
 }
 
+// What `list` would span merged whole, in the space its matrices place into.
+Bounds PlacedBounds(const PartList& list) {
+    Bounds b{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(std::numeric_limits<float>::lowest())};
+    for (const auto& [mesh, m] : list)
+        if (mesh && mesh->IsValid())
+            for (const glm::vec3& v : mesh->vertices) {
+                const glm::vec3 p = glm::vec3(m * glm::vec4(v, 1.0f));
+                b.min = glm::min(b.min, p);
+                b.max = glm::max(b.max, p);
+            }
+    return b.min.x <= b.max.x ? b : Bounds{};
+}
+
 GameObject& MeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
                       std::shared_ptr<Material> material) {
     GameObject& child = parent.AddChild(name);
@@ -778,24 +811,27 @@ KindMeshes MakeMeshes(int index) {
     m.frame = Common(parts, k, index);
     Character(parts, k, m.frame, index);
 
+    // The meshes leave out faces inside other parts; the bounds and texture origins are the whole
+    // parts', so what shows is placed and textured as it would be with every face kept.
     const float length = k.wheelbase + k.frontRadius + k.rearRadius;
-    m.body = Mesh::Merge(parts.body);
-    ProjectBodyUVs(*m.body, length);
+    m.body = Mesh::Merge(parts.Visible(parts.body, parts.solids));
+    ProjectBodyUVs(*m.body, length, PlacedBounds(parts.body).min);
     // Both wheels' rims take the rim texture from one projection in bike space, as when they were
     // one mesh, so a pattern lines up the same on either wheel.
-    m.frontRims = Mesh::Merge(parts.front.rims);
-    m.rearRims = Mesh::Merge(parts.rear.rims);
-    m.frontTyre = Mesh::Merge(parts.front.plain);
-    m.rearTyre = Mesh::Merge(parts.rear.plain);
-    m.rimsBounds = Union(m.frontRims->bounds(), m.rearRims->bounds());
+    m.frontRims = Mesh::Merge(parts.Visible(parts.front.rims, parts.front.solids));
+    m.rearRims = Mesh::Merge(parts.Visible(parts.rear.rims, parts.rear.solids));
+    m.frontTyre = Mesh::Merge(parts.Visible(parts.front.plain, parts.front.solids));
+    m.rearTyre = Mesh::Merge(parts.Visible(parts.rear.plain, parts.rear.solids));
+    m.rimsBounds = Union(PlacedBounds(parts.front.rims), PlacedBounds(parts.rear.rims));
     ProjectBodyUVs(*m.frontRims, k.frontRadius * 2.0f, m.rimsBounds.min);
     ProjectBodyUVs(*m.rearRims, k.frontRadius * 2.0f, m.rimsBounds.min);
 
     // The blob shadows stay as they were with the wheels merged in: a spinning or steered wheel's
     // own bounds would make its blob swim, so the wheels cast none, the parts' shadow still spans
     // the tyres and a shadow-only caster spans both rims.
-    m.rest = Mesh::Merge(parts.plain);
-    m.restShadow = Union(m.rest->bounds(), Union(m.frontTyre->bounds(), m.rearTyre->bounds()));
+    m.rest = Mesh::Merge(parts.Visible(parts.plain, parts.solids));
+    m.restShadow = Union(PlacedBounds(parts.plain),
+                         Union(PlacedBounds(parts.front.plain), PlacedBounds(parts.rear.plain)));
 
     // Each wheel turns about its own origin, so its meshes are moved to sit round the axle.
     for (auto [wheel, rims, tyre] : {std::tuple{&parts.front, m.frontRims.get(), m.frontTyre.get()},

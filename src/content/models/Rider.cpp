@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,11 +31,23 @@ struct Builder {
     std::vector<std::pair<const Mesh*, glm::mat4>> parts;
     glm::mat4 origin{1.0f};  // from rider space into the part's object space
 
+    std::vector<Solid> solids;
+
     void Add(const Mesh& unit, glm::vec4 colour, const glm::mat4& m) {
         keep.push_back(Tinted(unit, colour));
         parts.emplace_back(keep.back().get(), origin * m);
+        if (std::optional<Solid> s = Solid::Of(unit, origin * m)) solids.push_back(*s);
     }
-    std::shared_ptr<Mesh> Build() { return Mesh::Merge(parts); }
+    // The parts merged, without the faces that lie inside another part (the helmet's stripe and
+    // visor are mostly inside the shell, a joint's ball inside the limbs it joins).
+    std::shared_ptr<Mesh> Build() {
+        for (auto& [mesh, m] : parts)
+            if (std::shared_ptr<Mesh> seen = WithoutHidden(*mesh, m, solids)) {
+                keep.push_back(std::move(seen));
+                mesh = keep.back().get();
+            }
+        return Mesh::Merge(parts);
+    }
 };
 
 glm::vec3 Mirror(glm::vec3 p) {

@@ -113,6 +113,103 @@ glm::mat4 Across(glm::vec3 at, float diameter, float width) {
            glm::scale(glm::mat4(1.0f), {diameter, width, diameter});
 }
 
+namespace {
+
+// The nearest a facet of `unit` comes to its centre (a sphere) or its axis (a cylinder's sides):
+// points closer than that are inside however coarse the facets are.
+float InnerRadius(const Mesh& unit, bool sidesOnly) {
+    float inner = 0.5f;
+    for (std::size_t t = 0; t + 2 < unit.indices.size(); t += 3) {
+        const glm::vec3 a = unit.vertices[unit.indices[t]], b = unit.vertices[unit.indices[t + 1]],
+                        c = unit.vertices[unit.indices[t + 2]];
+        glm::vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-9f) continue;
+        n = glm::normalize(n);
+        if (sidesOnly && std::fabs(n.y) > 0.5f) continue;  // a cap
+        inner = std::min(inner, std::fabs(glm::dot(n, a)));
+    }
+    return inner;
+}
+
+}  // namespace
+
+std::optional<Solid> Solid::Of(const Mesh& unit, const glm::mat4& m) {
+    if (std::fabs(glm::determinant(m)) < 1e-12f) return std::nullopt;
+    Solid s;
+    s.toUnit_ = glm::inverse(m);
+    if (&unit == &UnitBox()) {
+        s.shape_ = Shape::Box;
+    } else if (&unit == &UnitCylinder() || &unit == &SmallUnitCylinder()) {
+        static const float big = InnerRadius(UnitCylinder(), true),
+                           small = InnerRadius(SmallUnitCylinder(), true);
+        s.shape_ = Shape::Cylinder;
+        s.inner_ = &unit == &UnitCylinder() ? big : small;
+    } else if (&unit == &UnitSphere() || &unit == &SmallUnitSphere()) {
+        static const float big = InnerRadius(UnitSphere(), false),
+                           small = InnerRadius(SmallUnitSphere(), false);
+        s.shape_ = Shape::Sphere;
+        s.inner_ = &unit == &UnitSphere() ? big : small;
+    } else {
+        return std::nullopt;
+    }
+    return s;
+}
+
+bool Solid::Contains(glm::vec3 p) const {
+    // A hair inside the surface, so a face lying on another part's face is kept.
+    constexpr float kMargin = 1e-4f;
+    const glm::vec3 u = glm::vec3(toUnit_ * glm::vec4(p, 1.0f));
+    switch (shape_) {
+        case Shape::Box:
+            return glm::all(glm::lessThan(glm::abs(u), glm::vec3(0.5f - kMargin)));
+        case Shape::Cylinder:
+            return std::fabs(u.y) < 0.5f - kMargin &&
+                   u.x * u.x + u.z * u.z < (inner_ - kMargin) * (inner_ - kMargin);
+        case Shape::Sphere:
+            return glm::dot(u, u) < (inner_ - kMargin) * (inner_ - kMargin);
+    }
+    return false;
+}
+
+std::shared_ptr<Mesh> WithoutHidden(const Mesh& mesh, const glm::mat4& m, const std::vector<Solid>& solids) {
+    if (solids.empty() || !mesh.IsValid()) return nullptr;
+    std::vector<glm::vec3> placed(mesh.vertices.size());
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        placed[i] = glm::vec3(m * glm::vec4(mesh.vertices[i], 1.0f));
+    std::vector<std::uint32_t> kept;
+    kept.reserve(mesh.indices.size());
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const glm::vec3 a = placed[mesh.indices[t]], b = placed[mesh.indices[t + 1]],
+                        c = placed[mesh.indices[t + 2]];
+        // Each solid is convex: a triangle with its three corners inside one lies wholly inside it.
+        const bool hidden = std::any_of(solids.begin(), solids.end(), [&](const Solid& s) {
+            return s.Contains(a) && s.Contains(b) && s.Contains(c);
+        });
+        if (!hidden)
+            kept.insert(kept.end(), mesh.indices.begin() + std::ptrdiff_t(t),
+                        mesh.indices.begin() + std::ptrdiff_t(t) + 3);
+    }
+    if (kept.size() == mesh.indices.size()) return nullptr;
+    auto out = std::make_shared<Mesh>();
+    std::vector<std::uint32_t> remap(mesh.vertices.size(), UINT32_MAX);
+    const bool normals = mesh.normals.size() == mesh.vertices.size(),
+               uv = mesh.uv.size() == mesh.vertices.size(),
+               colours = mesh.colors.size() == mesh.vertices.size();
+    for (std::uint32_t& i : kept) {
+        if (remap[i] == UINT32_MAX) {
+            remap[i] = std::uint32_t(out->vertices.size());
+            out->vertices.push_back(mesh.vertices[i]);
+            if (normals) out->normals.push_back(mesh.normals[i]);
+            if (uv) out->uv.push_back(mesh.uv[i]);
+            if (colours) out->colors.push_back(mesh.colors[i]);
+        }
+        i = remap[i];
+    }
+    out->indices = std::move(kept);
+    out->MarkChanged();
+    return out;
+}
+
 std::shared_ptr<Mesh> Tinted(const Mesh& mesh, glm::vec4 colour) {
     auto m = std::make_shared<Mesh>(mesh);
     m->colors.assign(m->vertices.size(), colour);

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,27 @@ glm::mat4 BoxBetween(glm::vec3 a, glm::vec3 b, glm::vec2 section);
 glm::mat4 CylinderBetween(glm::vec3 a, glm::vec3 b, float diameter);
 // A unit cylinder lying along X (an axle, a hub, a brake disc).
 glm::mat4 Across(glm::vec3 at, float diameter, float width);
+
+// A closed unit box, cylinder or sphere placed by a matrix: whatever lies wholly inside it can never
+// be seen, so a model can leave it out.
+class Solid {
+  public:
+    // Empty (hiding nothing) for a mesh that is not one of the unit primitives above, or a matrix
+    // that flattens it.
+    static std::optional<Solid> Of(const Mesh& unit, const glm::mat4& m);
+    // Whether `p` (in the space `m` places into) lies inside the faceted primitive.
+    bool Contains(glm::vec3 p) const;
+
+  private:
+    enum class Shape { Box, Cylinder, Sphere };
+    Shape shape_ = Shape::Box;
+    glm::mat4 toUnit_{1.0f};
+    float inner_ = 0.5f;  // the facets' nearest approach to the axis (cylinder) or centre (sphere)
+};
+
+// `mesh` placed by `m` without the triangles that lie wholly inside one of `solids`, or null when
+// none does (use `mesh` itself). The copy keeps only the vertices its triangles use.
+std::shared_ptr<Mesh> WithoutHidden(const Mesh& mesh, const glm::mat4& m, const std::vector<Solid>& solids);
 
 // Vertex colours of a copy of a mesh: the merge keeps them, so one material can show many colours.
 std::shared_ptr<Mesh> Tinted(const Mesh& mesh, glm::vec4 colour);

@@ -267,7 +267,7 @@ TEST_F(BikesTest, FarLevelIsAFractionOfTheTrianglesInTheSameSpace) {
             const std::size_t fewer = triangles();
             const Bounds box = Extent(*bike.root);
             std::printf("%-14s level %d: %6zu -> %5zu triangles\n", BikeName(i).c_str(), level, full, fewer);
-            EXPECT_LT(fewer * 3 / 2, previous);
+            EXPECT_LT(fewer * 4 / 3, previous);
             // Each corner of the box moves by under a pixel at 720p, seen from where the level starts.
             const float pixel = 2.0f * lod->distances[level - 1] * std::tan(glm::radians(30.0f)) / 720.0f;
             EXPECT_LT(glm::length(nearBox.min - box.min), pixel);
@@ -279,7 +279,7 @@ TEST_F(BikesTest, FarLevelIsAFractionOfTheTrianglesInTheSameSpace) {
             }
             previous = fewer;
         }
-        EXPECT_LT(previous * 5, full);  // the far level: a fifth or less of a full model
+        EXPECT_LT(previous * 4, full);  // the far level: a quarter or less of a full model
         lod->Show(0);
         EXPECT_EQ(triangles(), full);
         Object::Destroy(&parent);
