@@ -64,6 +64,11 @@ bool QualitySettings::IsSoftwareRenderer(std::string_view glRenderer) {
     return false;
 }
 
+int QualitySettings::DefaultLevelFor(bool softwareRenderer, int usableCores) {
+    if (!softwareRenderer) return kDefaultLevel;
+    return usableCores <= kFewCores ? kFewCoresSoftwareLevel : kSoftwareDefaultLevel;
+}
+
 bool QualitySettings::SetDefaultLevel(int index) {
     if (chosen_) return false;
     const int clamped = std::clamp(index, 0, count() - 1);

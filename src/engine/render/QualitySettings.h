@@ -38,6 +38,12 @@ class QualitySettings {
     static bool chosen() { return chosen_; }
     static constexpr int kDefaultLevel = 2;          // "High", for a GPU
     static constexpr int kSoftwareDefaultLevel = 1;  // "Medium": no multisampling, full resolution
+    // "Low" where the CPU that draws has few cores to share between the game and its rasteriser:
+    // there the 3D view at three quarters of the window's resolution keeps a race fluid.
+    static constexpr int kFewCoresSoftwareLevel = 0;
+    static constexpr int kFewCores = 3;  // at most this many usable cores count as few
+    // The level to start a device at, before anyone chooses one.
+    static int DefaultLevelFor(bool softwareRenderer, int usableCores);
     // Bumped whenever render targets should be rebuilt for the current level.
     static unsigned targetsVersion() { return targetsVersion_; }
     static inline Event<int> onChanged;

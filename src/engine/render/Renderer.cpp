@@ -100,16 +100,18 @@ void Renderer::Impl::Init() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     device = name ? name : "unknown";
     const bool software = QualitySettings::IsSoftwareRenderer(device);
-    flushEarly = software && UsableCores() >= 4;
+    const int cores = UsableCores();
+    flushEarly = software && cores >= 4;
     std::string offered;
     for (int n : offeredSamples) offered += (offered.empty() ? "" : ", ") + std::to_string(n) + "x";
     if (offered.empty()) offered = "none";
     // Said once: what draws, at which level, and why that level.
-    const char* why = !QualitySettings::SetDefaultLevel(software ? QualitySettings::kSoftwareDefaultLevel
-                                                                 : QualitySettings::kDefaultLevel)
-                          ? "as chosen"
-                      : software ? "the default for a software renderer, which draws on the CPU"
-                                 : "the default for a GPU";
+    const int level = QualitySettings::DefaultLevelFor(software, cores);
+    const std::string why = !QualitySettings::SetDefaultLevel(level) ? "as chosen"
+                            : !software                              ? "the default for a GPU"
+                            : level == QualitySettings::kFewCoresSoftwareLevel
+                                ? "the default for a software renderer on " + std::to_string(cores) + " cores"
+                                : std::string("the default for a software renderer, which draws on the CPU");
     Log::Info("Renderer: {} (OpenGL {}; multisampling {}); quality \"{}\", {}.", device,
               version ? version : "?", offered, QualitySettings::current().name, why);
 }

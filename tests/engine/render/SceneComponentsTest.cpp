@@ -266,6 +266,20 @@ TEST(RenderQuality, SoftwareRenderersAreToldApartFromGpus) {
     EXPECT_FALSE(QualitySettings::IsSoftwareRenderer("NVIDIA GeForce RTX 3060/PCIe/SSE2"));
 }
 
+// A CPU that draws starts cheaper than a GPU, and cheapest of all where it has few cores for both
+// the game and its rasteriser.
+TEST(RenderQuality, TheStartingLevelFollowsTheDeviceAndItsCores) {
+    struct Case {
+        bool software;
+        int cores;
+        const char* level;
+    } cases[] = {{false, 1, "High"}, {false, 16, "High"}, {true, 1, "Low"},    {true, 2, "Low"},
+                 {true, 3, "Low"},   {true, 4, "Medium"}, {true, 15, "Medium"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(QualitySettings::level(QualitySettings::DefaultLevelFor(c.software, c.cores)).name, c.level)
+            << c.software << " " << c.cores;
+}
+
 TEST(RenderQuality, ALevelChosenOnceIsNotReplacedByTheDevicesDefault) {
     QualitySettings::SetQualityLevel(3);
     EXPECT_TRUE(QualitySettings::chosen());
