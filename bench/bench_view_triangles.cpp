@@ -5,7 +5,8 @@
 // The counters are triangles a frame, averaged over the frames; the time is a headless frame's.
 // Of what the course sends, "KIND out" counts the triangles lying wholly outside the view (every
 // corner beyond one plane of the frustum) and "KIND back" those facing away, which the rasteriser
-// shades the corners of and then throws away; "course draws" counts the course's meshes sent a
+// shades the corners of and then throws away, and "KIND far" those in view beyond 150 m, where a
+// lighter copy would do; "course draws" counts the course's meshes sent a
 // frame and "draws" every run of one material and mesh (one instanced draw each).
 //
 //     build/bench_view_triangles --benchmark_counters_tabular=true
@@ -82,7 +83,7 @@ void CountWaste(const MeshRenderer& r, const content::CellContents& cell, const 
     }
     std::size_t t = 0;
     for (const auto& [name, count] : cell.parts) {
-        double out = 0.0, back = 0.0;
+        double out = 0.0, back = 0.0, far = 0.0;
         for (std::size_t end = std::min(t + count, mesh.indices.size() / 3); t < end; ++t) {
             const std::uint32_t* tri = &mesh.indices[t * 3];
             if (outside[tri[0]] & outside[tri[1]] & outside[tri[2]]) {
@@ -91,9 +92,11 @@ void CountWaste(const MeshRenderer& r, const content::CellContents& cell, const 
             }
             const glm::vec3 a = mesh.vertices[tri[0]], b = mesh.vertices[tri[1]], c = mesh.vertices[tri[2]];
             back += glm::dot(glm::cross(b - a, c - a), eye - a) <= 0.0f;
+            far += glm::length((a + b + c) / 3.0f - eye) > 150.0f;
         }
         kinds[name + " out"] += out;
         kinds[name + " back"] += back;
+        kinds[name + " far"] += far;
     }
 }
 
@@ -147,7 +150,7 @@ void Census(benchmark::State& state, const std::string& scene) {
                 out += triangles;
             else if (kind.ends_with(" back"))
                 back += triangles;
-            else if (!kind.ends_with("draws"))
+            else if (!kind.ends_with("draws") && !kind.ends_with(" far"))
                 total += triangles;
         }
         state.counters["course out"] = out / double(state.iterations());
