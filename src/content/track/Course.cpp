@@ -371,7 +371,7 @@ void BuildStartAndFinish(const kit::RacePath& path, Course& course, GameObject& 
 // drops whatever lies behind the camera or beyond the fog instead of drawing a whole lap for a
 // glimpse, while neighbouring meshes that look alike (trunks, crowns and bushes; bales and the
 // crowd) share a draw. Measured on "Race Track": 120 m cells sent 37 % of the course's triangles
-// wholly outside the view; 60 m cells send a tenth fewer triangles for two fifths more draws, and
+// wholly outside the view; 60 m cells send a fifth fewer triangles for two fifths more draws, and
 // cells from 30 to 60 m cost the same, the draws they add eating what they save.
 constexpr float kCellSize = 60.0f;
 // The ground's cells: the draw distance keeps or drops a whole cell, and the ground's bigger ones
