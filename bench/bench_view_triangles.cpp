@@ -3,6 +3,11 @@
 // frustum and the level's draw distance) and their triangles counted by kind: what each course
 // cell was cut from, bikes and riders by level of detail, and anything else by its object's name.
 // The counters are triangles a frame, averaged over the frames; the time is a headless frame's.
+// Of what the course sends, "KIND out" counts the triangles lying wholly outside the view (every
+// corner beyond one plane of the frustum) and "KIND back" those facing away, which the rasteriser
+// shades the corners of and then throws away, and "KIND far" those in view beyond 150 m, where a
+// lighter copy would do; "course draws" counts the course's meshes sent a
+// frame and "draws" every run of one material and mesh (one instanced draw each).
 //
 //     build/bench_view_triangles --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -11,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 
 #include "content/Scenes.h"
@@ -61,23 +67,61 @@ std::string RiderKind(const MeshRenderer& r) {
     return {};
 }
 
+// Each triangle of a course cell that the frustum or the facing throws away, by the part it was
+// cut from.
+void CountWaste(const MeshRenderer& r, const content::CellContents& cell, const Camera& camera,
+                std::map<std::string, double>& kinds) {
+    const Mesh& mesh = *r.mesh;
+    const glm::mat4 model = r.transform().localToWorldMatrix();
+    const glm::mat4 clip = camera.viewProjectionMatrix() * model;
+    const glm::vec3 eye = glm::vec3(glm::inverse(model) * glm::vec4(camera.transform().position(), 1.0f));
+    std::vector<int> outside(mesh.vertices.size());  // a bit a plane the corner lies beyond
+    for (std::size_t v = 0; v < outside.size(); ++v) {
+        const glm::vec4 p = clip * glm::vec4(mesh.vertices[v], 1.0f);
+        outside[v] = (p.x < -p.w) | (p.x > p.w) << 1 | (p.y < -p.w) << 2 | (p.y > p.w) << 3 |
+                     (p.z < -p.w) << 4 | (p.z > p.w) << 5;
+    }
+    std::size_t t = 0;
+    for (const auto& [name, count] : cell.parts) {
+        double out = 0.0, back = 0.0, far = 0.0;
+        for (std::size_t end = std::min(t + count, mesh.indices.size() / 3); t < end; ++t) {
+            const std::uint32_t* tri = &mesh.indices[t * 3];
+            if (outside[tri[0]] & outside[tri[1]] & outside[tri[2]]) {
+                ++out;
+                continue;
+            }
+            const glm::vec3 a = mesh.vertices[tri[0]], b = mesh.vertices[tri[1]], c = mesh.vertices[tri[2]];
+            back += glm::dot(glm::cross(b - a, c - a), eye - a) <= 0.0f;
+            far += glm::length((a + b + c) / 3.0f - eye) > 150.0f;
+        }
+        kinds[name + " out"] += out;
+        kinds[name + " back"] += back;
+        kinds[name + " far"] += far;
+    }
+}
+
 void Count(std::map<std::string, double>& kinds) {
     const Camera* camera = Camera::main();
     if (!camera) return;
+    std::set<std::pair<const Material*, const Mesh*>> runs;
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (!r->mesh || !r->material() || !InView(*r, *camera)) continue;
+        runs.insert({r->material().get(), r->mesh.get()});
         const double triangles = double(r->mesh->indices.size() / 3);
         if (const auto* cell = r->gameObject().GetComponent<content::CellContents>()) {
             // A lighter copy of the cell shares its triangles out as the full one did.
             double full = 0.0;
             for (const auto& [name, count] : cell->parts) full += double(count);
             for (const auto& [name, count] : cell->parts) kinds[name] += triangles * double(count) / full;
+            if (triangles == full) CountWaste(*r, *cell, *camera, kinds);
+            ++kinds["course draws"];
         } else if (std::string kind = RiderKind(*r); !kind.empty()) {
             kinds[kind] += triangles;
         } else {
             kinds[r->gameObject().name()] += triangles;
         }
     }
+    kinds["draws"] += double(runs.size());
 }
 
 void Census(benchmark::State& state, const std::string& scene) {
@@ -99,11 +143,18 @@ void Census(benchmark::State& state, const std::string& scene) {
             engine.Step(1.0 / 60);
             Count(kinds);
         }
-        double total = 0.0;
+        double total = 0.0, out = 0.0, back = 0.0;
         for (const auto& [kind, triangles] : kinds) {
             state.counters[kind] = triangles / double(state.iterations());
-            total += triangles;
+            if (kind.ends_with(" out"))
+                out += triangles;
+            else if (kind.ends_with(" back"))
+                back += triangles;
+            else if (!kind.ends_with("draws") && !kind.ends_with(" far"))
+                total += triangles;
         }
+        state.counters["course out"] = out / double(state.iterations());
+        state.counters["course back"] = back / double(state.iterations());
         state.counters["all"] = total / double(state.iterations());
         state.SetLabel(scene + ", " + QualitySettings::current().name);
     }

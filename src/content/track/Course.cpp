@@ -370,9 +370,13 @@ void BuildStartAndFinish(const kit::RacePath& path, Course& course, GameObject& 
 // The course is drawn from square cells on the ground, one mesh per look and cell, so the frustum
 // drops whatever lies behind the camera or beyond the fog instead of drawing a whole lap for a
 // glimpse, while neighbouring meshes that look alike (trunks, crowns and bushes; bales and the
-// crowd) share a draw. Bigger cells were tried: the draws they save cost more in the triangles
-// the frustum no longer drops.
-constexpr float kCellSize = 120.0f;
+// crowd) share a draw. Measured on "Race Track": 120 m cells sent 37 % of the course's triangles
+// wholly outside the view; 60 m cells send a fifth fewer triangles for two fifths more draws, and
+// cells from 30 to 60 m cost the same, the draws they add eating what they save.
+constexpr float kCellSize = 60.0f;
+// The ground's cells: the draw distance keeps or drops a whole cell, and the ground's bigger ones
+// carry the far hills out to the fog, where smaller ones would open sky beneath the skyline.
+constexpr float kHorizonCellSize = 120.0f;
 
 // Materials that would draw the same pixels: one of them can stand for all.
 bool SameLook(const Material& a, const Material& b) {
@@ -382,13 +386,13 @@ bool SameLook(const Material& a, const Material& b) {
 
 }  // namespace
 
-// The opaque meshes of one look are put in the course's space and cut by cell (each triangle goes
-// to the cell its centre lies in, so the pieces meet exactly), each piece drawn with the look's
-// first material. The old renderers let go of their meshes; colliders keep their own copies.
-void CutIntoCells(GameObject& root) {
+// The opaque meshes of one look are put in the course's space and cut by cell, each piece drawn
+// with the look's first material. The old renderers let go of their meshes; colliders keep their own copies.
+void CutIntoCells(GameObject& root, const GameObject* ground) {
     struct Look {
         std::shared_ptr<Material> material;
         std::vector<MeshRenderer*> renderers;
+        bool horizon = false;
     };
     std::vector<Look> looks;
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
@@ -398,6 +402,7 @@ void CutIntoCells(GameObject& root) {
                                  [&](const Look& l) { return SameLook(*l.material, *m); });
         if (look == looks.end()) look = looks.insert(looks.end(), Look{m, {}});
         look->renderers.push_back(r);
+        look->horizon = look->horizon || &r->gameObject() == ground;
     }
     if (looks.empty()) return;
 
@@ -434,50 +439,45 @@ void CutIntoCells(GameObject& root) {
             r->mesh = nullptr;
             r->SetEnabled(false);
         }
+        // Each triangle goes to the cell its centre lies in, so the pieces meet exactly.
+        const float size = look.horizon ? kHorizonCellSize : kCellSize;
         const std::size_t triangles = all.indices.size() / 3;
-        auto cellOf = [&](std::size_t t) {
+        std::map<std::pair<int, int>, std::vector<std::uint32_t>> byCell;  // ordered: the same each run
+        for (std::size_t t = 0; t < triangles; ++t) {
             const std::uint32_t* tri = &all.indices[t * 3];
             const glm::vec3 c = (all.vertices[tri[0]] + all.vertices[tri[1]] + all.vertices[tri[2]]) / 3.0f;
-            return std::pair<int, int>{int(std::floor(c.x / kCellSize)), int(std::floor(c.z / kCellSize))};
-        };
-        struct Cell {
-            std::shared_ptr<Mesh> mesh;
-            std::vector<std::uint32_t> remap;
-            std::vector<std::pair<std::string, std::size_t>> parts;
-        };
-        std::map<std::pair<int, int>, Cell> cells;  // ordered, so the pieces come out the same each run
-        for (std::size_t t = 0, part = 0; t < triangles; ++t) {
-            while (t * 3 >= ends[part]) ++part;
-            Cell& cell = cells[cellOf(t)];
-            if (cell.parts.empty() || cell.parts.back().first != names[part])
-                cell.parts.push_back({names[part], 0});
-            ++cell.parts.back().second;
-            if (!cell.mesh) {
-                cell.mesh = std::make_shared<Mesh>();
-                cell.remap.assign(all.vertices.size(), UINT32_MAX);
-            }
-            Mesh& m = *cell.mesh;
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t from = all.indices[t * 3 + k];
-                std::uint32_t& to = cell.remap[from];
-                if (to == UINT32_MAX) {
-                    to = std::uint32_t(m.vertices.size());
-                    m.vertices.push_back(all.vertices[from]);
-                    m.normals.push_back(all.normals[from]);
-                    m.uv.push_back(all.uv[from]);
-                    m.colors.push_back(all.colors[from]);
-                }
-                m.indices.push_back(to);
-            }
+            byCell[{int(std::floor(c.x / size)), int(std::floor(c.z / size))}].push_back(std::uint32_t(t));
         }
+
+        // Each cell's own vertices, numbered as first used; `seen` marks the cell that numbered one.
+        std::vector<std::uint32_t> remap(all.vertices.size()), seen(all.vertices.size(), UINT32_MAX);
         const std::string name = look.renderers.front()->gameObject().name();
-        int k = 0;
-        for (auto& [at, cell] : cells) {
-            cell.remap = {};
+        std::uint32_t k = 0;
+        for (const auto& [at, tris] : byCell) {
+            auto mesh = std::make_shared<Mesh>();
+            std::vector<std::pair<std::string, std::size_t>> parts;
+            std::size_t part = 0;
+            for (const std::uint32_t t : tris) {
+                while (std::size_t(t) * 3 >= ends[part]) ++part;
+                if (parts.empty() || parts.back().first != names[part]) parts.push_back({names[part], 0});
+                ++parts.back().second;
+                for (std::size_t corner = 0; corner < 3; ++corner) {
+                    const std::uint32_t from = all.indices[std::size_t(t) * 3 + corner];
+                    if (seen[from] != k) {
+                        seen[from] = k;
+                        remap[from] = std::uint32_t(mesh->vertices.size());
+                        mesh->vertices.push_back(all.vertices[from]);
+                        mesh->normals.push_back(all.normals[from]);
+                        mesh->uv.push_back(all.uv[from]);
+                        mesh->colors.push_back(all.colors[from]);
+                    }
+                    mesh->indices.push_back(remap[from]);
+                }
+            }
             GameObject& object = cellsObject.AddChild(name + "Cell" + std::to_string(k++));
-            auto& piece = object.AddComponent<MeshRenderer>(Finished(cell.mesh), look.material);
+            auto& piece = object.AddComponent<MeshRenderer>(Finished(mesh), look.material);
             piece.castShadows = false;
-            object.AddComponent<CellContents>().parts = std::move(cell.parts);
+            object.AddComponent<CellContents>().parts = std::move(parts);
         }
     }
 }
@@ -559,7 +559,8 @@ Course BuildCourse(const CourseDesc& desc, GameObject& parent) {
     if (environment.dress) environment.dress(desc, *path, ground, root, course.props);
     // Cells only let a renderer leave out what is off the screen: where nobody watches (headless)
     // the course keeps its parts.
-    if (const Engine* engine = Engine::Current(); !engine || engine->watched()) CutIntoCells(root);
+    if (const Engine* engine = Engine::Current(); !engine || engine->watched())
+        CutIntoCells(root, &groundObject);
     // The course is merged into a few large meshes whose blob shadows would be discs across the
     // whole map: only what rides on it casts one, laid on the road by its own wheels.
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->castShadows = false;

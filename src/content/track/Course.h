@@ -87,6 +87,8 @@ class CellContents : public Component {
 // Moves what the opaque renderers under `root` draw onto renderers under "root/Cells", one a look
 // (materials that draw alike) and square cell of the ground, so neighbours that look alike share a
 // draw and the frustum can still drop what is out of view. The old renderers are switched off.
-void CutIntoCells(GameObject& root);
+// `ground`'s look keeps whole cells: it reaches the horizon, and a smaller cell beyond the draw
+// distance would leave a gap between the far hills and the sky.
+void CutIntoCells(GameObject& root, const GameObject* ground = nullptr);
 
 }  // namespace ks::content

@@ -81,6 +81,22 @@ void DropBuried(Mesh& mesh, const CourseGround& ground) {
     mesh.indices.resize(kept);
 }
 
+// Drops the triangles facing straight down: the undersides of what sits on something (the crowd
+// on its tiers), which only a camera inside what it sits on could see.
+void DropUndersides(Mesh& mesh) {
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        const glm::vec3 n =
+            glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+        if (n.y < -0.99f * glm::length(n)) continue;
+        mesh.indices[kept++] = a;
+        mesh.indices[kept++] = b;
+        mesh.indices[kept++] = c;
+    }
+    mesh.indices.resize(kept);
+}
+
 std::shared_ptr<Material> Textured(std::shared_ptr<Texture> texture, float specular) {
     auto m = Material::Create(glm::vec4(1.0f), std::move(texture));
     m->specular = specular;
@@ -219,6 +235,7 @@ void PlaceGrass(const CourseDesc& desc, const Placer& place, GameObject& root,
                       standLength, rng, props);
 
     for (Mesh* mesh : {bushes.get(), stand.get()}) DropBuried(*mesh, place.ground);
+    DropUndersides(*crowd);
     GameObject& setting = root.AddChild("Setting");
     AddMeshObject(setting, "Trunks", wood, PaintMaterial(0.05f));
     AddMeshObject(setting, "Crowns", leaves, PaintMaterial(0.05f));

@@ -103,3 +103,33 @@ TEST(CourseCellsTest, AlikeNeighboursShareADrawAndEveryTriangleStaysPut) {
         }
     }
 }
+
+// Scenery is cut finer than the ground, whose cells carry the far hills out to the fog: a look
+// spread over one ground cell comes apart in four, the ground beside it stays one piece, and no
+// triangle of either is lost or doubled on the way.
+TEST(CourseCellsTest, SceneryIsCutFinerThanTheGround) {
+    Log::Init({.console = false});
+    Engine engine;
+    GameObject& root = GameObject::Create("Course");
+    GameObject& ground = root.AddChild("Ground");
+    ground.transform().SetLocalPosition({60, 0, 60});
+    ground.AddComponent<MeshRenderer>(Mesh::Plane({118, 118}, 8), Paint(0.0f));
+    const auto box = Mesh::Box(glm::vec3(1.0f));
+    for (float x : {10.0f, 110.0f})
+        for (float z : {10.0f, 110.0f}) {
+            GameObject& tree = root.AddChild("Trunks");
+            tree.transform().SetLocalPosition({x, 0, z});
+            tree.AddComponent<MeshRenderer>(box, Paint(0.05f));
+        }
+
+    const auto before = WorldTriangles(Drawn(root));
+    content::CutIntoCells(root, &ground);
+    const auto after = Drawn(root);
+
+    EXPECT_EQ(WorldTriangles(after), before);
+    std::vector<std::string> names;
+    for (MeshRenderer* r : after) names.push_back(r->gameObject().name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"GroundCell0", "TrunksCell0", "TrunksCell1", "TrunksCell2",
+                                               "TrunksCell3"}));
+}
