@@ -119,8 +119,9 @@ float Text::MeasureLine(const std::string& utf8, int pixelSize, bool bold) {
 bool Text::LayoutIsCurrent(const UIRect& screen, float scale) const {
     const Layout* l = &layout_;
     return laidOut_ && l->screen.min == screen.min && l->screen.max == screen.max && l->scale == scale &&
-           l->fontSize == fontSize && l->bold == bold && l->alignment == alignment && l->wrap == wrap &&
-           l->caretIndex == caretIndex && l->screenSize == glm::ivec2{Screen::width, Screen::height} &&
+           l->fontSize == fontSize && l->bold == bold && l->display == display && l->alignment == alignment &&
+           l->wrap == wrap && l->caretIndex == caretIndex &&
+           l->screenSize == glm::ivec2{Screen::width, Screen::height} &&
            l->effectDistance == effectDistance && l->text == text;
 }
 
@@ -140,6 +141,7 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
         made.scale = scale;
         made.fontSize = fontSize;
         made.bold = bold;
+        made.display = display;
         made.alignment = alignment;
         made.wrap = wrap;
         made.caretIndex = caretIndex;

@@ -66,6 +66,7 @@ class Text : public Graphic {
         float scale = 0.0f;
         int fontSize = 0;
         bool bold = false;
+        bool display = false;
         TextAnchor alignment = TextAnchor::MiddleCenter;
         bool wrap = true;
         int caretIndex = -1;

@@ -475,8 +475,8 @@ TEST_F(UI, TextWrapsAtWordsInsideItsRect) {
     EXPECT_GT(maxY - minY, 2.0f * 22.0f);  // three lines or more
 }
 
-// A label is laid out again only when what it shows or where changes; the same glyphs are drawn
-// between. Headless, nothing is laid out at all.
+// A label is laid out again only when what it shows or where changes (the display face is another
+// atlas, with other glyph boxes); the same glyphs are drawn between. Headless, nothing is laid out at all.
 TEST_F(UI, TextIsLaidOutAgainOnlyWhenItOrItsRectChanges) {
     GameObject& g = canvas->AddChild("Clock");
     auto& rt = g.AddComponent<RectTransform>();
@@ -503,6 +503,7 @@ TEST_F(UI, TextIsLaidOutAgainOnlyWhenItOrItsRectChanges) {
         {"the size", [&] { t.fontSize = 30; }},
         {"the alignment", [&] { t.alignment = TextAnchor::UpperLeft; }},
         {"the caret", [&] { t.caretIndex = 2; }},
+        {"the face", [&] { t.display = true; }},
     };
     int layouts = t.layouts();
     for (const Change& c : changes) {
