@@ -205,9 +205,17 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     glm::vec4 shade = effectColour;
     shade.a *= drawColour().a;
     // Every outline under all of the fill: a glyph's outline reaches over its neighbours.
-    if (effect == Effect::Outline)
+    if (effect == Effect::Outline) {
+        // From the atlas spread for this distance where the font has it: the same outline in three
+        // samples a pixel in place of eight.
+        const std::shared_ptr<Texture>* spread =
+            spreadOutlines ? &font->OutlineFor(pixelSize, static_cast<int>(d)) : nullptr;
+        q.spread = spread && *spread;
+        if (q.spread) q.texture = *spread;
         emit({0.0f, 0.0f}, shade, d * z);
-    else if (effect == Effect::Shadow)
+        q.texture = atlas.texture;
+        q.spread = false;
+    } else if (effect == Effect::Shadow)
         emit({d, d}, shade, 0.0f);
     emit({0.0f, 0.0f}, drawColour(), 0.0f);
 
