@@ -173,7 +173,7 @@ const std::shared_ptr<Texture>& Font::OutlineFor(int pixelSize, int distance) {
                last = outlines_.lower_bound({pixelSize + 1, 0});
     if (std::distance(first, last) >= kOutlinesPerAtlas) return none;
     const Texture* atlas = AtlasFor(pixelSize).texture.get();
-    if (!atlas) return none;
+    if (!atlas || atlas->width() * atlas->height() > kMaxSpreadTexels) return none;
     const int side = atlas->width(), rows = atlas->height();
     // The atlas lets go of its pixels once they are on the GPU; then they are made again.
     const std::vector<unsigned char> coverage =

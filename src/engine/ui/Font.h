@@ -49,10 +49,13 @@ class Font {
     // whose red is the coverage `distance` texels right of each texel, green the texel's own and
     // blue the coverage `distance` texels left (what the copies moved left, not at all and right
     // show there). Baked on first use and kept; null where the eight samples have to do: without
-    // `bakesGlyphs`, past kMaxOutline, or past kOutlinesPerAtlas distances for one size.
+    // `bakesGlyphs`, past kMaxOutline, past kOutlinesPerAtlas distances for one size, or for an
+    // atlas of more than kMaxSpreadTexels (the biggest type, a countdown's figures, shows for
+    // moments, and its spread would keep megabytes).
     const std::shared_ptr<Texture>& OutlineFor(int pixelSize, int distance);
     static constexpr int kMaxOutline = 8;
     static constexpr int kOutlinesPerAtlas = 4;
+    static constexpr int kMaxSpreadTexels = 1024 * 256;  // 1 MB spread
     // Off for a run that never draws (headless): a baked atlas is megabytes nobody looks at.
     static inline bool bakesGlyphs = true;
     const std::filesystem::path& file() const { return file_; }

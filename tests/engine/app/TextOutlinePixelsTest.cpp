@@ -71,7 +71,7 @@ TEST_F(TextOutlinePixels, TheSpreadOutlineShowsWhatTheEightSamplesShow) {
          {0.1f, 0, 0.2f, 0.6f},
          {20, 122},
          1},
-        {"WAVY 88% Mg", 96, true, false, 4, {0.9f, 0.2f, 0.1f, 1}, {0, 0, 0, 1}, {20, 160}, 1},
+        {"WAVY 88% Mg", 48, true, false, 4, {0.9f, 0.2f, 0.1f, 1}, {0, 0, 0, 1}, {20, 160}, 1},
         {"3rd!", 48, true, true, 2, {1, 1, 1, 1}, Theme::outline, {820, 40}, 1.37f},  // punching in
     };
     Quad2D plate;

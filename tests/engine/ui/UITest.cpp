@@ -667,6 +667,7 @@ TEST(UIFonts, AnOutlinesSpreadAtlasHoldsTheCoverageMovedEitherWay) {
     EXPECT_FALSE(font.OutlineFor(30, Font::kMaxOutline));
     EXPECT_TRUE(font.OutlineFor(30, 3));
     EXPECT_TRUE(font.OutlineFor(31, Font::kMaxOutline));
+    EXPECT_FALSE(font.OutlineFor(140, 4));  // a countdown's figures: megabytes for moments
     Font::bakesGlyphs = false;
     Font headless(Font::Bold()->file());
     EXPECT_FALSE(headless.OutlineFor(30, 3));
