@@ -69,8 +69,9 @@ std::vector<unsigned char> Repack(const unsigned char* font, int side, int rows,
 }
 
 // An atlas's coverage and the same moved `distance` texels either way, in one RGBA texel: red from
-// the right, green its own, blue from the left. Past the atlas's edges it reads as filtering would
-// there, the edge texel repeated, so a sample of it is the atlas's own sample `distance` texels over.
+// the right, green its own, blue from the left. Past the atlas's edges it repeats the edge texel, as
+// filtering does there (blank, in the side margins), so that a filtered sample of each channel is
+// the atlas's own sample `distance` texels over.
 std::vector<unsigned char> Spread(const std::vector<unsigned char>& coverage, int width, int rows,
                                   int distance) {
     std::vector<unsigned char> out(coverage.size() * 4, 0);

@@ -40,9 +40,10 @@ TEST_F(TextOutlinePixels, TheSpreadOutlineShowsWhatTheEightSamplesShow) {
     back.colour = {0.3f, 0.45f, 0.6f, 1.0f};
     list.Add(back);
 
-    // The race HUD's figures, a body line and a caption on a see-through plate, and big bold glyphs
-    // whose outlines run over each other: each drawn spread in the top half, and 360 px lower from
-    // the eight samples.
+    // The race HUD's figures, a body line, a fading caption on a see-through plate, bold glyphs
+    // whose wide outlines run over each other and a figure punching in (zoomed): each drawn spread
+    // in the top half, and 360 px lower from the eight samples.
+    const glm::vec4 white{1, 1, 1, 1}, amber{1, 0.8f, 0.2f, 1}, red{0.9f, 0.2f, 0.1f, 1};
     struct Case {
         const char* text;
         int size;
@@ -52,27 +53,11 @@ TEST_F(TextOutlinePixels, TheSpreadOutlineShowsWhatTheEightSamplesShow) {
         glm::vec2 at;
         float zoom;
     } cases[] = {
-        {"LAP 2/3  1:07.418  P4", 48, true, true, 2, {1, 1, 1, 1}, Theme::outline, {20.3f, 10}, 1},
-        {"Best lap 0:58.20 - Ride on, 12%",
-         22,
-         true,
-         false,
-         1,
-         {1, 0.8f, 0.2f, 1},
-         Theme::outline,
-         {20, 80},
-         1},
-        {"ÉTÉ: straße, fjord, {quick} jumps! @#",
-         14,
-         false,
-         false,
-         2,
-         {1, 1, 1, 0.5f},
-         {0.1f, 0, 0.2f, 0.6f},
-         {20, 122},
-         1},
-        {"WAVY 88% Mg", 48, true, false, 4, {0.9f, 0.2f, 0.1f, 1}, {0, 0, 0, 1}, {20, 160}, 1},
-        {"3rd!", 48, true, true, 2, {1, 1, 1, 1}, Theme::outline, {820, 40}, 1.37f},  // punching in
+        {"LAP 2/3  1:07.418  P4", 48, true, true, 2, white, Theme::outline, {20.3f, 10}, 1},
+        {"Best lap 0:58.20, 12%", 22, true, false, 1, amber, Theme::outline, {20, 80}, 1},
+        {"ÉTÉ: straße {fjord} @#", 14, false, false, 2, {1, 1, 1, 0.5f}, {0.1f, 0, 0.2f, 0.6f}, {20, 122}, 1},
+        {"WAVY 88% Mg", 48, true, false, 4, red, {0, 0, 0, 1}, {20, 160}, 1},
+        {"3rd!", 48, true, true, 2, white, Theme::outline, {820, 40}, 1.37f},
     };
     Quad2D plate;
     for (float y : {0.0f, 360.0f}) {
@@ -97,17 +82,17 @@ TEST_F(TextOutlinePixels, TheSpreadOutlineShowsWhatTheEightSamplesShow) {
         t.zoom = c.zoom;
         labels.push_back(&t);
     }
-    for (bool baked : {true, false}) {
-        Text::spreadOutlines = baked;
+    for (bool spread : {true, false}) {
+        Text::spreadOutlines = spread;
         const std::size_t before = list.quads().size();
         for (std::size_t i = 0; i < labels.size(); ++i) {
-            const glm::vec2 at = cases[i].at + glm::vec2(0, baked ? 0 : 360);
+            const glm::vec2 at = cases[i].at + glm::vec2(0, spread ? 0 : 360);
             labels[i]->Draw(list, UIRect{at, at + glm::vec2(600, 140)}, 1.0f);
         }
         const auto drawn = list.quads().subspan(before);
         EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const Quad2D& q) { return q.spread; }),
-                  baked ? long(drawn.size() / 2) : 0)
-            << (baked ? "spread" : "eight samples");
+                  spread ? long(drawn.size() / 2) : 0)
+            << (spread ? "spread" : "eight samples");
     }
     const PixelImage image = renderer->Capture();
 
