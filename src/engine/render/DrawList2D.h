@@ -29,6 +29,10 @@ struct QuadShape {
     // and diagonally (a text outline), all in the colour, in one go. The texture's alpha is the
     // coverage, as in a glyph atlas; corner radius and fill do not apply.
     float outline = 0.0f;
+    // With an outline, the texture may instead be the glyph atlas spread for it (Font::OutlineFor):
+    // in one RGBA texel the coverage of the copies moved by the outline left, not at all and right,
+    // so three samples show all eight. The uvs are the glyph's in the atlas, as ever.
+    bool spread = false;
     bool clip = false;  // only draw inside clipMin..clipMax
     glm::vec2 clipMin{0.0f};
     glm::vec2 clipMax{0.0f};

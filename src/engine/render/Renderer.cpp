@@ -148,6 +148,7 @@ bool Renderer::Impl::WarmUp() {
     if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;
     if (!uiText.program) return Ready(uiText, TextUiShader), true;
     if (!uiOutline.program) return Ready(uiOutline, OutlineUiShader), true;
+    if (!uiSpread.program) return Ready(uiSpread, gl::UiSpreadShader), true;
     if (!uiSolid.program) return Ready(uiSolid, gl::UiSolidShader), true;
     if (!uiPlate.program) return Ready(uiPlate, gl::UiPlateShader), true;
     return false;
@@ -156,7 +157,7 @@ bool Renderer::Impl::WarmUp() {
 void Renderer::Impl::Destroy() {
     cache.Destroy();
     for (GLuint p : {sun.program, sprite.program, ui.program, uiPlain.program, uiText.program,
-                     uiOutline.program, uiPlate.program, uiSolid.program})
+                     uiOutline.program, uiSpread.program, uiPlate.program, uiSolid.program})
         glDeleteProgram(p);
     for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
     for (auto& [_, u] : skyPrograms) glDeleteProgram(u.program);

@@ -27,12 +27,18 @@ std::vector<int> Codepoints() {
     return codepoints;
 }
 
-// Packs the glyphs into a side x side coverage bitmap; false when they do not all fit.
+// Blank columns down both sides of an atlas, so that its coverage moved sideways for an outline
+// (Font::OutlineFor) never runs off the texture's edge, where filtering would repeat the edge.
+constexpr int kSideMargin = Font::kMaxOutline + 1;
+
+// Packs the glyphs into a side x side coverage bitmap, between the side margins (the boxes the
+// packer gives are from the left margin); false when they do not all fit.
 bool Pack(const unsigned char* font, int side, int pixelSize, std::vector<int>& codepoints,
           std::vector<stbtt_packedchar>& packed, std::vector<unsigned char>& alpha) {
     alpha.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
     stbtt_pack_context ctx;
-    if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) return false;
+    if (!stbtt_PackBegin(&ctx, alpha.data() + kSideMargin, side - 2 * kSideMargin, side, side, 1, nullptr))
+        return false;
     stbtt_pack_range range{};
     range.font_size = static_cast<float>(pixelSize);
     range.array_of_unicode_codepoints = codepoints.data();
@@ -50,6 +56,36 @@ int UsedRows(const std::vector<stbtt_packedchar>& packed, int side) {
     int rows = 1;
     for (const stbtt_packedchar& p : packed) rows = std::max(rows, int(p.y1) + 1);
     return std::min(rows, side);
+}
+
+// The coverage of an atlas baked before, the same again from the font's bytes.
+std::vector<unsigned char> Repack(const unsigned char* font, int side, int rows, int pixelSize) {
+    std::vector<int> codepoints = Codepoints();
+    std::vector<stbtt_packedchar> unused(codepoints.size());
+    std::vector<unsigned char> alpha;
+    Pack(font, side, pixelSize, codepoints, unused, alpha);
+    alpha.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(rows));
+    return alpha;
+}
+
+// An atlas's coverage and the same moved `distance` texels either way, in one RGBA texel: red from
+// the right, green its own, blue from the left. Past the atlas's edges it repeats the edge texel, as
+// filtering does there (blank, in the side margins), so that a filtered sample of each channel is
+// the atlas's own sample `distance` texels over.
+std::vector<unsigned char> Spread(const std::vector<unsigned char>& coverage, int width, int rows,
+                                  int distance) {
+    std::vector<unsigned char> out(coverage.size() * 4, 0);
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* row =
+            coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        unsigned char* to = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+        for (int x = 0; x < width; ++x, to += 4) {
+            to[0] = row[std::min(x + distance, width - 1)];
+            to[1] = row[x];
+            to[2] = row[std::max(x - distance, 0)];
+        }
+    }
+    return out;
 }
 
 std::unique_ptr<Font> g_regular;
@@ -128,6 +164,31 @@ void Font::BakeAhead(int pixelSize) {
     baking_.emplace(pixelSize, std::async(std::launch::async, [this, pixelSize] { return Bake(pixelSize); }));
 }
 
+const std::shared_ptr<Texture>& Font::OutlineFor(int pixelSize, int distance) {
+    static const std::shared_ptr<Texture> none;
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    if (!bakesGlyphs || distance < 1 || distance > kMaxOutline) return none;
+    const std::pair key{pixelSize, distance};
+    if (auto it = outlines_.find(key); it != outlines_.end()) return it->second;
+    const auto first = outlines_.lower_bound({pixelSize, 0}),
+               last = outlines_.lower_bound({pixelSize + 1, 0});
+    if (std::distance(first, last) >= kOutlinesPerAtlas) return none;
+    const Texture* atlas = AtlasFor(pixelSize).texture.get();
+    if (!atlas || atlas->width() * atlas->height() > kMaxSpreadTexels) return none;
+    const int side = atlas->width(), rows = atlas->height();
+    // The atlas lets go of its pixels once they are on the GPU; then they are made again.
+    const std::vector<unsigned char> coverage =
+        atlas->hasPixels() ? atlas->pixels() : Repack(data_->data(), side, rows, pixelSize);
+    auto texture = std::make_shared<Texture>(side, rows, Spread(coverage, side, rows, distance));
+    texture->wrap = Texture::Wrap::Clamp;
+    texture->mipmaps = false;
+    texture->releaseAfterUpload = true;
+    texture->remakePixels = [data = data_, side, rows, pixelSize, distance] {
+        return Spread(Repack(data->data(), side, rows, pixelSize), side, rows, distance);
+    };
+    return outlines_.emplace(key, std::move(texture)).first->second;
+}
+
 Font::Atlas Font::Bake(int pixelSize) const {
     std::vector<int> codepoints = Codepoints();
     std::vector<stbtt_packedchar> packed(codepoints.size());
@@ -151,19 +212,14 @@ Font::Atlas Font::Bake(int pixelSize) const {
     // window, a lost context) gets them baked again, the same, from the font's bytes.
     atlas.texture->releaseAfterUpload = true;
     atlas.texture->remakePixels = [data = data_, side, rows, pixelSize] {
-        std::vector<int> again = Codepoints();
-        std::vector<stbtt_packedchar> unused(again.size());
-        std::vector<unsigned char> alpha;
-        Pack(data->data(), side, pixelSize, again, unused, alpha);
-        alpha.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(rows));
-        return alpha;
+        return Repack(data->data(), side, rows, pixelSize);
     };
     const float invX = 1.0f / static_cast<float>(side), invY = 1.0f / static_cast<float>(rows);
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
         const stbtt_packedchar& p = packed[i];
         Glyph g;
-        g.uvMin = {p.x0 * invX, p.y0 * invY};
-        g.uvMax = {p.x1 * invX, p.y1 * invY};
+        g.uvMin = {(p.x0 + kSideMargin) * invX, p.y0 * invY};
+        g.uvMax = {(p.x1 + kSideMargin) * invX, p.y1 * invY};
         g.offsetMin = {p.xoff, p.yoff};
         g.offsetMax = {p.xoff2, p.yoff2};
         g.advance = p.xadvance;

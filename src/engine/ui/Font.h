@@ -44,6 +44,18 @@ class Font {
     // what is left of it. Does nothing when it is baked or on its way already, or without
     // `bakesGlyphs`. Call AtlasFor and BakeAhead from one thread.
     void BakeAhead(int pixelSize);
+    // The atlas for `pixelSize` with its coverage moved by `distance` texels, for an outline of that
+    // many pixels that takes three samples a pixel instead of eight: a texture the atlas's size
+    // whose red is the coverage `distance` texels right of each texel, green the texel's own and
+    // blue the coverage `distance` texels left (what the copies moved left, not at all and right
+    // show there). Baked on first use and kept; null where the eight samples have to do: without
+    // `bakesGlyphs`, past kMaxOutline, past kOutlinesPerAtlas distances for one size, or for an
+    // atlas of more than kMaxSpreadTexels (the biggest type, a countdown's figures, shows for
+    // moments, and its spread would keep megabytes).
+    const std::shared_ptr<Texture>& OutlineFor(int pixelSize, int distance);
+    static constexpr int kMaxOutline = 8;
+    static constexpr int kOutlinesPerAtlas = 4;
+    static constexpr int kMaxSpreadTexels = 1024 * 256;  // 1 MB spread
     // Off for a run that never draws (headless): a baked atlas is megabytes nobody looks at.
     static inline bool bakesGlyphs = true;
     const std::filesystem::path& file() const { return file_; }
@@ -68,8 +80,9 @@ class Font {
     std::shared_ptr<std::vector<unsigned char>> data_ = std::make_shared<std::vector<unsigned char>>();
     std::unique_ptr<Info> info_;
     std::map<int, Atlas> atlases_;
-    std::map<int, std::future<Atlas>> baking_;  // the sizes BakeAhead started
-    std::map<int, Atlas> metrics_;              // the unbaked ones
+    std::map<int, std::future<Atlas>> baking_;                          // the sizes BakeAhead started
+    std::map<int, Atlas> metrics_;                                      // the unbaked ones
+    std::map<std::pair<int, int>, std::shared_ptr<Texture>> outlines_;  // by size and distance
 };
 
 }  // namespace ks

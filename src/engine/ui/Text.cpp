@@ -119,8 +119,9 @@ float Text::MeasureLine(const std::string& utf8, int pixelSize, bool bold) {
 bool Text::LayoutIsCurrent(const UIRect& screen, float scale) const {
     const Layout* l = &layout_;
     return laidOut_ && l->screen.min == screen.min && l->screen.max == screen.max && l->scale == scale &&
-           l->fontSize == fontSize && l->bold == bold && l->alignment == alignment && l->wrap == wrap &&
-           l->caretIndex == caretIndex && l->screenSize == glm::ivec2{Screen::width, Screen::height} &&
+           l->fontSize == fontSize && l->bold == bold && l->display == display && l->alignment == alignment &&
+           l->wrap == wrap && l->caretIndex == caretIndex &&
+           l->screenSize == glm::ivec2{Screen::width, Screen::height} &&
            l->effectDistance == effectDistance && l->text == text;
 }
 
@@ -140,6 +141,7 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
         made.scale = scale;
         made.fontSize = fontSize;
         made.bold = bold;
+        made.display = display;
         made.alignment = alignment;
         made.wrap = wrap;
         made.caretIndex = caretIndex;
@@ -203,9 +205,17 @@ void Text::Draw(DrawList2D& list, const UIRect& screen, float scale) const {
     glm::vec4 shade = effectColour;
     shade.a *= drawColour().a;
     // Every outline under all of the fill: a glyph's outline reaches over its neighbours.
-    if (effect == Effect::Outline)
+    if (effect == Effect::Outline) {
+        // From the atlas spread for this distance where the font has it: the same outline in three
+        // samples a pixel in place of eight.
+        const std::shared_ptr<Texture>* spread =
+            spreadOutlines ? &font->OutlineFor(pixelSize, static_cast<int>(d)) : nullptr;
+        q.spread = spread && *spread;
+        if (q.spread) q.texture = *spread;
         emit({0.0f, 0.0f}, shade, d * z);
-    else if (effect == Effect::Shadow)
+        q.texture = atlas.texture;
+        q.spread = false;
+    } else if (effect == Effect::Shadow)
         emit({d, d}, shade, 0.0f);
     emit({0.0f, 0.0f}, drawColour(), 0.0f);
 

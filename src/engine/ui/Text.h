@@ -54,6 +54,9 @@ class Text : public Graphic {
 
     // The width of one line of `utf8` at a pixel size (no wrapping), in pixels.
     static float MeasureLine(const std::string& utf8, int pixelSize, bool bold);
+    // Outlines sample the atlas spread for their distance (three samples a pixel) where one is
+    // baked; off, every outline takes the atlas's eight samples. The two look the same.
+    static inline bool spreadOutlines = true;
 
   private:
     struct Placed {
@@ -66,6 +69,7 @@ class Text : public Graphic {
         float scale = 0.0f;
         int fontSize = 0;
         bool bold = false;
+        bool display = false;
         TextAnchor alignment = TextAnchor::MiddleCenter;
         bool wrap = true;
         int caretIndex = -1;

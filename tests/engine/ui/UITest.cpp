@@ -475,8 +475,8 @@ TEST_F(UI, TextWrapsAtWordsInsideItsRect) {
     EXPECT_GT(maxY - minY, 2.0f * 22.0f);  // three lines or more
 }
 
-// A label is laid out again only when what it shows or where changes; the same glyphs are drawn
-// between. Headless, nothing is laid out at all.
+// A label is laid out again only when what it shows or where changes (the display face is another
+// atlas, with other glyph boxes); the same glyphs are drawn between. Headless, nothing is laid out at all.
 TEST_F(UI, TextIsLaidOutAgainOnlyWhenItOrItsRectChanges) {
     GameObject& g = canvas->AddChild("Clock");
     auto& rt = g.AddComponent<RectTransform>();
@@ -503,6 +503,7 @@ TEST_F(UI, TextIsLaidOutAgainOnlyWhenItOrItsRectChanges) {
         {"the size", [&] { t.fontSize = 30; }},
         {"the alignment", [&] { t.alignment = TextAnchor::UpperLeft; }},
         {"the caret", [&] { t.caretIndex = 2; }},
+        {"the face", [&] { t.display = true; }},
     };
     int layouts = t.layouts();
     for (const Change& c : changes) {
@@ -622,6 +623,55 @@ TEST(UIFonts, AnAtlasKeepsOnlyTheRowsItsGlyphsFill) {
             EXPECT_EQ(t->pixels(), baked);
         }
     }
+}
+
+// An outline's spread atlas: the atlas's coverage moved by the distance either way, which must stay
+// on the texture for every glyph (past its edge filtering would repeat the edge, not read blank),
+// baked once and kept, the same bytes when the atlas had already let go of its pixels, and none
+// where the eight samples have to do.
+TEST(UIFonts, AnOutlinesSpreadAtlasHoldsTheCoverageMovedEitherWay) {
+    Font::LoadDefaults();
+    Font font(Font::Bold()->file()), fresh(Font::Bold()->file());
+    const Font::Atlas& atlas = font.AtlasFor(30);
+    const std::shared_ptr<Texture>& spread = font.OutlineFor(30, 3);
+    ASSERT_TRUE(spread);
+    EXPECT_EQ(&font.OutlineFor(30, 3), &spread);
+    ASSERT_EQ(spread->width(), atlas.texture->width());
+    ASSERT_EQ(spread->height(), atlas.texture->height());
+    ASSERT_EQ(spread->format(), Texture::Format::RGBA8);
+    const int width = atlas.texture->width();
+    for (const auto& [c, g] : atlas.glyphs) {
+        EXPECT_GE(g.uvMin.x * float(width) - float(Font::kMaxOutline), 1.0f) << "U+" << std::hex << int(c);
+        EXPECT_LE(g.uvMax.x * float(width) + float(Font::kMaxOutline), float(width - 1))
+            << "U+" << std::hex << int(c);
+    }
+    const std::vector<std::uint8_t>& a = atlas.texture->pixels();
+    const std::vector<std::uint8_t>& s = spread->pixels();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int x = int(i % std::size_t(width));
+        ASSERT_EQ(s[i * 4 + 1], a[i]) << i;
+        ASSERT_EQ(s[i * 4], x + 3 < width ? a[i + 3] : 0) << i;
+        ASSERT_EQ(s[i * 4 + 2], x >= 3 ? a[i - 3] : 0) << i;
+    }
+    EXPECT_EQ(spread->remakePixels(), s);
+
+    atlas.texture->ReleasePixels();  // as after its upload
+    const std::shared_ptr<Texture>& wider = font.OutlineFor(30, 5);
+    ASSERT_TRUE(wider);
+    EXPECT_EQ(wider->pixels(), fresh.OutlineFor(30, 5)->pixels());
+
+    for (int distance : {0, -2, Font::kMaxOutline + 1})
+        EXPECT_FALSE(font.OutlineFor(30, distance)) << distance;
+    // Only so many distances for one size; other sizes still bake.
+    for (int d = 1; d <= Font::kOutlinesPerAtlas; ++d) font.OutlineFor(30, d);
+    EXPECT_FALSE(font.OutlineFor(30, Font::kMaxOutline));
+    EXPECT_TRUE(font.OutlineFor(30, 3));
+    EXPECT_TRUE(font.OutlineFor(31, Font::kMaxOutline));
+    EXPECT_FALSE(font.OutlineFor(140, 4));  // a countdown's figures: megabytes for moments
+    Font::bakesGlyphs = false;
+    Font headless(Font::Bold()->file());
+    EXPECT_FALSE(headless.OutlineFor(30, 3));
+    Font::bakesGlyphs = true;
 }
 
 }  // namespace

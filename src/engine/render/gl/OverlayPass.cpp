@@ -25,7 +25,7 @@ void Renderer::Impl::DrawOverlay() {
     // outline's eight copies are one quad. A software rasteriser runs both sides of every branch,
     // and most of the overlay's pixels are plain plates and outlines.
     const bool lighter = uiPlain.program != 0 && uiText.program != 0 && uiOutline.program != 0 &&
-                         uiPlate.program != 0 && uiSolid.program != 0;
+                         uiSpread.program != 0 && uiPlate.program != 0 && uiSolid.program != 0;
     // A quad may join an earlier run of its program and texture when no quad drawn in between
     // covers any of its pixels: blending keeps every overlapping pair in its order, so the picture
     // is the one the list's order gives, in a few draws instead of one a text (a plate, its text's
@@ -95,11 +95,14 @@ void Renderer::Impl::DrawOverlay() {
         if (q.outline > 0.0f && q.texture && half.x > 0.0f && half.y > 0.0f) {
             const float d = q.outline;
             const glm::vec2 uvPerPixel = (q.uvMax - q.uvMin) / (q.max - q.min);
-            if (lighter) {
+            // A spread atlas has no copies to draw one by one: its own program draws it from the
+            // start, made when first needed if the lighter ones are not all made yet.
+            if (lighter || q.spread) {
                 // One quad grown by d all round, sampling the texture where each copy would.
                 const glm::vec2 grow = glm::sign(q.max - q.min) * d, uvGrow = uvPerPixel * grow;
-                add(&uiOutline, q.texture, q.min - grow, q.max + grow, q.uvMin - uvGrow, q.uvMax + uvGrow,
-                    q.colour, centre, half, glm::vec4(uvPerPixel * d, d, 1.0f), clip);
+                add(q.spread ? &Ready(uiSpread, gl::UiSpreadShader) : &uiOutline, q.texture, q.min - grow,
+                    q.max + grow, q.uvMin - uvGrow, q.uvMax + uvGrow, q.colour, centre, half,
+                    glm::vec4(uvPerPixel * d, d, 1.0f), clip);
             } else {
                 const glm::vec4 params(0.0f, 0.0f, 1.0f, 1.0f);
                 for (glm::vec2 o :

@@ -45,10 +45,10 @@ struct UiVertex {
 struct Renderer::Impl {
     // The overlay's full program is made at start, for the first frame; the sky's, the sun's, the
     // sprites' and the overlay's lighter ones (plain: no texture; text: no radial fill; outline: a
-    // glyph's eight moved copies in one; plate: an unclipped, unfilled rounded plate; solid: a
-    // square one; until all are made, `ui` draws every quad) when first drawn, or in the frames
-    // after the first (WarmUp), whichever comes first.
-    gl::Uniforms sun, sprite, ui, uiPlain, uiText, uiOutline, uiPlate, uiSolid;
+    // glyph's eight moved copies in one; spread: the same from an atlas spread for it; plate: an unclipped,
+    // unfilled rounded plate; solid: a square one; until all are made, `ui` draws every quad) when first
+    // drawn, or in the frames after the first (WarmUp), whichever comes first.
+    gl::Uniforms sun, sprite, ui, uiPlain, uiText, uiOutline, uiSpread, uiPlate, uiSolid;
     // The sky programs by gradient exponent (SkyExponentHalves) and glow (twice it, plus one with
     // the glow), compiled when a sky first needs one.
     std::unordered_map<int, gl::Uniforms> skyPrograms;

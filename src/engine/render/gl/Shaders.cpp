@@ -347,14 +347,15 @@ void main() {
 }
 )";
 
-// Compiled with TEXTURED, RADIAL and OUTLINE (0 or 1) defined in front: a plain plate never
+// Compiled with TEXTURED, RADIAL, OUTLINE and SPREAD (0 or 1) defined in front: a plain plate never
 // samples a texture, and only a radial fill works out its angle.
 //
 // OUTLINE draws the eight copies of a coverage mask (a glyph) moved by d pixels across, down and
 // diagonally, as one quad grown by d on every side. The copies share one colour, so the eight
 // blends come to one: what shows through them is the product of what each lets through. Here
 // vLocal is the pixel from the mask's centre, vHalf the mask's half size, vParams.xy the texture
-// step of d pixels and vParams.z the distance d.
+// step of d pixels and vParams.z the distance d. With SPREAD the texture is the atlas spread by d
+// (Font::OutlineFor).
 const char* kUiFS = R"(
 in vec2 vUV;
 in vec4 vColor;
@@ -381,12 +382,23 @@ void main() {
 #if OUTLINE
     const vec2 kOffsets[8] = vec2[8](vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(0.0, -1.0), vec2(0.0, 1.0),
                                      vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+#if SPREAD
+    // The atlas spread by d texels: red the coverage d texels right, green its own, blue d texels
+    // left. A copy moved by o reads the row o.y moves to, in the channel o.x picks: what the atlas
+    // holds where the copy's own sample would be, in three samples in place of eight.
+    vec4 spread[3] = vec4[3](texture(uTex, vUV + vec2(0.0, vParams.y)), texture(uTex, vUV),
+                             texture(uTex, vUV - vec2(0.0, vParams.y)));
+#endif
     float through = 1.0;
     for (int i = 0; i < 8; ++i) {
         // Each copy covers only its own box: the atlas around it holds other glyphs.
         vec2 o = kOffsets[i];
         vec2 inCopy = abs(vLocal - o * vParams.z);
+#if SPREAD
+        float fetched = spread[int(o.y) + 1][int(o.x) + 1];
+#else
         float fetched = texture(uTex, vUV - o * vParams.xy).a;
+#endif
         float g = (inCopy.x <= vHalf.x && inCopy.y <= vHalf.y) ? fetched : 0.0;
         float a = vColor.a * g;
         through *= a > 0.002 ? 1.0 - a : 1.0;  // a copy that faint was never drawn
@@ -444,18 +456,20 @@ void main() {
 
 }  // namespace
 
-ShaderSource UiShader(bool textured, bool radial, bool outline) {
+ShaderSource UiShader(bool textured, bool radial, bool outline, bool spread) {
     return {kUiVS, std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") +
                        "\n#define RADIAL " + (radial ? "1" : "0") + "\n#define OUTLINE " +
-                       (outline ? "1" : "0") + "\n" + kUiFS};
+                       (outline ? "1" : "0") + "\n#define SPREAD " + (spread ? "1" : "0") + "\n" + kUiFS};
+}
+
+ShaderSource UiSpreadShader() {
+    return UiShader(true, false, true, true);
 }
 
 ShaderSource UiPlateShader() {
-    return {
-        kUiVS,
-        std::string(
-            "#version 330 core\n#define PLATE 1\n#define TEXTURED 0\n#define RADIAL 0\n#define OUTLINE 0\n") +
-            kUiFS};
+    return {kUiVS, std::string("#version 330 core\n#define PLATE 1\n#define TEXTURED 0\n#define RADIAL "
+                               "0\n#define OUTLINE 0\n#define SPREAD 0\n") +
+                       kUiFS};
 }
 
 ShaderSource UiSolidShader() {

@@ -35,7 +35,9 @@ ShaderSource SunShader();               // the sky and the sun's disc per pixel,
 ShaderSource SpriteShader();            // soft world-space quads: particles, blob shadows, debug lines
 // The overlay's rounded, filled and clipped quads; `textured` for those that show a texture,
 // `radial` for clock-like fills, `outline` for a mask's eight moved copies drawn as one.
-ShaderSource UiShader(bool textured = true, bool radial = true, bool outline = false);
+ShaderSource UiShader(bool textured = true, bool radial = true, bool outline = false, bool spread = false);
+// A glyph's outline from its atlas spread for the outline (three samples in place of eight).
+ShaderSource UiSpreadShader();
 // The overlay's unclipped, unfilled, untextured rounded plates.
 ShaderSource UiPlateShader();
 // The overlay's unclipped, unfilled, untextured square plates: a flat colour.
