@@ -1,4 +1,4 @@
-// What the sprite program draws: blob shadows on the ground, particles facing the camera (blended
+// What the sprite programs draw: blob shadows on the ground, particles facing the camera (blended
 // and glowing), and the debug lines.
 // epoxy must come before anything else that could pull in GL declarations.
 #include <epoxy/gl.h>
@@ -17,21 +17,30 @@
 
 namespace ks {
 
+using gl::SpriteKind;
 using gl::SpriteVertex;
+
+gl::Uniforms& Renderer::Impl::SpriteProgram(SpriteKind kind, int fog) {
+    fog = std::clamp(fog, 0, 2);
+    gl::Uniforms& u = kind == SpriteKind::Shadow     ? shadowSprite
+                      : kind == SpriteKind::Particle ? particleSprites[fog]
+                                                     : lineSprite;
+    if (!u.program) u.program = gl::Program(gl::SpriteShader(kind, fog));
+    return u;
+}
 
 void Renderer::Impl::DrawDebugLines(Camera& cam) {
     const auto& lines = DebugLines::Frame().lines();
     if (lines.empty()) return;
-    // The sprite pipeline with every corner at the centre draws a plain line in its colour.
+    // The line sprite program draws a plain line in its colour.
     sprites.clear();
     for (const auto& l : lines) {
         sprites.push_back({l.a, {0, 0}, l.colour});
         sprites.push_back({l.b, {0, 0}, l.colour});
     }
-    glUseProgram(Ready(sprite, gl::SpriteShader).program);
-    SetFrameUniforms(cam, sprite);
-    glUniform1f(sprite["uInner"], 0.5f);
-    glUniform1i(sprite["uFogOn"], 0);
+    gl::Uniforms& program = SpriteProgram(SpriteKind::Line);
+    glUseProgram(program.program);
+    SetFrameUniforms(cam, program);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);  // outlines show through what hides them
@@ -53,8 +62,6 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
                                    {c - right + up, {-1, 1}, colour}};
         for (int k : {0, 1, 2, 0, 2, 3}) sprites.push_back(v[k]);
     };
-    glUseProgram(Ready(sprite, gl::SpriteShader).program);
-    SetFrameUniforms(cam, sprite);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -82,9 +89,10 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
             glDepthMask(GL_TRUE);
             return;
         }
+        gl::Uniforms& program = SpriteProgram(SpriteKind::Shadow);
+        glUseProgram(program.program);
+        SetFrameUniforms(cam, program);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUniform1f(sprite["uInner"], 0.2f);
-        glUniform1i(sprite["uFogOn"], 0);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
@@ -96,10 +104,12 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
         return;
     }
 
-    // Particles: alpha-blended systems in one draw, glowing (additive) ones in another.
+    // Particles: alpha-blended systems in one draw, glowing (additive) ones in another, in the
+    // scene's fog.
     const glm::vec3 right = cam.transform().right(), up = cam.transform().up();
-    glUniform1f(sprite["uInner"], 0.35f);
-    glUniform1i(sprite["uFogOn"], rs.fogMode != RenderSettings::FogMode::Off ? 1 : 0);
+    gl::Uniforms& program = SpriteProgram(SpriteKind::Particle, int(rs.fogMode));
+    glUseProgram(program.program);
+    SetFrameUniforms(cam, program);
     for (bool additive : {false, true}) {
         sprites.clear();
         for (ParticleSystem* ps : ParticleSystem::All()) {
