@@ -14,11 +14,28 @@
 #include "engine/render/RenderSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ks {
 
 using gl::SpriteKind;
 using gl::SpriteVertex;
+
+namespace {
+
+// The shadow program's faintest alpha that shows; a pixel at or below it blends nothing.
+constexpr float kFaintest = 0.002f;
+
+// How far out (0..1 of the radius) a blob shadow of strength `alpha`, above kFaintest, shows:
+// the disc's alpha is alpha * (1 - smoothstep(inner, 1, r)). A little over, for the rasteriser's
+// rounding; the disc's edge at most.
+float VisibleRadius(float alpha, float inner) {
+    const float s = std::clamp(1.0f - kFaintest / alpha, 0.0f, 1.0f);    // the smoothstep there
+    const float t = 0.5f - std::sin(std::asin(1.0f - 2.0f * s) / 3.0f);  // t * t * (3 - 2 t) = s
+    return std::min(1.0f, (inner + (1.0f - inner) * t) * 1.01f);
+}
+
+}  // namespace
 
 gl::Uniforms& Renderer::Impl::SpriteProgram(SpriteKind kind, int fog) {
     fog = std::clamp(fog, 0, 2);
@@ -55,11 +72,12 @@ void Renderer::Impl::DrawDebugLines(Camera& cam) {
 
 void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
     const RenderSettings& rs = RenderSettings::Active();
-    auto quad = [this](glm::vec3 c, glm::vec3 right, glm::vec3 up, glm::vec4 colour) {
-        const SpriteVertex v[4] = {{c - right - up, {-1, -1}, colour},
-                                   {c + right - up, {1, -1}, colour},
-                                   {c + right + up, {1, 1}, colour},
-                                   {c - right + up, {-1, 1}, colour}};
+    // A square from `c` out to `right` and `up`, its corners at (+-e, +-e) of the disc.
+    auto quad = [this](glm::vec3 c, glm::vec3 right, glm::vec3 up, glm::vec4 colour, float e = 1.0f) {
+        const SpriteVertex v[4] = {{c - right - up, {-e, -e}, colour},
+                                   {c + right - up, {e, -e}, colour},
+                                   {c + right + up, {e, e}, colour},
+                                   {c - right + up, {-e, e}, colour}};
         for (int k : {0, 1, 2, 0, 2, 3}) sprites.push_back(v[k]);
     };
     glDepthMask(GL_FALSE);
@@ -70,7 +88,8 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
 
     if (shadowPass) {
         // A soft disc on the ground under each shadow caster, fading as it rises, out to the
-        // quality level's shadow distance.
+        // quality level's shadow distance. Its square reaches only as far as the disc shows.
+        constexpr float kInner = 0.2f;  // the shadow program's
         sprites.clear();
         const float reach = QualitySettings::current().shadowDistance;
         const glm::vec3 eye = cam.transform().position();
@@ -82,8 +101,10 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
             const float radius = std::max(0.05f, std::max(b.extents().x, b.extents().z) * 1.15f);
             const float height = b.min.y - ground;
             const float alpha = rs.shadowStrength * std::clamp(1.0f - height / (radius * 4.0f), 0.0f, 1.0f);
-            if (alpha <= 0.0f || glm::length(b.center() - eye) - radius > reach) continue;
-            quad({b.center().x, ground, b.center().z}, {radius, 0, 0}, {0, 0, radius}, {0, 0, 0, alpha});
+            if (alpha <= kFaintest || glm::length(b.center() - eye) - radius > reach) continue;
+            const float shows = VisibleRadius(alpha, kInner);
+            const float half = radius * shows;
+            quad({b.center().x, ground, b.center().z}, {half, 0, 0}, {0, 0, half}, {0, 0, 0, alpha}, shows);
         }
         if (sprites.empty()) {
             glDepthMask(GL_TRUE);
