@@ -113,7 +113,9 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
         gl::Uniforms& program = SpriteProgram(SpriteKind::Shadow);
         glUseProgram(program.program);
         SetFrameUniforms(cam, program);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // The disc is black: it only darkens what it lies on, so the blend reads nothing of it but
+        // its alpha.
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
