@@ -144,7 +144,9 @@ bool Renderer::Impl::WarmUp() {
     if (gl::Uniforms& sky = skyPrograms[halves * 2 + 1]; !sky.program)
         return sky.program = gl::Program(gl::SkyShader(halves, true)), true;
     if (!sun.program) return Ready(sun, gl::SunShader), true;
-    if (!sprite.program) return Ready(sprite, gl::SpriteShader), true;
+    if (!shadowSprite.program) return SpriteProgram(gl::SpriteKind::Shadow), true;
+    const int fog = std::clamp(int(RenderSettings::Active().fogMode), 0, 2);
+    if (!particleSprites[fog].program) return SpriteProgram(gl::SpriteKind::Particle, fog), true;
     if (!uiPlain.program) return Ready(uiPlain, PlainUiShader), true;
     if (!uiText.program) return Ready(uiText, TextUiShader), true;
     if (!uiOutline.program) return Ready(uiOutline, OutlineUiShader), true;
@@ -156,8 +158,10 @@ bool Renderer::Impl::WarmUp() {
 
 void Renderer::Impl::Destroy() {
     cache.Destroy();
-    for (GLuint p : {sun.program, sprite.program, ui.program, uiPlain.program, uiText.program,
-                     uiOutline.program, uiSpread.program, uiPlate.program, uiSolid.program})
+    for (GLuint p :
+         {sun.program, shadowSprite.program, particleSprites[0].program, particleSprites[1].program,
+          particleSprites[2].program, lineSprite.program, ui.program, uiPlain.program, uiText.program,
+          uiOutline.program, uiSpread.program, uiPlate.program, uiSolid.program})
         glDeleteProgram(p);
     for (auto& [_, u] : meshPrograms) glDeleteProgram(u.program);
     for (auto& [_, u] : skyPrograms) glDeleteProgram(u.program);

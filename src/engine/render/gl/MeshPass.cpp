@@ -58,7 +58,6 @@ void Renderer::Impl::SetFrameUniforms(Camera& cam, gl::Uniforms& u) {
     const RenderSettings& rs = RenderSettings::Active();
     glUniformMatrix4fv(u["uViewProj"], 1, GL_FALSE, glm::value_ptr(cam.viewProjectionMatrix()));
     glUniform3fv(u["uCamPos"], 1, glm::value_ptr(cam.transform().position()));
-    glUniform1i(u["uFogMode"], int(rs.fogMode));  // the sprite program's; a mesh program has its fog built in
     glUniform3fv(u["uFogColor"], 1, glm::value_ptr(rs.fogColor));
     glUniform3f(u["uFogParams"], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance);
 }

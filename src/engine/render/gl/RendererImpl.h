@@ -48,7 +48,10 @@ struct Renderer::Impl {
     // glyph's eight moved copies in one; spread: the same from an atlas spread for it; plate: an unclipped,
     // unfilled rounded plate; solid: a square one; until all are made, `ui` draws every quad) when first
     // drawn, or in the frames after the first (WarmUp), whichever comes first.
-    gl::Uniforms sun, sprite, ui, uiPlain, uiText, uiOutline, uiSpread, uiPlate, uiSolid;
+    gl::Uniforms sun, ui, uiPlain, uiText, uiOutline, uiSpread, uiPlate, uiSolid;
+    // The sprite programs (SpriteProgram, in SpritePass.cpp): blob shadows, particles by fog mode
+    // (the scene's warmed up), debug lines.
+    gl::Uniforms shadowSprite, particleSprites[3], lineSprite;
     // The sky programs by gradient exponent (SkyExponentHalves) and glow (twice it, plus one with
     // the glow), compiled when a sky first needs one.
     std::unordered_map<int, gl::Uniforms> skyPrograms;
@@ -137,6 +140,8 @@ struct Renderer::Impl {
     void DrawSprites(Camera& cam, bool shadowPass);               // SpritePass.cpp
     void DrawDebugLines(Camera& cam);                             // SpritePass.cpp
     void DrawOverlay();                                           // OverlayPass.cpp
+    // The sprite program of `kind` (particles in fog mode `fog`), compiled when first asked for.
+    gl::Uniforms& SpriteProgram(gl::SpriteKind kind, int fog = 0);
 };
 
 }  // namespace ks

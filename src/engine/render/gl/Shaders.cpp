@@ -1,28 +1,29 @@
-// The GLSL of the renderer's programs, one section each, and the fog that meshes and sprites share.
+// The GLSL of the renderer's programs, one section each, and the sprites' fog.
 // Each section ends with the function that hands its program's sources to the renderer.
 #include "engine/render/gl/Shaders.h"
+
+#include <algorithm>
 
 namespace ks::gl {
 namespace {
 
-// ------------------------------------------------------------------ fog (meshes and sprites)
+// ------------------------------------------------------------------ fog (sprites)
 
+// The sprite programs' fog, by the FOG their defines give (0 off, 1 linear, 2 exponential); the
+// mesh program has its own.
 const char* kFogGLSL = R"(
-uniform int uFogMode;  // 0 off, 1 linear, 2 exponential
+#if FOG
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
 vec3 ApplyFog(vec3 c, float dist) {
-    float f = 1.0;
-    if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(1e-3, uFogParams.z - uFogParams.y), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.x * dist);
-    return mix(uFogColor, c, f);
+#if FOG == 1
+    return mix(uFogColor, c, clamp((uFogParams.z - dist) / max(1e-3, uFogParams.z - uFogParams.y), 0.0, 1.0));
+#else
+    return mix(uFogColor, c, exp(-uFogParams.x * dist));
+#endif
 }
+#endif
 )";
-
-// Fragment shaders that call ApplyFog are compiled with it in front.
-std::string WithFog(const char* fragment) {
-    return std::string("#version 330 core\n") + kFogGLSL + fragment;
-}
 
 }  // namespace
 
@@ -276,45 +277,68 @@ ShaderSource SunShader() {
 
 namespace {
 
-// World-space quads with a colour and a (-1..1) corner coordinate: particles and blob shadows.
-const char* kSpriteVS = R"(#version 330 core
+// World-space quads and polygons with a colour and a corner coordinate (-1..1 across a disc's
+// square): particles, blob shadows and debug lines. DISC fades the colour out from INNER of the
+// radius to the edge; FOG as in kFogGLSL.
+const char* kSpriteVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
+#if DISC
 out vec2 vCorner;
-out vec4 vColor;
+#endif
+flat out vec4 vColor;  // the same at every corner
+#if FOG
 out float vDist;
+#endif
 void main() {
+#if DISC
     vCorner = aCorner;
+#endif
     vColor = aColor;
+#if FOG
     vDist = length(aPos - uCamPos);
+#endif
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* kSpriteFS = R"(
+#if DISC
 in vec2 vCorner;
-in vec4 vColor;
+#endif
+flat in vec4 vColor;
+#if FOG
 in float vDist;
-uniform float uInner;  // where the soft edge starts, 0..1 of the radius
-uniform int uFogOn;
+#endif
 out vec4 fragColor;
 void main() {
-    float r = length(vCorner);
-    float a = vColor.a * (1.0 - smoothstep(uInner, 1.0, r));
-    if (a <= 0.002) discard;
+    float a = vColor.a;
+#if DISC
+    a *= 1.0 - smoothstep(INNER, 1.0, length(vCorner));
+    // Too faint to show: blends nothing (a software rasteriser pays more for a discard).
+    a = a > 0.002 ? a : 0.0;
+#endif
     vec3 c = vColor.rgb;
-    if (uFogOn != 0) c = ApplyFog(c, vDist);
+#if FOG
+    c = ApplyFog(c, vDist);
+#endif
     fragColor = vec4(c, a);
 }
 )";
 
 }  // namespace
 
-ShaderSource SpriteShader() {
-    return {kSpriteVS, WithFog(kSpriteFS)};
+ShaderSource SpriteShader(SpriteKind kind, int fog) {
+    // Only particles take the scene's fog: a shadow darkens the ground as drawn, a line shows through.
+    if (kind != SpriteKind::Particle) fog = 0;
+    const char* inner = kind == SpriteKind::Shadow ? "0.2" : "0.35";
+    const std::string defines = "#version 330 core\n#define DISC " +
+                                std::string(kind == SpriteKind::Line ? "0" : "1") + "\n#define INNER " +
+                                inner + "\n#define FOG " + std::to_string(std::clamp(fog, 0, 2)) + "\n";
+    return {defines + kSpriteVS, defines + kFogGLSL + kSpriteFS};
 }
 
 // ------------------------------------------------------------------ the 2D overlay

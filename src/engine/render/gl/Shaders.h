@@ -32,7 +32,11 @@ ShaderSource SkyShader(int exponentHalves, bool glow);
 constexpr int kMaxSkyHalves = 16;
 int SkyExponentHalves(float exponent);  // 0 when the exponent is not a whole or half up to 8
 ShaderSource SunShader();               // the sky and the sun's disc per pixel, over the disc's rectangle
-ShaderSource SpriteShader();            // soft world-space quads: particles, blob shadows, debug lines
+// What a sprite program draws: soft discs on the ground or facing the camera, or plain lines.
+enum class SpriteKind { Shadow, Particle, Line };
+// The sprite program of `kind`; particles with the fog mode `fog` (0 off, 1 linear, 2 exponential)
+// built in, shadows and lines with none.
+ShaderSource SpriteShader(SpriteKind kind, int fog = 0);
 // The overlay's rounded, filled and clipped quads; `textured` for those that show a texture,
 // `radial` for clock-like fills, `outline` for a mask's eight moved copies drawn as one.
 ShaderSource UiShader(bool textured = true, bool radial = true, bool outline = false, bool spread = false);

@@ -1,4 +1,4 @@
-// What the sprite program draws: blob shadows on the ground, particles facing the camera (blended
+// What the sprite programs draw: blob shadows on the ground, particles facing the camera (blended
 // and glowing), and the debug lines.
 // epoxy must come before anything else that could pull in GL declarations.
 #include <epoxy/gl.h>
@@ -14,24 +14,50 @@
 #include "engine/render/RenderSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ks {
 
+using gl::SpriteKind;
 using gl::SpriteVertex;
+
+namespace {
+
+// The shadow program's faintest alpha that shows; a pixel at or below it blends nothing.
+constexpr float kFaintest = 0.002f;
+
+// How far out (0..1 of the radius) a blob shadow of strength `alpha`, above kFaintest, shows:
+// the disc's alpha is alpha * (1 - smoothstep(inner, 1, r)). A little over, for the rasteriser's
+// rounding; the disc's edge at most.
+float VisibleRadius(float alpha, float inner) {
+    const float s = std::clamp(1.0f - kFaintest / alpha, 0.0f, 1.0f);    // the smoothstep there
+    const float t = 0.5f - std::sin(std::asin(1.0f - 2.0f * s) / 3.0f);  // t * t * (3 - 2 t) = s
+    return std::min(1.0f, (inner + (1.0f - inner) * t) * 1.01f);
+}
+
+}  // namespace
+
+gl::Uniforms& Renderer::Impl::SpriteProgram(SpriteKind kind, int fog) {
+    fog = std::clamp(fog, 0, 2);
+    gl::Uniforms& u = kind == SpriteKind::Shadow     ? shadowSprite
+                      : kind == SpriteKind::Particle ? particleSprites[fog]
+                                                     : lineSprite;
+    if (!u.program) u.program = gl::Program(gl::SpriteShader(kind, fog));
+    return u;
+}
 
 void Renderer::Impl::DrawDebugLines(Camera& cam) {
     const auto& lines = DebugLines::Frame().lines();
     if (lines.empty()) return;
-    // The sprite pipeline with every corner at the centre draws a plain line in its colour.
+    // The line sprite program draws a plain line in its colour.
     sprites.clear();
     for (const auto& l : lines) {
         sprites.push_back({l.a, {0, 0}, l.colour});
         sprites.push_back({l.b, {0, 0}, l.colour});
     }
-    glUseProgram(Ready(sprite, gl::SpriteShader).program);
-    SetFrameUniforms(cam, sprite);
-    glUniform1f(sprite["uInner"], 0.5f);
-    glUniform1i(sprite["uFogOn"], 0);
+    gl::Uniforms& program = SpriteProgram(SpriteKind::Line);
+    glUseProgram(program.program);
+    SetFrameUniforms(cam, program);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);  // outlines show through what hides them
@@ -46,15 +72,14 @@ void Renderer::Impl::DrawDebugLines(Camera& cam) {
 
 void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
     const RenderSettings& rs = RenderSettings::Active();
-    auto quad = [this](glm::vec3 c, glm::vec3 right, glm::vec3 up, glm::vec4 colour) {
-        const SpriteVertex v[4] = {{c - right - up, {-1, -1}, colour},
-                                   {c + right - up, {1, -1}, colour},
-                                   {c + right + up, {1, 1}, colour},
-                                   {c - right + up, {-1, 1}, colour}};
+    // A square from `c` out to `right` and `up`, its corners at (+-e, +-e) of the disc.
+    auto quad = [this](glm::vec3 c, glm::vec3 right, glm::vec3 up, glm::vec4 colour, float e = 1.0f) {
+        const SpriteVertex v[4] = {{c - right - up, {-e, -e}, colour},
+                                   {c + right - up, {e, -e}, colour},
+                                   {c + right + up, {e, e}, colour},
+                                   {c - right + up, {-e, e}, colour}};
         for (int k : {0, 1, 2, 0, 2, 3}) sprites.push_back(v[k]);
     };
-    glUseProgram(Ready(sprite, gl::SpriteShader).program);
-    SetFrameUniforms(cam, sprite);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -63,7 +88,8 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
 
     if (shadowPass) {
         // A soft disc on the ground under each shadow caster, fading as it rises, out to the
-        // quality level's shadow distance.
+        // quality level's shadow distance. Its square reaches only as far as the disc shows.
+        constexpr float kInner = 0.2f;  // the shadow program's
         sprites.clear();
         const float reach = QualitySettings::current().shadowDistance;
         const glm::vec3 eye = cam.transform().position();
@@ -75,16 +101,21 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
             const float radius = std::max(0.05f, std::max(b.extents().x, b.extents().z) * 1.15f);
             const float height = b.min.y - ground;
             const float alpha = rs.shadowStrength * std::clamp(1.0f - height / (radius * 4.0f), 0.0f, 1.0f);
-            if (alpha <= 0.0f || glm::length(b.center() - eye) - radius > reach) continue;
-            quad({b.center().x, ground, b.center().z}, {radius, 0, 0}, {0, 0, radius}, {0, 0, 0, alpha});
+            if (alpha <= kFaintest || glm::length(b.center() - eye) - radius > reach) continue;
+            const float shows = VisibleRadius(alpha, kInner);
+            const float half = radius * shows;
+            quad({b.center().x, ground, b.center().z}, {half, 0, 0}, {0, 0, half}, {0, 0, 0, alpha}, shows);
         }
         if (sprites.empty()) {
             glDepthMask(GL_TRUE);
             return;
         }
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUniform1f(sprite["uInner"], 0.2f);
-        glUniform1i(sprite["uFogOn"], 0);
+        gl::Uniforms& program = SpriteProgram(SpriteKind::Shadow);
+        glUseProgram(program.program);
+        SetFrameUniforms(cam, program);
+        // The disc is black: it only darkens what it lies on, so the blend reads nothing of it but
+        // its alpha.
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
@@ -96,10 +127,12 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
         return;
     }
 
-    // Particles: alpha-blended systems in one draw, glowing (additive) ones in another.
+    // Particles: alpha-blended systems in one draw, glowing (additive) ones in another, in the
+    // scene's fog.
     const glm::vec3 right = cam.transform().right(), up = cam.transform().up();
-    glUniform1f(sprite["uInner"], 0.35f);
-    glUniform1i(sprite["uFogOn"], rs.fogMode != RenderSettings::FogMode::Off ? 1 : 0);
+    gl::Uniforms& program = SpriteProgram(SpriteKind::Particle, int(rs.fogMode));
+    glUseProgram(program.program);
+    SetFrameUniforms(cam, program);
     for (bool additive : {false, true}) {
         sprites.clear();
         for (ParticleSystem* ps : ParticleSystem::All()) {
