@@ -5,7 +5,9 @@
 
 #include "engine/app/WindowBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 
@@ -31,6 +33,14 @@ class GlWindowTest : public ::testing::Test {
     void AttachWindow() {
         window->Attach(engine);
         renderer = engine.GetModule<Renderer>();
+    }
+    // The window attached and one camera looking through it at a black background.
+    Camera& AttachWindowWithCamera() {
+        AttachWindow();
+        Camera& cam = GameObject::Create("Cam").AddComponent<Camera>();
+        cam.clearFlags = Camera::ClearFlags::SolidColor;
+        cam.backgroundColor = {0, 0, 0, 1};
+        return cam;
     }
 
     static inline WindowBackend* window = nullptr;

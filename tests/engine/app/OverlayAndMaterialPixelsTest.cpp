@@ -31,11 +31,7 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 class AppGlPixels : public GlWindowTest {
   protected:
     void SetUp() override {
-        AttachWindow();
-        GameObject& cam = GameObject::Create("Cam");
-        camera = &cam.AddComponent<Camera>();
-        camera->clearFlags = Camera::ClearFlags::SolidColor;
-        camera->backgroundColor = {0, 0, 0, 1};
+        camera = &AttachWindowWithCamera();
         DrawList2D::Overlay().Clear();
     }
     void TearDown() override { DrawList2D::Overlay().Clear(); }

@@ -19,11 +19,7 @@ namespace {
 class SpriteGlPixels : public GlWindowTest {
   protected:
     void SetUp() override {
-        AttachWindow();
-        GameObject& cam = GameObject::Create("Cam");
-        camera = &cam.AddComponent<Camera>();
-        camera->clearFlags = Camera::ClearFlags::SolidColor;
-        camera->backgroundColor = {0, 0, 0, 1};
+        camera = &AttachWindowWithCamera();
         look = &GameObject::Create("Look").AddComponent<RenderSettings>();
     }
 
