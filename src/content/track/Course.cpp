@@ -408,11 +408,17 @@ void CutIntoCells(GameObject& root, const GameObject* ground) {
 
     const glm::mat4 toCourse = glm::inverse(root.transform().localToWorldMatrix());
     GameObject& cellsObject = root.AddChild("Cells");
+    // Every triangle of a look in the course's space, and the numbering of its vertices by cell:
+    // large arrays, sized once for each look and kept for the next, since fresh ones would each be
+    // faulted in page by page (and grown by doubling, copied over several times).
+    Mesh all;
+    std::vector<std::uint32_t> remap, seen, counted;
     for (Look& look : looks) {
-        // Every triangle of the look in the course's space, and where each part's indices end.
-        // Sized once: grown by doubling, these large arrays would each be faulted in and copied
-        // over several times.
-        Mesh all;
+        all.vertices.clear();
+        all.normals.clear();
+        all.uv.clear();
+        all.colors.clear();
+        all.indices.clear();
         std::size_t vertexCount = 0, indexCount = 0;
         for (const MeshRenderer* r : look.renderers) {
             vertexCount += r->mesh->vertices.size();
@@ -423,6 +429,7 @@ void CutIntoCells(GameObject& root, const GameObject* ground) {
         all.uv.reserve(vertexCount);
         all.colors.reserve(vertexCount);
         all.indices.reserve(indexCount);
+        // Where each part's indices end.
         std::vector<std::string> names;
         std::vector<std::size_t> ends;
         names.reserve(look.renderers.size());
@@ -464,8 +471,9 @@ void CutIntoCells(GameObject& root, const GameObject* ground) {
         }
 
         // Each cell's own vertices, numbered as first used; `seen` marks the cell that numbered one.
-        std::vector<std::uint32_t> remap(all.vertices.size()), seen(all.vertices.size(), UINT32_MAX),
-            counted(all.vertices.size(), UINT32_MAX);
+        remap.resize(all.vertices.size());
+        seen.assign(all.vertices.size(), UINT32_MAX);
+        counted.assign(all.vertices.size(), UINT32_MAX);
         const std::string name = look.renderers.front()->gameObject().name();
         std::uint32_t k = 0;
         for (const auto& [at, tris] : byCell) {
