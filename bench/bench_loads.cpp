@@ -45,6 +45,7 @@ void LoadAndSettle(benchmark::State& state, const char* scene, int frames, bool 
     prefs.SetInt(kit::keys::Opponents, 5);
     content::SetTrackAutopilot(true);
     double longest = 0.0;
+    int longestAt = 0;
     double ready = 0.0;
     content::sounds::StartMusic();          // as the game does at launch
     const content::MenuArtPainter menuArt;  // as the game does when its window opens
@@ -73,7 +74,10 @@ void LoadAndSettle(benchmark::State& state, const char* scene, int frames, bool 
         for (int i = 0; i < frames; ++i) {
             engine.Step(1.0 / 60);
             const auto now = Clock::now();
-            longest = std::max(longest, Ms(now - frameStart));
+            if (const double ms = Ms(now - frameStart); ms > longest) {
+                longest = ms;
+                longestAt = i + 1;
+            }
             auto* director = kit::RaceDirector::instance.get();
             if (ready == 0.0 && director && director->phase() == kit::RacePhase::Countdown)
                 ready = Ms(now - start);
@@ -82,6 +86,7 @@ void LoadAndSettle(benchmark::State& state, const char* scene, int frames, bool 
         }
     }
     state.counters["longest_frame_ms"] = longest;
+    state.counters["longest_frame_at"] = longestAt;  // 1: the frame that builds the scene
     if (ready > 0.0) state.counters["load_to_countdown_ms"] = ready;
     content::SetTrackAutopilot(false);
     PlayerPrefs::Use(nullptr);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -160,6 +162,7 @@ struct Parts {
     Ref<FinishCutScene> finish;
     kit::RaceSettings settings;
     int chosen = 0;
+    std::future<void> painting;  // the chosen level's textures, painted while the scene wakes
 };
 
 GameObject& Camera3D(GameObject& parent, const std::string& name, glm::vec3 at, glm::vec3 lookAt,
@@ -674,6 +677,13 @@ void RegisterPlayScene(Engine& engine) {
             gm.LevelsReward.push_back(plan.levelsReward);
         }
         gm.level = static_cast<int>(plans.size()) - 1;
+        // The level is built on the frame after this one: its textures are painted meanwhile, and
+        // the physics world its riders need is made now rather than on that frame.
+        const int upcoming = save_data::Instance.CurrentLevel;
+        const bool known = upcoming >= 0 && upcoming < static_cast<int>(plans.size());
+        if (!plans.empty())
+            parts->painting = PaintLevelAhead(plans[known ? std::size_t(upcoming) : 0].number, environment);
+        PhysicsWorld::Get();
 
         scene.CreateObject("RiderTags").AddComponent<kit::RiderTags>();
         scene.CreateObject("CountdownBeeps").AddComponent<kit::CountdownBeeps>();

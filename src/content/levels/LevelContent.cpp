@@ -352,6 +352,11 @@ GameObject& CreateLevelObject(GameObject& parent, int number, Environment enviro
     return level;
 }
 
+std::future<void> PaintLevelAhead(int number, Environment environment) {
+    number = std::clamp(number, 0, kLevelCount - 1);
+    return PaintCourseAhead(RacedCourse(LevelDesignOf(number, environment), PlanOf(number)));
+}
+
 void AddHazards(const LevelSite& site, kit::RaceDirector& director) {
     for (GameObject* root : site.pendulums)
         if (auto* pendulum = root ? root->GetComponentInChildren<Pendulum>() : nullptr)

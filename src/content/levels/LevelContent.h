@@ -74,6 +74,10 @@ struct LevelSite {
 GameObject& CreateLevelObject(GameObject& parent, int number, Environment environment,
                               std::function<void(LevelSite&)> built);
 
+// The textures of level `number`'s course painted on a worker (PaintCourseAhead), for a scene
+// that knows which level it will build a frame or more before it does.
+std::future<void> PaintLevelAhead(int number, Environment environment);
+
 // Hands the level's pendulums to the race on its course, so that AI riders time their pass
 // through each (the director's path must be set).
 void AddHazards(const LevelSite& site, kit::RaceDirector& director);

@@ -408,11 +408,32 @@ void CutIntoCells(GameObject& root, const GameObject* ground) {
 
     const glm::mat4 toCourse = glm::inverse(root.transform().localToWorldMatrix());
     GameObject& cellsObject = root.AddChild("Cells");
+    // Every triangle of a look in the course's space, and the numbering of its vertices by cell:
+    // large arrays, sized once for each look and kept for the next, since fresh ones would each be
+    // faulted in page by page (and grown by doubling, copied over several times).
+    Mesh all;
+    std::vector<std::uint32_t> remap, seen, counted;
     for (Look& look : looks) {
-        // Every triangle of the look in the course's space, and where each part's indices end.
-        Mesh all;
+        all.vertices.clear();
+        all.normals.clear();
+        all.uv.clear();
+        all.colors.clear();
+        all.indices.clear();
+        std::size_t vertexCount = 0, indexCount = 0;
+        for (const MeshRenderer* r : look.renderers) {
+            vertexCount += r->mesh->vertices.size();
+            indexCount += r->mesh->indices.size();
+        }
+        all.vertices.reserve(vertexCount);
+        all.normals.reserve(vertexCount);
+        all.uv.reserve(vertexCount);
+        all.colors.reserve(vertexCount);
+        all.indices.reserve(indexCount);
+        // Where each part's indices end.
         std::vector<std::string> names;
         std::vector<std::size_t> ends;
+        names.reserve(look.renderers.size());
+        ends.reserve(look.renderers.size());
         for (MeshRenderer* r : look.renderers) {
             const Mesh& mesh = *r->mesh;
             const glm::mat4 m = toCourse * r->transform().localToWorldMatrix();
@@ -450,11 +471,26 @@ void CutIntoCells(GameObject& root, const GameObject* ground) {
         }
 
         // Each cell's own vertices, numbered as first used; `seen` marks the cell that numbered one.
-        std::vector<std::uint32_t> remap(all.vertices.size()), seen(all.vertices.size(), UINT32_MAX);
+        remap.resize(all.vertices.size());
+        seen.assign(all.vertices.size(), UINT32_MAX);
+        counted.assign(all.vertices.size(), UINT32_MAX);
         const std::string name = look.renderers.front()->gameObject().name();
         std::uint32_t k = 0;
         for (const auto& [at, tris] : byCell) {
             auto mesh = std::make_shared<Mesh>();
+            // Counted first, so each array is allocated once at its size.
+            std::size_t used = 0;
+            for (const std::uint32_t t : tris)
+                for (std::size_t corner = 0; corner < 3; ++corner)
+                    if (std::uint32_t& mark = counted[all.indices[std::size_t(t) * 3 + corner]]; mark != k) {
+                        mark = k;
+                        ++used;
+                    }
+            mesh->indices.reserve(tris.size() * 3);
+            mesh->vertices.reserve(used);
+            mesh->normals.reserve(used);
+            mesh->uv.reserve(used);
+            mesh->colors.reserve(used);
             std::vector<std::pair<std::string, std::size_t>> parts;
             std::size_t part = 0;
             for (const std::uint32_t t : tris) {
@@ -531,6 +567,17 @@ Course LayOutCourse(const CourseDesc& desc) {
         course.checkpoints.push_back(
             path->Wrap(course.startDistance + raceLength * float(k) / float(checkpoints + 1)));
     return course;
+}
+
+std::future<void> PaintCourseAhead(const CourseDesc& desc) {
+    return std::async(std::launch::async, [seed = desc.seed, environment = desc.environment] {
+        const EnvironmentResource& look = EnvironmentOf(environment);
+        std::vector<std::shared_ptr<Texture>> textures{course::AsphaltTexture(seed),
+                                                       look.GroundMaterial(seed)->mainTexture,
+                                                       look.VergeMaterial(seed)->mainTexture};
+        if (environment == Environment::City) textures.push_back(course::WindowTexture(seed));  // its blocks
+        course::HoldPainted(std::move(textures));
+    });
 }
 
 Course BuildCourse(const CourseDesc& desc, GameObject& parent) {

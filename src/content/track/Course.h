@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ Course LayOutCourse(const CourseDesc& desc);
 // Builds the course under `parent`, with its sky, fog and sun unless `desc.lit` is off: a scene
 // adds only a camera.
 Course BuildCourse(const CourseDesc& desc, GameObject& parent);
+
+// Paints the textures BuildCourse(desc, ...) will ask for on a worker, and keeps them until the
+// next course is painted ahead: a build that comes while they are being painted waits for them.
+std::future<void> PaintCourseAhead(const CourseDesc& desc);
 
 // What a cell's renderer was cut from: each part's name and the triangles it gave, in the order
 // they lie in the cell's mesh, so a count of what a frame draws can tell trees from bushes.

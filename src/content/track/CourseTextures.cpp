@@ -4,8 +4,15 @@
 #include "engine/render/Noise.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ks::content::course {
@@ -35,9 +42,50 @@ class Canvas {
     std::vector<std::uint8_t> rgba_;
 };
 
-}  // namespace
+// A course's textures depend on their arguments alone: one painted for a level is shared by every
+// course that asks for the same while it lives, and one being painted is waited for rather than
+// painted twice.
+struct Painted {
+    std::weak_ptr<Texture> texture;
+    std::shared_future<std::shared_ptr<Texture>> pending;
+};
 
-std::shared_ptr<Texture> AsphaltTexture(unsigned seed) {
+std::mutex g_mutex;
+std::map<std::string, Painted> g_painted;
+std::vector<std::shared_ptr<Texture>> g_held;
+
+std::string Key(const char* kind, std::initializer_list<std::uint32_t> values) {
+    std::string key = kind;
+    for (const std::uint32_t v : values) key += ':' + std::to_string(v);
+    return key;
+}
+
+std::uint32_t Bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+std::shared_ptr<Texture> Shared(const std::string& key,
+                                const std::function<std::shared_ptr<Texture>()>& paint) {
+    std::promise<std::shared_ptr<Texture>> painting;
+    std::shared_future<std::shared_ptr<Texture>> pending;
+    {
+        const std::lock_guard lock(g_mutex);
+        Painted& slot = g_painted[key];
+        if (auto texture = slot.texture.lock()) return texture;
+        pending = slot.pending;
+        if (!pending.valid()) slot.pending = painting.get_future().share();
+    }
+    if (pending.valid()) return pending.get();
+    auto texture = paint();
+    painting.set_value(texture);
+    const std::lock_guard lock(g_mutex);
+    Painted& slot = g_painted[key];
+    slot.texture = texture;
+    slot.pending = {};
+    return texture;
+}
+
+std::shared_ptr<Texture> PaintAsphalt(unsigned seed) {
     constexpr int kSize = 256;
     Canvas canvas(kSize, kSize);
     for (int y = 0; y < kSize; ++y)
@@ -55,7 +103,7 @@ std::shared_ptr<Texture> AsphaltTexture(unsigned seed) {
     return canvas.Done();
 }
 
-std::shared_ptr<Texture> GroundTexture(glm::vec3 base, glm::vec3 variation, unsigned seed) {
+std::shared_ptr<Texture> PaintGround(glm::vec3 base, glm::vec3 variation, unsigned seed) {
     constexpr int kSize = 128;
     Canvas canvas(kSize, kSize);
     for (int y = 0; y < kSize; ++y)
@@ -63,7 +111,7 @@ std::shared_ptr<Texture> GroundTexture(glm::vec3 base, glm::vec3 variation, unsi
     return canvas.Done();
 }
 
-std::shared_ptr<Texture> PavingTexture(glm::vec3 base, int slabs, unsigned seed) {
+std::shared_ptr<Texture> PaintPaving(glm::vec3 base, int slabs, unsigned seed) {
     constexpr int kSize = 128;
     slabs = std::max(1, slabs);
     const int slab = kSize / slabs;
@@ -82,7 +130,7 @@ std::shared_ptr<Texture> PavingTexture(glm::vec3 base, int slabs, unsigned seed)
     return canvas.Done();
 }
 
-std::shared_ptr<Texture> WindowTexture(unsigned seed) {
+std::shared_ptr<Texture> PaintWindow(unsigned seed) {
     constexpr int kSize = 256, kBays = 4, kBay = kSize / kBays;
     Canvas canvas(kSize, kSize);
     for (int y = 0; y < kSize; ++y)
@@ -102,6 +150,36 @@ std::shared_ptr<Texture> WindowTexture(unsigned seed) {
             canvas.Set(x, y, c);
         }
     return canvas.Done();
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> AsphaltTexture(unsigned seed) {
+    return Shared(Key("asphalt", {seed}), [=] { return PaintAsphalt(seed); });
+}
+
+std::shared_ptr<Texture> GroundTexture(glm::vec3 base, glm::vec3 variation, unsigned seed) {
+    return Shared(Key("ground", {Bits(base.r), Bits(base.g), Bits(base.b), Bits(variation.r),
+                                 Bits(variation.g), Bits(variation.b), seed}),
+                  [=] { return PaintGround(base, variation, seed); });
+}
+
+std::shared_ptr<Texture> PavingTexture(glm::vec3 base, int slabs, unsigned seed) {
+    return Shared(Key("paving", {Bits(base.r), Bits(base.g), Bits(base.b), std::uint32_t(slabs), seed}),
+                  [=] { return PaintPaving(base, slabs, seed); });
+}
+
+std::shared_ptr<Texture> WindowTexture(unsigned seed) {
+    return Shared(Key("window", {seed}), [=] { return PaintWindow(seed); });
+}
+
+void HoldPainted(std::vector<std::shared_ptr<Texture>> textures) {
+    const std::lock_guard lock(g_mutex);
+    g_held = std::move(textures);
+    // Forget what nothing holds any more, so the table stays as small as what is in use.
+    std::erase_if(g_painted, [](const auto& entry) {
+        return entry.second.texture.expired() && !entry.second.pending.valid();
+    });
 }
 
 }  // namespace ks::content::course

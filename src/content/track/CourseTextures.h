@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -18,5 +19,9 @@ std::shared_ptr<Texture> GroundTexture(glm::vec3 base, glm::vec3 variation, unsi
 std::shared_ptr<Texture> PavingTexture(glm::vec3 base, int slabs, unsigned seed);
 // Four floors of four bays to a repeat; some windows lit. White walls: vertex colours tint them.
 std::shared_ptr<Texture> WindowTexture(unsigned seed);
+// Each of the above is painted once for its arguments and shared while anything holds it; a worker
+// may paint a level's ahead of its build. These are kept until the next call, so a level's
+// textures painted before it is built are still there when it is.
+void HoldPainted(std::vector<std::shared_ptr<Texture>> textures);
 
 }  // namespace ks::content::course
