@@ -279,7 +279,7 @@ namespace {
 
 // World-space quads and polygons with a colour and a corner coordinate (-1..1 across a disc's
 // square): particles, blob shadows and debug lines. DISC fades the colour out from INNER of the
-// radius to the edge; FOG as in kFogGLSL.
+// radius to the edge, down to FAINTEST; FOG as in kFogGLSL.
 const char* kSpriteVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
@@ -319,7 +319,7 @@ void main() {
 #if DISC
     a *= 1.0 - smoothstep(INNER, 1.0, length(vCorner));
     // Too faint to show: blends nothing (a software rasteriser pays more for a discard).
-    a = a > 0.002 ? a : 0.0;
+    a = a > FAINTEST ? a : 0.0;
 #endif
     vec3 c = vColor.rgb;
 #if FOG
@@ -334,10 +334,10 @@ void main() {
 ShaderSource SpriteShader(SpriteKind kind, int fog) {
     // Only particles take the scene's fog: a shadow darkens the ground as drawn, a line shows through.
     if (kind != SpriteKind::Particle) fog = 0;
-    const char* inner = kind == SpriteKind::Shadow ? "0.2" : "0.35";
-    const std::string defines = "#version 330 core\n#define DISC " +
-                                std::string(kind == SpriteKind::Line ? "0" : "1") + "\n#define INNER " +
-                                inner + "\n#define FOG " + std::to_string(std::clamp(fog, 0, 2)) + "\n";
+    const std::string defines =
+        "#version 330 core\n#define DISC " + std::string(kind == SpriteKind::Line ? "0" : "1") +
+        "\n#define INNER " + std::to_string(SpriteInner(kind)) + "\n#define FAINTEST " +
+        std::to_string(kSpriteFaintest) + "\n#define FOG " + std::to_string(std::clamp(fog, 0, 2)) + "\n";
     return {defines + kSpriteVS, defines + kFogGLSL + kSpriteFS};
 }
 

@@ -34,6 +34,12 @@ int SkyExponentHalves(float exponent);  // 0 when the exponent is not a whole or
 ShaderSource SunShader();               // the sky and the sun's disc per pixel, over the disc's rectangle
 // What a sprite program draws: soft discs on the ground or facing the camera, or plain lines.
 enum class SpriteKind { Shadow, Particle, Line };
+// Where a sprite's disc starts to fade, 0..1 of its radius, and the faintest alpha it draws: a pixel
+// at or below that blends nothing. The sprite pass sizes a shadow's square by the same two.
+constexpr float SpriteInner(SpriteKind kind) {
+    return kind == SpriteKind::Shadow ? 0.2f : 0.35f;
+}
+constexpr float kSpriteFaintest = 0.002f;
 // The sprite program of `kind`; particles with the fog mode `fog` (0 off, 1 linear, 2 exponential)
 // built in, shadows and lines with none.
 ShaderSource SpriteShader(SpriteKind kind, int fog = 0);

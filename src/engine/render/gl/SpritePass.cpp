@@ -23,8 +23,7 @@ using gl::SpriteVertex;
 
 namespace {
 
-// The shadow program's faintest alpha that shows; a pixel at or below it blends nothing.
-constexpr float kFaintest = 0.002f;
+constexpr float kFaintest = gl::kSpriteFaintest;
 
 // How far out (0..1 of the radius) a blob shadow of strength `alpha`, above kFaintest, shows:
 // the disc's alpha is alpha * (1 - smoothstep(inner, 1, r)). A little over, for the rasteriser's
@@ -89,7 +88,7 @@ void Renderer::Impl::DrawSprites(Camera& cam, bool shadowPass) {
     if (shadowPass) {
         // A soft disc on the ground under each shadow caster, fading as it rises, out to the
         // quality level's shadow distance. Its square reaches only as far as the disc shows.
-        constexpr float kInner = 0.2f;  // the shadow program's
+        constexpr float kInner = gl::SpriteInner(SpriteKind::Shadow);
         sprites.clear();
         const float reach = QualitySettings::current().shadowDistance;
         const glm::vec3 eye = cam.transform().position();
